@@ -1,0 +1,187 @@
+#include "database/db_api.h"
+
+#include <optional>
+
+#include "database/db_helpers.h"
+#include "utils/date_time.h"
+#include "utils/paths.h"
+
+namespace vexalo {
+
+namespace {
+
+std::optional<Database>& sharedSlot() {
+  static std::optional<Database> db;
+  return db;
+}
+
+const char* kLanguageSearch =
+    " AND (languages.original_name LIKE ? OR languages.name_en LIKE ?"
+    " OR languages.name_ar LIKE ? OR languages.abr LIKE ?)";
+
+std::vector<Value> fourTimes(const std::string& pattern) {
+  return {pattern, pattern, pattern, pattern};
+}
+
+}  // namespace
+
+bool API::initialize() { return initialize(paths::databasePath()); }
+
+bool API::initialize(const std::string& path) {
+  try {
+    sharedSlot() = Database::openExisting(path);
+    return true;
+  } catch (const DatabaseError&) {
+    sharedSlot().reset();
+    return false;
+  }
+}
+
+Database& API::shared() {
+  if (!sharedSlot()) throw DatabaseError("the database is not open");
+  return *sharedSlot();
+}
+
+bool API::isInitialized() { return sharedSlot().has_value(); }
+
+void API::reset() { sharedSlot().reset(); }
+
+ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t languageId, int page,
+                             const std::string& search) {
+  const bool muslim = type == ContentTypes::muslim;
+  std::string sql =
+      "SELECT contents.*, languages.abr AS language_abr,"
+      " subject_categories.name AS subject_category_name, content_types.key AS content_type"
+      " FROM contents"
+      " JOIN content_categories ON content_categories.content_id == contents.id"
+      " JOIN subject_categories ON subject_categories.id == content_categories.subject_category_id"
+      " JOIN content_types ON content_types.id == contents.content_type_id"
+      " JOIN languages ON languages.id == contents.language_id"
+      " WHERE contents.language_id == ? AND subject_categories.source_id == ?";
+  std::vector<Value> params{languageId, muslim ? kMuslimCategory : kNonMuslimCategory};
+  if (!search.empty()) {
+    sql += " AND (contents.name LIKE ? OR contents.name_ar LIKE ?)";
+    params.emplace_back(searchPattern(search));
+    params.emplace_back(searchPattern(search));
+  }
+  // One ordering key only: the rows that have an order value come first.
+  sql += muslim ? " ORDER BY contents.content_order IS NULL"
+                : " ORDER BY contents.non_muslim_order IS NULL";
+  const int size = page <= 1 ? kFirstPageSize : kPageSize;
+  const long long offset = page <= 1 ? 0 : static_cast<long long>(page - 2) * kPageSize + kFirstPageSize;
+  sql += " LIMIT ?, ?";
+  params.emplace_back(offset);
+  params.emplace_back(size);
+
+  ContentPage result;
+  result.data = db.query(sql, params);
+  result.lastPage = static_cast<int>(result.data.size()) < size;
+  return result;
+}
+
+Rows API::getContentAttachments(Database& db, std::int64_t contentId, bool firstOnly) {
+  std::string sql =
+      "SELECT * FROM content_attachments WHERE content_attachments.content_id == ?"
+      " ORDER BY content_attachments.content_order";
+  if (firstOnly) sql += " LIMIT 1";
+  return db.query(sql, {contentId});
+}
+
+Rows API::getContentAuthors(Database& db, std::int64_t contentId) {
+  return db.query(
+      "SELECT authors.* FROM authors"
+      " JOIN content_authors ON content_authors.author_id == authors.id"
+      " JOIN contents ON contents.id == content_authors.content_id"
+      " WHERE contents.id == ?",
+      {contentId});
+}
+
+Rows API::getDownloadedLanguages(Database& db, const std::string& search) {
+  std::string sql =
+      "SELECT * FROM languages WHERE (languages.muslim == true OR languages.non_muslim == true)";
+  if (search.empty()) return db.query(sql);
+  return db.query(sql + kLanguageSearch, fourTimes(searchPattern(search)));
+}
+
+Rows API::getSyncLanguages(Database& db, const std::string& search) {
+  std::string sql =
+      "SELECT languages.* , (COUNT(sync_operations.id) > 0) as has_sync,"
+      " (COUNT(case sync_operations.type WHEN 'muslim' then 1 else null end) > 0) as muslim_sync,"
+      " (COUNT(case sync_operations.type WHEN 'non-muslim' then 1 else null end)   > 0) as "
+      "non_muslim_sync FROM languages LEFT JOIN sync_operations ON sync_operations.language_id == "
+      "languages.id WHERE TRUE";
+  std::vector<Value> params;
+  if (!search.empty()) {
+    sql += kLanguageSearch;
+    params = fourTimes(searchPattern(search));
+  }
+  sql += " GROUP BY languages.id ORDER BY  has_sync DESC";
+  return db.query(sql, params);
+}
+
+Rows API::getQueuedSyncOperations(Database& db) {
+  return db.query(
+      "SELECT sync_operations.* , languages.original_name from sync_operations JOIN languages on "
+      "languages.id == sync_operations.language_id WHERE is_completed == 0 and (is_running == 0 "
+      "OR is_paused == 1) ORDER BY sync_operations.is_paused, sync_operations.id");
+}
+
+Rows API::getRunningSyncOperation(Database& db) {
+  return db.query(
+      "SELECT sync_operations.* , languages.original_name from sync_operations JOIN languages on "
+      "languages.id == sync_operations.language_id WHERE is_running == 1 AND is_completed == 0 "
+      "AND is_paused == 0 LIMIT 1");
+}
+
+Rows API::getScheduledSyncOperations(Database& db) {
+  // "Now" carries its fraction of a second, so it sorts after a stored start
+  // time of the same second: such an operation is already due.
+  const std::string now = date_time::formatTimestamp(date_time::Clock::now());
+  return db.query(
+      "SELECT * FROM sync_operations WHERE is_completed == 0 AND is_paused == 0"
+      " AND operation_start < ?",
+      {now});
+}
+
+Rows API::getUpdateEvery(Database& db) {
+  return db.query("SELECT * FROM site_settings WHERE site_settings.key == 'update_every' LIMIT 1");
+}
+
+int API::updateUpdateEvery(Database& db, const std::string& value) {
+  return db.execute(
+      "UPDATE site_settings SET value = ? WHERE site_settings.key == 'update_every'", {value});
+}
+
+std::int64_t API::insertSyncOperation(Database& db, const std::string& abr,
+                                      std::int64_t languageId, bool isMuslim) {
+  // The engine's thread inserts into the same table: the id and the insert
+  // that uses it must be one step.
+  WriteTransaction transaction(db);
+  const std::int64_t id = DBHelpers::getMaxId(db, DBHelpers::Table::syncOperations);
+  const std::string now = DBHelpers::getInstanceTime();
+  db.execute(
+      "INSERT OR REPLACE INTO sync_operations (id, name, is_update, operation_start,"
+      " is_completed, operation_query, created_at, is_paused, language_id, type)"
+      " VALUES (?, ?, 0, ?, 0, ?, ?, 0, ?, ?)",
+      {id, "sync_operation_" + std::to_string(id), now,
+       "lang=" + abr + (isMuslim ? "&q=muslim" : ""), now, languageId,
+       isMuslim ? "muslim" : "non-muslim"});
+  transaction.commit();
+  return id;
+}
+
+void API::startFullVersion(Database& db) {
+  try {
+    for (const Row& language : getSyncLanguages(db, "")) {
+      const Value& abr = language["abr"];
+      const Value& id = language["id"];
+      if (!abr.isText() || !id.isInt()) return;
+      insertSyncOperation(db, abr.asText(), id.asInt(), true);
+      insertSyncOperation(db, abr.asText(), id.asInt(), false);
+    }
+  } catch (const DatabaseError&) {
+    // Whatever was queued before the failure stays queued.
+  }
+}
+
+}  // namespace vexalo

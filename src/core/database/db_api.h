@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "database/database.h"
+
+namespace vexalo {
+
+// The audience of a listing.
+enum class ContentTypes { muslim, nonMuslim };
+
+struct ContentPage {
+  Rows data;
+  bool lastPage = true;
+};
+
+// The store's queries. The screens use the shared connection that
+// initialize() opens on the UI thread; the engine passes its own connection.
+class API {
+ public:
+  static constexpr int kFirstPageSize = 7;
+  static constexpr int kPageSize = 20;
+  static constexpr int kMuslimCategory = 769;
+  static constexpr int kNonMuslimCategory = 768;
+
+  // Opens "<working directory>/vexalo_desktop.db" as the shared connection.
+  // False, and the shared connection stays unset, when the file is missing or
+  // cannot be opened as a database.
+  static bool initialize();
+  static bool initialize(const std::string& path);
+  // The shared connection; throws DatabaseError when initialize() has not
+  // succeeded.
+  static Database& shared();
+  static bool isInitialized();
+  // Closes the shared connection (tests).
+  static void reset();
+
+  static ContentPage getContents(Database& db, ContentTypes type, std::int64_t languageId,
+                                 int page, const std::string& search);
+  static Rows getContentAttachments(Database& db, std::int64_t contentId, bool firstOnly = false);
+  static Rows getContentAuthors(Database& db, std::int64_t contentId);
+  static Rows getDownloadedLanguages(Database& db, const std::string& search);
+  static Rows getSyncLanguages(Database& db, const std::string& search);
+  static Rows getQueuedSyncOperations(Database& db);
+  static Rows getRunningSyncOperation(Database& db);
+  static Rows getScheduledSyncOperations(Database& db);
+  static Rows getUpdateEvery(Database& db);
+  static int updateUpdateEvery(Database& db, const std::string& value);
+  // Queues one language for one audience; returns the new row id.
+  static std::int64_t insertSyncOperation(Database& db, const std::string& abr,
+                                          std::int64_t languageId, bool isMuslim);
+  // Queues every language for both audiences, in language order. Stops
+  // silently at the first failure; what was queued stays.
+  static void startFullVersion(Database& db);
+
+  // The LIKE pattern for a search text, used as typed.
+  static std::string searchPattern(const std::string& search) { return "%" + search + "%"; }
+};
+
+}  // namespace vexalo

@@ -1,0 +1,31 @@
+#include "database/db_helpers.h"
+
+#include "utils/date_time.h"
+
+namespace vexalo {
+
+std::string DBHelpers::getInstanceTime(int days) {
+  return date_time::formatDateTime(date_time::Clock::now() + std::chrono::seconds(86400LL * days));
+}
+
+const char* DBHelpers::tableName(Table table) {
+  switch (table) {
+    case Table::syncOperations:
+      return "sync_operations";
+    case Table::contents:
+      return "contents";
+    case Table::authors:
+      return "authors";
+    case Table::contentCategories:
+      return "content_categories";
+  }
+  return "";
+}
+
+std::int64_t DBHelpers::getMaxId(Database& db, Table table) {
+  Rows rows = db.query(std::string("SELECT MAX(id) AS max_id FROM ") + tableName(table));
+  auto largest = rows.empty() ? std::nullopt : rows.front()["max_id"].toInt();
+  return largest ? *largest + 1 : 1;
+}
+
+}  // namespace vexalo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace vexalo {
+
+// One append handle on the log file. Several handles (the root view, the core
+// screen, each listing, the engine) append independently; each line goes out
+// in a single write on a file opened for appending, so lines from different
+// handles and threads interleave whole and are never torn.
+class LogFile {
+ public:
+  static constexpr const char* kFileName = "log.txt";
+
+  // Opens (creating when missing) the file for appending. A handle that could
+  // not be opened writes nothing; see isOpen().
+  explicit LogFile(const std::string& path);
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Appends "<timestamp> - <message>\n"; false when the write failed.
+  bool write(const std::string& message);
+
+  // The line that write() appends for a message at the current time.
+  static std::string formatLine(const std::string& message);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace vexalo

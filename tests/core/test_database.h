@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "database/database.h"
+
+namespace vexalo::fixture {
+
+// A fresh folder under the system's temporary directory, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes the embedded asset database to `path`, as the first start does.
+void writeAssetDatabase(const std::string& path);
+
+// Small builders for store fixtures; every helper returns the new row id.
+std::int64_t addLanguage(Database& db, const std::string& abr, const std::string& nameEn,
+                         const std::string& nameAr = "", const std::string& originalName = "");
+std::int64_t addContentType(Database& db, const std::string& key);
+std::int64_t addSubjectCategory(Database& db, std::int64_t sourceId, const std::string& name);
+std::int64_t addContent(Database& db, std::int64_t languageId, std::int64_t contentTypeId,
+                        const std::string& name, const Value& contentOrder = "1",
+                        const Value& nonMuslimOrder = "1", const std::string& nameAr = "");
+void linkCategory(Database& db, std::int64_t contentId, std::int64_t subjectCategoryId);
+
+}  // namespace vexalo::fixture
