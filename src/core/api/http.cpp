@@ -1,0 +1,273 @@
+#include "api/http.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace vexalo {
+
+namespace {
+
+void ensureCurlInitialized() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool allowedInAddress(unsigned char c) {
+  if (std::isalnum(c) && c < 0x80) return true;
+  switch (c) {
+    case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#':
+    case '[': case ']': case '@': case '!': case '$': case '&': case '\'': case '(':
+    case ')': case '*': case '+': case ',': case ';': case '=': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void applyCommonOptions(CURL* curl, const HttpOptions& options) {
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+  curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+}
+
+int stopCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* flag = static_cast<const std::atomic<bool>*>(stop);
+  return flag && flag->load() ? 1 : 0;
+}
+
+std::string statusError(long status) { return "HTTP status " + std::to_string(status); }
+
+}  // namespace
+
+std::string encodeAddress(const std::string& address) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(address.size());
+  for (unsigned char c : address) {
+    if (allowedInAddress(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+struct HttpClient::Handle {
+  CURL* curl = nullptr;
+  ~Handle() { curl_easy_cleanup(curl); }
+};
+
+HttpClient::HttpClient(std::string baseAddress, HttpOptions options)
+    : baseAddress_(std::move(baseAddress)), options_(options), handle_(std::make_unique<Handle>()) {
+  ensureCurlInitialized();
+  handle_->curl = curl_easy_init();
+}
+
+HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+namespace {
+
+struct BodySink {
+  std::string data;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
+std::size_t collectBody(char* ptr, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const std::size_t bytes = size * count;
+  if (sink->data.size() + bytes > sink->limit) {
+    sink->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  sink->data.append(ptr, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+ApiResponse HttpClient::get(const std::string& path) {
+  ApiResponse response;
+  response.url = encodeAddress(baseAddress_ + path);
+  CURL* curl = handle_->curl;
+  if (!curl) {
+    response.error = "no HTTP handle";
+    return response;
+  }
+  BodySink sink{{}, options_.maxBodyBytes};
+  curl_easy_setopt(curl, CURLOPT_URL, response.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  applyCommonOptions(curl, options_);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopCallback);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop_);
+
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK) {
+    response.error = sink.tooLarge ? "answer larger than " + std::to_string(sink.limit) + " bytes"
+                                   : curl_easy_strerror(code);
+    return response;
+  }
+  if (status < 200 || status > 299) {
+    response.error = statusError(status);
+    return response;
+  }
+  response.status = status;
+  try {
+    response.body = nlohmann::json::parse(sink.data);
+  } catch (const nlohmann::json::exception& e) {
+    response.status = 0;
+    response.error = std::string("answer is not JSON: ") + e.what();
+  }
+  return response;
+}
+
+struct FileDownloader::Handle {
+  CURL* curl = nullptr;
+  ~Handle() { curl_easy_cleanup(curl); }
+};
+
+FileDownloader::FileDownloader(HttpOptions options, std::string temporarySuffix)
+    : options_(options),
+      temporarySuffix_(std::move(temporarySuffix)),
+      handle_(std::make_unique<Handle>()) {
+  ensureCurlInitialized();
+  handle_->curl = curl_easy_init();
+}
+
+FileDownloader::~FileDownloader() = default;
+
+std::string FileDownloader::temporaryPathFor(const std::string& targetPath) const {
+  return targetPath + temporarySuffix_;
+}
+
+namespace {
+
+struct FileSink {
+  std::FILE* file = nullptr;
+  std::int64_t written = 0;
+  bool writeFailed = false;
+};
+
+std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<FileSink*>(user);
+  const std::size_t bytes = size * count;
+  if (std::fwrite(ptr, 1, bytes, sink->file) != bytes) {
+    sink->writeFailed = true;
+    return 0;
+  }
+  sink->written += static_cast<std::int64_t>(bytes);
+  return bytes;
+}
+
+struct ProgressContext {
+  const std::atomic<bool>* stop;
+  const FileDownloader::Progress* progress;
+};
+
+int downloadProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* context = static_cast<ProgressContext*>(user);
+  if (context->stop && context->stop->load()) return 1;
+  if (context->progress && *context->progress) (*context->progress)(received, total);
+  return 0;
+}
+
+}  // namespace
+
+FileDownloader::Result FileDownloader::download(const std::string& url,
+                                                const std::string& targetPath,
+                                                const Progress& progress) {
+  namespace fs = std::filesystem;
+  Result result;
+  CURL* curl = handle_->curl;
+  if (!curl) {
+    result.error = "no HTTP handle";
+    return result;
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(targetPath).parent_path(), ec);
+  if (ec) {
+    result.error = "cannot create folder: " + ec.message();
+    return result;
+  }
+  const std::string temporary = temporaryPathFor(targetPath);
+  FileSink sink;
+  sink.file = std::fopen(temporary.c_str(), "wb");
+  if (!sink.file) {
+    result.error = "cannot write " + temporary;
+    return result;
+  }
+
+  const std::string address = encodeAddress(url);
+  ProgressContext context{stop_, &progress};
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  applyCommonOptions(curl, options_);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, downloadProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &context);
+  // A failing status must not leave its error page in the file.
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_off_t declared = -1;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 0L);
+
+  bool flushed = std::fflush(sink.file) == 0 && ::fsync(fileno(sink.file)) == 0;
+  flushed = (std::fclose(sink.file) == 0) && flushed;
+
+  if (code != CURLE_OK) {
+    result.error = sink.writeFailed ? "cannot write " + temporary
+                   : code == CURLE_HTTP_RETURNED_ERROR ? statusError(status)
+                                                       : curl_easy_strerror(code);
+  } else if (status < 200 || status > 299) {
+    result.error = statusError(status);
+  } else if (declared >= 0 && declared != sink.written) {
+    result.error = "received " + std::to_string(sink.written) + " of " +
+                   std::to_string(static_cast<long long>(declared)) + " bytes";
+  } else if (!flushed) {
+    result.error = "cannot write " + temporary;
+  } else {
+    fs::rename(temporary, targetPath, ec);
+    if (ec) {
+      result.error = "cannot move the download into place: " + ec.message();
+    } else {
+      // A download of the same file cut short by the end of an earlier run
+      // may have left its temporary file; the whole file is here now.
+      for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix})
+        fs::remove(targetPath + suffix, ec);
+      result.ok = true;
+      return result;
+    }
+  }
+  fs::remove(temporary, ec);
+  return result;
+}
+
+}  // namespace vexalo

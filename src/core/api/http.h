@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vexalo {
+
+// Limits that keep a slow, stalled or hostile server from hanging the engine
+// or filling its memory.
+struct HttpOptions {
+  long connectTimeoutSeconds = 20;
+  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is cut.
+  long lowSpeedBytesPerSecond = 1;
+  long lowSpeedSeconds = 60;
+  // Largest API answer accepted (the content pages are a few kilobytes).
+  std::size_t maxBodyBytes = 64u * 1024 * 1024;
+};
+
+// Percent-encodes the characters that may not stand in an address (the space
+// inside a date, non-ASCII letters); leaves the address's own syntax alone.
+std::string encodeAddress(const std::string& address);
+
+// The answer of an API request: a failure of any kind (no connection, a broken
+// transfer, a status outside 200-299, a body that is not JSON) is an answer
+// without body, never an exception.
+struct ApiResponse {
+  std::string url;
+  long status = 0;  // 0 when the request failed
+  std::optional<nlohmann::json> body;
+  std::string error;  // why there is no body
+};
+
+// One keep-alive connection to the content server's API.
+class HttpClient {
+ public:
+  HttpClient(std::string baseAddress, HttpOptions options = {});
+  ~HttpClient();
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+
+  const std::string& baseAddress() const { return baseAddress_; }
+  // GET of the base address followed by `path` (which begins with "/").
+  ApiResponse get(const std::string& path);
+  // Lets a stop request cut a transfer short.
+  void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+
+ private:
+  struct Handle;
+  std::string baseAddress_;
+  HttpOptions options_;
+  std::unique_ptr<Handle> handle_;
+  const std::atomic<bool>* stop_ = nullptr;
+};
+
+// Plain GETs of full addresses into files. Each download streams into a
+// temporary file beside its target and is renamed into place only after a
+// complete 2xx transfer, so a file under its final name is always whole and
+// memory stays bounded whatever the file's size.
+class FileDownloader {
+ public:
+  using Progress = std::function<void(std::int64_t received, std::int64_t total)>;
+  struct Result {
+    bool ok = false;
+    std::string error;
+  };
+
+  static constexpr const char* kTemporarySuffix = ".vexalo-part";
+  // For a second writer of the same files (the background image attempts).
+  static constexpr const char* kSecondTemporarySuffix = ".vexalo-part-2";
+
+  explicit FileDownloader(HttpOptions options = {},
+                          std::string temporarySuffix = kTemporarySuffix);
+  ~FileDownloader();
+  FileDownloader(const FileDownloader&) = delete;
+  FileDownloader& operator=(const FileDownloader&) = delete;
+
+  // Creates the target's folder (with parents) when missing.
+  Result download(const std::string& url, const std::string& targetPath,
+                  const Progress& progress = {});
+  void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+
+  // The temporary name this downloader writes `targetPath` to.
+  std::string temporaryPathFor(const std::string& targetPath) const;
+
+ private:
+  struct Handle;
+  HttpOptions options_;
+  std::string temporarySuffix_;
+  std::unique_ptr<Handle> handle_;
+  const std::atomic<bool>* stop_ = nullptr;
+};
+
+}  // namespace vexalo

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "api/endpoints_base.h"
+#include "database/database.h"
+#include "utils/log.h"
+
+namespace vexalo {
+
+// The outcome of the startup, in this order.
+enum class StartupState { error, noSyncOperations, syncOperations };
+
+// How one run of a sync operation ended.
+enum class RunResult { failed, paused, success, stopped };
+// How a page and the pages after it ended.
+enum class PageResult { synchronized, paused, failed, stopped };
+
+struct SynchronizerOptions {
+  // Where the database, the storage folder and the log file live.
+  std::string workingDirectory;
+  // The UI language at the moment the engine is built; it chooses the API's
+  // base address until the next start.
+  std::string uiLanguageCode = "en";
+  HttpOptions http;
+  int verificationAttempts = 5;
+  std::chrono::milliseconds verificationPause{500};
+  // Images that fail are tried again in the background, a few times.
+  int imageRetryAttempts = 3;
+  std::chrono::milliseconds imageRetryPause{5000};
+};
+
+// Live progress for whoever watches the engine. Called on the engine's
+// thread; keep the handlers short.
+struct SyncProgress {
+  std::function<void(std::int64_t operationId, std::int64_t contentsStored)> contentStored;
+  std::function<void(const std::string& fileName, std::int64_t received, std::int64_t total)>
+      fileProgress;
+  std::function<void(std::int64_t operationId, bool running)> operationChanged;
+};
+
+// The synchronization engine. Its operations run one after another on the
+// engine's thread, with the engine's own database connection; none of them
+// lets a failure escape.
+class Synchronizer : public EndpointsBase {
+ public:
+  explicit Synchronizer(SynchronizerOptions options);
+  ~Synchronizer();
+
+  StartupState startupSync();
+  void syncLanguages(int attempt);
+  void syncContentTypes(int attempt);
+  void syncPriorities(int attempt);
+
+  // One pass over the due operations.
+  void synchronize();
+  RunResult synchronizeContents(const std::string& query, std::int64_t operationId,
+                                int retries = 0);
+  PageResult handleContentsList(const nlohmann::json& page, std::int64_t operationId,
+                                const std::string& query);
+  // "paused" when the operation was found paused after this content.
+  bool synchronizeContent(const nlohmann::json& content, std::int64_t operationId);
+
+  std::optional<std::string> handleContentImage(const nlohmann::json& content,
+                                                std::int64_t contentId);
+  void synchronizeCategory(const nlohmann::json& content, std::int64_t contentId);
+  // Throws when the content's attachments are not an array.
+  void synchronizeAttachments(const nlohmann::json& content, std::int64_t contentId,
+                              int retryCount);
+  void synchronizeAuthors(const nlohmann::json& content, std::int64_t contentId);
+
+  void logString(const std::string& message);
+
+  // Asks every loop, transfer and wait to end soon. Thread-safe.
+  void requestStop();
+  bool stopRequested() const { return stop_.load(); }
+  void setProgress(SyncProgress progress) { progress_ = std::move(progress); }
+
+  const std::string& storagePath() const { return storagePath_; }
+  const std::string& databasePath() const { return databasePath_; }
+  // The engine's connection; open after a successful startup.
+  Database* database() { return db_ ? &*db_ : nullptr; }
+
+ private:
+  struct Reference {
+    const char* startLine;
+    const char* path;
+    const char* endLine;
+  };
+  void runDownloadOperation(const Row& operation);
+  void runUpdateOperation(const Row& operation);
+  std::string runQuery(const Row& operation) const;
+  std::int64_t readUpdateInterval();
+  void insertSuccessor(const Row& operation, std::int64_t days);
+  void storeReferenceItems(const nlohmann::json& body, int kind);
+  void refreshReference(int kind, int attempt);
+  bool verifyFiles();
+  bool isPaused(std::int64_t operationId);
+  void downloadImageInBackground(std::string url, std::string target);
+  void imageRetryLoop();
+
+  SynchronizerOptions options_;
+  std::string databasePath_;
+  std::string storagePath_;
+  LogFile log_;
+  std::optional<Database> db_;
+  std::atomic<bool> stop_{false};
+  SyncProgress progress_;
+  std::int64_t contentsStoredThisRun_ = 0;
+
+  // Background image attempts: one small worker with its own connection.
+  std::mutex imageMutex_;
+  std::condition_variable imageWake_;
+  std::deque<std::pair<std::string, std::string>> imageJobs_;
+  std::thread imageWorker_;
+};
+
+}  // namespace vexalo
