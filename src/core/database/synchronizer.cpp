@@ -142,10 +142,9 @@ bool Synchronizer::verifyFiles() {
     fs::rename(temporary, databasePath_, ec);
     if (ec) return false;
   }
-  if (!fs::exists(storagePath_, ec)) {
-    if (ec) return false;
+  if (!fs::is_directory(storagePath_, ec)) {
     fs::create_directory(storagePath_, ec);
-    if (ec) return false;
+    if (ec || !fs::is_directory(storagePath_, ec)) return false;
   }
   return true;
 }

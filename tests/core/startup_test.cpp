@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "constants/config.h"
+#include "database/asset_database.h"
+#include "database/synchronizer.h"
+#include "log_reader.h"
+#include "test_database.h"
+
+using namespace vexalo;
+using vexalo::fixture::TempDir;
+
+namespace {
+
+// Nothing listens on port 1: every request fails at once.
+struct UnreachableServer {
+  UnreachableServer() : saved(Config::serverBase()) { Config::setServerBase("http://127.0.0.1:1"); }
+  ~UnreachableServer() { Config::setServerBase(saved); }
+  std::string saved;
+};
+
+SynchronizerOptions optionsFor(const TempDir& dir) {
+  SynchronizerOptions options;
+  options.workingDirectory = dir.path().string();
+  options.verificationPause = std::chrono::milliseconds(1);
+  options.http.connectTimeoutSeconds = 2;
+  return options;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+}  // namespace
+
+TEST(Startup, FirstStartCopiesTheAssetAndGoesOnWithoutAServer) {
+  UnreachableServer server;
+  TempDir dir;
+  Synchronizer synchronizer(optionsFor(dir));
+
+  // Before the database is opened, the copy is the asset byte for byte.
+  // (Opening only adds WAL side files.)
+  EXPECT_EQ(synchronizer.startupSync(), StartupState::noSyncOperations);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("storage")));
+  Database* db = synchronizer.database();
+  ASSERT_NE(db, nullptr);
+  Rows setting = db->query("SELECT key, value FROM site_settings");
+  ASSERT_EQ(setting.size(), 1u);
+  EXPECT_EQ(setting[0]["value"], Value("0"));
+
+  auto log = fixture::logMessages(dir.file("log.txt"));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "Verifying database exists..");
+  EXPECT_EQ(log[1], "Database verified..");
+  // Each refresh makes 12 attempts, one right after the other.
+  EXPECT_EQ(fixture::countMessages(log, "Synching languages.."), 12);
+  EXPECT_EQ(fixture::countMessages(log, "Languages: "), 12);
+  EXPECT_EQ(fixture::countMessages(log, "Synching content types.."), 12);
+  EXPECT_EQ(fixture::countMessages(log, "Synching priorities.."), 12);
+  EXPECT_EQ(fixture::countMessages(log, "Error, retrying.."), 33);
+  EXPECT_EQ(fixture::countMessages(log, "Languages Synchronized!"), 0);
+}
+
+TEST(Startup, TheCopyIsTheAssetByteForByte) {
+  UnreachableServer server;
+  TempDir dir;
+  Synchronizer synchronizer(optionsFor(dir));
+  synchronizer.requestStop();  // no retries of the refreshes
+  synchronizer.startupSync();
+  // In WAL mode the startup's own writes wait in the side file while the
+  // connection is open, so the main file is still the copy.
+  EXPECT_TRUE(readAll(dir.file("vexalo_desktop.db")) == std::string(assetDatabaseBytes()));
+}
+
+TEST(Startup, APresentDatabaseIsNeverReplaced) {
+  UnreachableServer server;
+  TempDir dir;
+  fixture::writeAssetDatabase(dir.file("vexalo_desktop.db"));
+  {
+    Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
+    fixture::addLanguage(db, "fr", "French");
+    db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', '7')");
+    db.execute("INSERT INTO sync_operations (name) VALUES ('queued')");
+  }
+  Synchronizer synchronizer(optionsFor(dir));
+  synchronizer.requestStop();
+  EXPECT_EQ(synchronizer.startupSync(), StartupState::syncOperations);
+  Database* db = synchronizer.database();
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->query("SELECT count(*) AS n FROM languages")[0]["n"], Value(1));
+  EXPECT_EQ(db->query("SELECT value FROM site_settings")[0]["value"], Value("7"));
+}
+
+TEST(Startup, FailsWhenTheFilesCannotBeMadeAndWhenTheDatabaseIsBroken) {
+  UnreachableServer server;
+  {
+    TempDir dir;
+    // A file where the storage folder belongs: verification fails each time.
+    std::ofstream(dir.file("storage")) << "in the way";
+    Synchronizer synchronizer(optionsFor(dir));
+    EXPECT_EQ(synchronizer.startupSync(), StartupState::error);
+    auto log = fixture::logMessages(dir.file("log.txt"));
+    EXPECT_EQ(fixture::countMessages(log, "Verifying database exists.."),
+              SynchronizerOptions{}.verificationAttempts);
+    EXPECT_EQ(fixture::countMessages(log, "Database verified.."), 0);
+  }
+  {
+    TempDir dir;
+    std::ofstream(dir.file("vexalo_desktop.db")) << "not a database, but it is there............";
+    Synchronizer synchronizer(optionsFor(dir));
+    EXPECT_EQ(synchronizer.startupSync(), StartupState::error);
+  }
+  {
+    TempDir dir;
+    fixture::writeAssetDatabase(dir.file("vexalo_desktop.db"));
+    {
+      Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
+      db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', 'weekly')");
+    }
+    Synchronizer synchronizer(optionsFor(dir));
+    EXPECT_EQ(synchronizer.startupSync(), StartupState::error);
+  }
+}
