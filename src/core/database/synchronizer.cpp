@@ -282,6 +282,7 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
 
 void Synchronizer::synchronize() {
   try {
+    if (!db_) throw std::runtime_error("the database is not open");
     Rows due = API::getScheduledSyncOperations(*db_);
     for (const Row& operation : due) {
       if (stopRequested()) return;

@@ -1,0 +1,119 @@
+#include "engine_bridge.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlEngine>
+
+#include "database/db_api.h"
+#include "database/scheduler.h"
+#include "database/synchronizer.h"
+#include "settings/settings_controller.h"
+
+namespace vexalo {
+
+namespace {
+// File progress arrives for every few kilobytes; the screen needs a few
+// updates a second at most.
+constexpr qint64 kFileProgressIntervalMs = 150;
+}  // namespace
+
+EngineBridge::EngineBridge(QObject* parent) : QObject(parent) {
+  fileProgressClock_.start();
+  if (auto* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &EngineBridge::shutdown);
+}
+
+EngineBridge::~EngineBridge() { shutdown(); }
+
+EngineBridge& EngineBridge::instance() {
+  static EngineBridge* bridge = new EngineBridge();
+  return *bridge;
+}
+
+EngineBridge* EngineBridge::create(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+  return &instance();
+}
+
+void EngineBridge::startupSync() {
+  if (started_) return;
+  started_ = true;
+  starting_ = true;
+  emit startingChanged();
+
+  SynchronizerOptions options;
+  options.workingDirectory = QDir::currentPath().toStdString();
+  options.uiLanguageCode = settingsController().locale().toStdString();
+  synchronizer_ = std::make_unique<Synchronizer>(options);
+
+  // Every report is posted to this object's thread; a report that arrives
+  // after the bridge is gone is dropped with it.
+  auto post = [this](auto&& fn) {
+    QMetaObject::invokeMethod(this, std::forward<decltype(fn)>(fn), Qt::QueuedConnection);
+  };
+  SyncProgress progress;
+  progress.operationChanged = [this, post](std::int64_t id, bool running) {
+    post([this, id, running] {
+      runningOperationId_ = running ? id : -1;
+      contentsStored_ = 0;
+      currentFile_.clear();
+      fileReceived_ = fileTotal_ = 0;
+      emit progressChanged();
+    });
+  };
+  progress.contentStored = [this, post](std::int64_t, std::int64_t stored) {
+    post([this, stored] {
+      contentsStored_ = stored;
+      emit progressChanged();
+    });
+  };
+  progress.fileProgress = [this, post](const std::string& name, std::int64_t received,
+                                       std::int64_t total) {
+    // Runs on the engine's thread, the only one that touches the clock.
+    const bool done = total > 0 && received >= total;
+    if (!done && fileProgressClock_.elapsed() < kFileProgressIntervalMs) return;
+    fileProgressClock_.restart();
+    post([this, file = QString::fromStdString(name), received, total] {
+      currentFile_ = file;
+      fileReceived_ = received;
+      fileTotal_ = total;
+      emit progressChanged();
+    });
+  };
+  synchronizer_->setProgress(std::move(progress));
+  Scheduler::setPassObserver([this, post] { post([this] { emit passFinished(); }); });
+
+  Synchronizer* engine = synchronizer_.get();
+  startupThread_ = std::thread([this, engine, post] {
+    StartupState state = StartupState::error;
+    try {
+      state = engine->startupSync();
+    } catch (...) {
+      // The startup reports its failures as a state; anything else is one too.
+      state = StartupState::error;
+    }
+    post([this, state] { finishStartup(static_cast<int>(state)); });
+  });
+}
+
+void EngineBridge::finishStartup(int state) {
+  if (startupThread_.joinable()) startupThread_.join();
+  // The screens read through their own connection on this thread.
+  if (state != Error && !API::initialize()) state = Error;
+  starting_ = false;
+  emit startingChanged();
+  emit startupFinished(state);
+}
+
+void EngineBridge::schedule() {
+  if (synchronizer_ && !starting_) Scheduler::schedule(*synchronizer_);
+}
+
+void EngineBridge::shutdown() {
+  if (synchronizer_) synchronizer_->requestStop();
+  Scheduler::stop();
+  if (startupThread_.joinable()) startupThread_.join();
+  synchronizer_.reset();
+}
+
+}  // namespace vexalo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <thread>
+
+namespace vexalo {
+
+class Synchronizer;
+
+// The one facade through which the UI watches the synchronization engine.
+// The engine works on its own threads with its own database connection; what
+// it reports reaches this object by queued calls, on the UI thread.
+class EngineBridge : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(Engine)
+  QML_SINGLETON
+  Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+  Q_PROPERTY(qlonglong runningOperationId READ runningOperationId NOTIFY progressChanged)
+  Q_PROPERTY(qlonglong contentsStored READ contentsStored NOTIFY progressChanged)
+  Q_PROPERTY(QString currentFile READ currentFile NOTIFY progressChanged)
+  Q_PROPERTY(qlonglong fileReceived READ fileReceived NOTIFY progressChanged)
+  Q_PROPERTY(qlonglong fileTotal READ fileTotal NOTIFY progressChanged)
+
+ public:
+  // Values of startupFinished's state, in the order of the startup outcome.
+  enum State { Error = 0, NoSyncOperations = 1, SyncOperations = 2 };
+  Q_ENUM(State)
+
+  explicit EngineBridge(QObject* parent = nullptr);
+  ~EngineBridge() override;
+  static EngineBridge& instance();
+  static EngineBridge* create(class QQmlEngine*, class QJSEngine*);
+
+  // Builds the engine (its server address follows the UI language of this
+  // moment) and runs the startup on the engine's thread. Once per run; the
+  // outcome arrives as startupFinished. On success the screens' shared
+  // connection is open before the signal is sent.
+  Q_INVOKABLE void startupSync();
+  // Starts the synchronization loop once; later calls cut its wait short.
+  Q_INVOKABLE void schedule();
+  // Ends the loop and the engine's transfers (the program is closing).
+  void shutdown();
+
+  bool starting() const { return starting_; }
+  qlonglong runningOperationId() const { return runningOperationId_; }
+  qlonglong contentsStored() const { return contentsStored_; }
+  const QString& currentFile() const { return currentFile_; }
+  qlonglong fileReceived() const { return fileReceived_; }
+  qlonglong fileTotal() const { return fileTotal_; }
+
+ signals:
+  void startupFinished(int state);
+  void startingChanged();
+  void progressChanged();
+  // A pass over the due operations has ended.
+  void passFinished();
+
+ private:
+  void finishStartup(int state);
+
+  std::unique_ptr<Synchronizer> synchronizer_;
+  std::thread startupThread_;
+  bool started_ = false;
+  bool starting_ = false;
+  qlonglong runningOperationId_ = -1;
+  qlonglong contentsStored_ = 0;
+  QString currentFile_;
+  qlonglong fileReceived_ = 0;
+  qlonglong fileTotal_ = 0;
+  QElapsedTimer fileProgressClock_;
+};
+
+}  // namespace vexalo

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "database/db_api.h"
+#include "engine_fixture.h"
+
+using namespace vexalo;
+using namespace vexalo::fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a finished run leaves: contents by server identity, their relations
+// and their files, independent of local ids.
+struct Outcome {
+  std::vector<std::string> contents, attachments, categories, authors, files;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(Database& db, const fs::path& storage) {
+  Outcome o;
+  for (const Row& r : db.query("SELECT source_content_id, name, image IS NOT NULL AS has_image FROM contents ORDER BY source_content_id"))
+    o.contents.push_back(r["source_content_id"].toString() + " " + r["name"].toString() + " " + r["has_image"].toString());
+  for (const Row& r : db.query("SELECT c.source_content_id AS s, a.url, a.file IS NOT NULL AS f FROM content_attachments a JOIN contents c ON c.id == a.content_id ORDER BY s, a.url"))
+    o.attachments.push_back(r["s"].toString() + " " + r["url"].toString() + " " + r["f"].toString());
+  for (const Row& r : db.query("SELECT DISTINCT c.source_content_id AS s, sc.source_id AS k FROM content_categories cc JOIN contents c ON c.id == cc.content_id JOIN subject_categories sc ON sc.id == cc.subject_category_id ORDER BY s, k"))
+    o.categories.push_back(r["s"].toString() + " " + r["k"].toString());
+  for (const Row& r : db.query("SELECT DISTINCT c.source_content_id AS s, au.source_id AS k FROM content_authors ca JOIN contents c ON c.id == ca.content_id JOIN authors au ON au.id == ca.author_id ORDER BY s, k"))
+    o.authors.push_back(r["s"].toString() + " " + r["k"].toString());
+  for (const auto& entry : fs::recursive_directory_iterator(storage))
+    if (entry.is_regular_file()) o.files.push_back(entry.path().filename().string() + ":" + std::to_string(entry.file_size()));
+  std::sort(o.files.begin(), o.files.end());
+  return o;
+}
+
+cs::Corpus killCorpus() {
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= 30; ++i) corpus.contents.push_back(makeContent(i, "en", true, i % 3 == 0, 2));
+  addFilesFor(corpus);
+  // Large enough files that a kill often lands inside a transfer.
+  for (auto& [path, body] : corpus.files)
+    if (path.rfind("contents/", 0) == 0) body.append(std::string(200 * 1024, 'b'));
+  return corpus;
+}
+
+}  // namespace
+
+// The program ends at a random moment of a download; a later start resumes
+// and ends with what an uninterrupted run stores, and no partial file.
+TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
+  startServer(killCorpus());
+  // The outcome of an uninterrupted run, in a folder of its own.
+  Outcome expected;
+  {
+    TempDir reference;
+    SynchronizerOptions o;
+    o.workingDirectory = reference.path().string();
+    Synchronizer uninterrupted(o);
+    ASSERT_EQ(uninterrupted.startupSync(), StartupState::noSyncOperations);
+    auto& db = *uninterrupted.database();
+    API::insertSyncOperation(db, "en", db.query("SELECT id FROM languages WHERE abr == 'en'").at(0)["id"].asInt(), true);
+    uninterrupted.synchronize();
+    expected = outcomeOf(db, reference.path() / "storage");
+    ASSERT_EQ(expected.contents.size(), 30u);
+  }
+
+  std::mt19937 random(std::random_device{}());
+  startEngine();
+  queue("en", true);
+  engine.reset();
+  // Slow the files down so that the run lasts long enough to be cut.
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path.find("/storage/contents/") != std::string::npos
+               ? cs::Fault::stallMidBody(64 * 1024, std::chrono::milliseconds(15))
+               : cs::Fault::none();
+  });
+  for (int kill = 0; kill < 3; ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Synchronizer run(options);
+      if (run.startupSync() == StartupState::error) _exit(3);
+      run.synchronize();
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 600)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  server->setFaultHook({});
+  // A later start resumes the running operation from its mark.
+  engine = std::make_unique<Synchronizer>(options);
+  ASSERT_NE(engine->startupSync(), StartupState::error);
+  engine->synchronize();
+
+  EXPECT_EQ(outcomeOf(db(), dir.path() / "storage"), expected);
+  EXPECT_EQ(db().query("PRAGMA integrity_check").at(0)["integrity_check"], Value("ok"));
+  EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations").at(0)["is_completed"], Value(1));
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find(".vexalo-part"), std::string::npos) << entry.path();
+}

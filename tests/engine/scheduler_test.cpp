@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "database/scheduler.h"
+#include "database/db_api.h"
+#include "engine_fixture.h"
+
+using namespace vexalo;
+using namespace vexalo::fixture;
+
+TEST_F(EngineTest, OneLoopPerProcessAndALaterCallCutsTheWaitShort) {
+  cs::Corpus corpus = baseCorpus();
+  corpus.contents.push_back(makeContent(1, "fr", true, false));
+  addFilesFor(corpus);
+  startServer(corpus);
+  startEngine();
+
+  std::atomic<int> passes{0};
+  Scheduler::setPassObserver([&passes] { ++passes; });
+  Scheduler::setWait(std::chrono::hours(1));
+  Scheduler::schedule(*engine);
+  for (int i = 0; i < 200 && passes < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(passes.load(), 1);
+  EXPECT_TRUE(Scheduler::isRunning());
+
+  // The loop now waits an hour; queuing and scheduling again starts the next
+  // pass at once, in the same loop.
+  {
+    Database ui = Database::openExisting(engine->databasePath());
+    API::insertSyncOperation(ui, "fr", languageId("fr"), true);
+  }
+  Scheduler::schedule(*engine);
+  for (int i = 0; i < 300 && passes < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(passes.load(), 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(passes.load(), 2);  // no second loop running passes of its own
+
+  Scheduler::stop();
+  EXPECT_FALSE(Scheduler::isRunning());
+  Scheduler::setPassObserver({});
+  Scheduler::setWait(Scheduler::kWait);
+  EXPECT_EQ(count("contents"), 1);
+  EXPECT_EQ(db().query("SELECT count(*) AS n FROM sync_operations WHERE is_completed == 1").at(0)["n"], Value(1));
+}
+
+TEST_F(EngineTest, StoppingEndsALongDownloadPromptly) {
+  cs::Corpus corpus = baseCorpus();
+  corpus.contents.push_back(makeContent(1, "fr", true, false));
+  addFilesFor(corpus);
+  corpus.files["contents/fr-1-1.pdf"] = std::string(4 * 1024 * 1024, 'v');
+  startServer(corpus);
+  startEngine();
+  queue("fr", true);
+  // The file trickles: headers and a little of the body, then a long wait.
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.target.find("fr-1-1.pdf") != std::string::npos
+               ? cs::Fault::stallMidBody(1000, std::chrono::seconds(20))
+               : cs::Fault::none();
+  });
+  options.http.lowSpeedSeconds = 30;
+  engine = std::make_unique<Synchronizer>(options);
+  ASSERT_NE(engine->startupSync(), StartupState::error);
+  Scheduler::schedule(*engine);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto asked = std::chrono::steady_clock::now();
+  Scheduler::stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+  // The cut transfer left no file under its final name and nothing partial.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "storage"))
+    EXPECT_EQ(entry.path().filename().string().find("fr-1-1.pdf"), std::string::npos) << entry.path();
+  Row op = db().query("SELECT * FROM sync_operations").at(0);
+  EXPECT_EQ(op["is_completed"], Value(0));
+  EXPECT_EQ(op["is_running"], Value(1));
+}

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "database/db_api.h"
+#include "database/db_helpers.h"
+#include "utils/date_time.h"
+#include "engine_fixture.h"
+
+using namespace vexalo;
+using namespace vexalo::fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The files below a folder, as paths relative to it.
+std::vector<std::string> filesBelow(const fs::path& root) {
+  std::vector<std::string> out;
+  if (!fs::exists(root)) return out;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), root).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int indexOf(const std::vector<std::string>& log, const std::string& line, int from = 0) {
+  for (int i = from; i < static_cast<int>(log.size()); ++i)
+    if (log[i] == line) return i;
+  return -1;
+}
+
+cs::Corpus corpusWith(int muslimContents, const std::string& abr = "fr") {
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= muslimContents; ++i) corpus.contents.push_back(makeContent(i, abr, true, i % 2 == 0));
+  addFilesFor(corpus);
+  return corpus;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, StartupFillsTheReferenceTablesOnceAndLogsEachNewRow) {
+  startServer(baseCorpus());
+  startEngine();
+  EXPECT_EQ(count("languages"), 3);
+  EXPECT_EQ(count("content_types"), 3);
+  EXPECT_EQ(count("priorities"), 2);
+  auto first = log();
+  EXPECT_NE(indexOf(first, "Inserting language: Français"), -1);
+  EXPECT_NE(indexOf(first, "Inserting content type: books"), -1);
+  EXPECT_NE(indexOf(first, "Inserting priority: high"), -1);
+  EXPECT_NE(indexOf(first, "Languages Synchronized!"), -1);
+
+  // A second start changes nothing, even when the server renamed a language.
+  server->stop();
+  cs::Corpus renamed = baseCorpus();
+  renamed.languages[2]["name_en"] = "Francais (new)";
+  startServer(renamed);
+  engine.reset();
+  startEngine();
+  EXPECT_EQ(count("languages"), 3);
+  EXPECT_EQ(db().query("SELECT name_en FROM languages WHERE abr == 'fr'").at(0)["name_en"],
+            Value("French"));
+  auto second = log();
+  EXPECT_EQ(countMessages(second, "Inserting language: "), 3);  // the first start's only
+}
+
+TEST_F(EngineTest, ARefreshMakesTwelveAttemptsThenTheStartupGoesOn) {
+  startServer(baseCorpus());
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path.find("/languages") != std::string::npos ? cs::Fault::withStatus(500)
+                                                                  : cs::Fault::none();
+  });
+  startEngine();
+  auto lines = log();
+  EXPECT_EQ(countMessages(lines, "Languages: "), 12);
+  EXPECT_EQ(countMessages(lines, "Synching languages.."), 12);
+  EXPECT_EQ(countMessages(lines, "Error, retrying.."), 11);
+  EXPECT_EQ(count("languages"), 0);
+  EXPECT_EQ(count("content_types"), 3);
+  EXPECT_EQ(count("priorities"), 2);
+}
+
+TEST_F(EngineTest, AQueuedDownloadStoresEveryContentWithItsRelationsAndCompletes) {
+  startServer(corpusWith(25));
+  startEngine();
+  const auto operation = queue("fr", true);
+  engine->synchronize();
+
+  EXPECT_EQ(count("contents"), 25);
+  EXPECT_EQ(count("content_attachments"), 25);
+  EXPECT_EQ(count("authors"), 4);
+  EXPECT_EQ(count("content_authors"), 25);
+  // 769, 768 and three topics.
+  EXPECT_EQ(count("subject_categories"), 5);
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_completed"], Value(1));
+  EXPECT_EQ(op["is_running"], Value(0));
+  EXPECT_TRUE(op["operation_end"].isText());
+  EXPECT_EQ(op["last_content_id"], Value(25));
+  EXPECT_EQ(db().query("SELECT muslim, non_muslim FROM languages WHERE abr == 'fr'").at(0)["muslim"], Value(1));
+  // With the interval "0" nothing else is queued.
+  EXPECT_EQ(count("sync_operations"), 1);
+
+  EXPECT_EQ(contentQueries(), (std::vector<std::string>{"lang=fr&q=muslim&last_content_id=null",
+                                                         "lang=fr&q=muslim&last_content_id=null&page=2"}));
+
+  // Files live under storage/contents/<id>/ and storage/images/<id>/.
+  Row first = db().query("SELECT * FROM contents WHERE source_content_id == 1").at(0);
+  const auto id = std::to_string(first["id"].asInt());
+  EXPECT_EQ(first["image"], Value("/storage/images/" + id + "/fr-1.png"));
+  EXPECT_EQ(first["name_ar"], Value("عنوان fr-1"));
+  EXPECT_EQ(first["full_description"], first["description"]);
+  EXPECT_TRUE(first["description_ar"].isNull());
+  EXPECT_EQ(first["content_order"], Value("1"));
+  EXPECT_TRUE(first["non_muslim_order"].isNull());
+  EXPECT_EQ(first["content_source_id"], Value(5001));
+  EXPECT_EQ(first["locale"], Value("fr"));
+  Row attachment = db().query("SELECT * FROM content_attachments WHERE content_id == ?", {first["id"]}).at(0);
+  EXPECT_EQ(attachment["file"], Value("/storage/contents/" + id + "/fr-1-1.pdf"));
+  EXPECT_EQ(readFile(dir.path() / "storage/contents" / id / "fr-1-1.pdf"),
+            "%PDF-1.4 body of {server}/storage/contents/fr-1-1.pdf");
+  EXPECT_EQ(filesBelow(dir.path() / "storage").size(), 50u);
+
+  // The listing of the screens finds them.
+  ContentPage page = API::getContents(db(), ContentTypes::muslim, languageId("fr"), 1, "");
+  EXPECT_EQ(page.data.size(), 7u);
+
+  // Per content: row, mark, categories, attachments, author, in this order.
+  auto lines = log();
+  const int inserted = indexOf(lines, "Inserting content Title fr-1");
+  ASSERT_NE(inserted, -1);
+  const int categories = indexOf(lines, "Synching Categories", inserted);
+  const int attachments = indexOf(lines, "Synching Attachments", inserted);
+  const int downloaded = indexOf(lines, "Downloaded file path = " + (dir.path() / "storage/contents" / id / "fr-1-1.pdf").string(), inserted);
+  const int authors = indexOf(lines, "Synching Authors", inserted);
+  EXPECT_LT(inserted, categories);
+  EXPECT_LT(categories, attachments);
+  EXPECT_LT(attachments, downloaded);
+  EXPECT_LT(downloaded, authors);
+  EXPECT_NE(indexOf(lines, "SYNCHING WITH SYNC OPERATION " + std::to_string(operation)), -1);
+  EXPECT_NE(indexOf(lines, "Handling content in next page of link /internal-content?lang=en&page=2"), -1);
+  EXPECT_NE(indexOf(lines, "Page: Synchronized"), -1);
+}
+
+TEST_F(EngineTest, ASecondRunUpdatesInPlaceAndSkipsFilesAlreadyPresent) {
+  startServer(corpusWith(3));
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+  const auto before = db().query("SELECT id, source_content_id FROM contents ORDER BY id");
+  queue("fr", true);
+  engine->synchronize();
+  EXPECT_EQ(db().query("SELECT id, source_content_id FROM contents ORDER BY id"), before);
+  auto lines = log();
+  EXPECT_EQ(countMessages(lines, "Updating content Title fr-"), 3);
+  EXPECT_EQ(countMessages(lines, "Synching categories"), 3);
+  EXPECT_EQ(countMessages(lines, "FILE ALREADY EXISTS Continuing..."), 3);
+  // No second attachment row for a file that was already there.
+  EXPECT_EQ(count("content_attachments"), 3);
+  EXPECT_EQ(count("content_categories"), 3 * 2 + 1);  // fr-2 is in both audiences
+}
+
+TEST_F(EngineTest, AFailingLaterPageEndsTheRunAndTheNextPassResumesFromTheMark) {
+  startServer(corpusWith(45));
+  startEngine();
+  const auto operation = queue("fr", true);
+  auto failedOnce = std::make_shared<std::atomic<bool>>(false);
+  server->setFaultHook([failedOnce](const cs::RequestInfo& request) {
+    return request.param("page") == "2" && !failedOnce->exchange(true) ? cs::Fault::withStatus(500)
+                                                                        : cs::Fault::none();
+  });
+  engine->synchronize();
+  auto lines = log();
+  EXPECT_NE(indexOf(lines, "Page: null"), -1);
+  EXPECT_NE(indexOf(lines, "Null RESPONSE"), -1);
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_running"], Value(1));
+  EXPECT_EQ(op["is_completed"], Value(0));
+  EXPECT_EQ(op["last_content_id"], Value(20));
+  EXPECT_EQ(count("contents"), 20);
+  // Still due: the next pass takes it up again from its mark.
+  engine->synchronize();
+  EXPECT_EQ(contentQueries().at(2), "lang=fr&q=muslim&last_content_id=20");
+  EXPECT_EQ(count("contents"), 45);
+  EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations WHERE id == ?", {operation}).at(0)["is_completed"], Value(1));
+}
+
+TEST_F(EngineTest, TheFirstPageIsTriedThreeTimes) {
+  startServer(corpusWith(2));
+  startEngine();
+  queue("fr", false);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path.find("internal-content") != std::string::npos ? cs::Fault::withStatus(404)
+                                                                       : cs::Fault::none();
+  });
+  engine->synchronize();
+  EXPECT_EQ(contentQueries(), std::vector<std::string>(3, "lang=fr&last_content_id=null"));
+  EXPECT_NE(indexOf(log(), "Null RESPONSE"), -1);
+  EXPECT_EQ(count("contents"), 0);
+}
+
+TEST_F(EngineTest, BadPagesNeverCrashAndEndTheRunWithNull) {
+  struct Case {
+    const char* what;
+    cs::Fault fault;
+    int firstPageRequests;  // three when the first page has no usable data
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", cs::Fault::withBody("<html>oops</html>"), 3},
+      {"data not a list", cs::Fault::withBody(R"({"data": 5, "links": {"next": null}})"), 3},
+      {"a JSON list", cs::Fault::withBody("[1,2,3]"), 3},
+      {"links missing", cs::Fault::withBody(R"({"data": []})"), 1},
+      {"page number is text",
+       cs::Fault::withBody(R"({"data": [], "links": {"next": "x"}, "meta": {"current_page": "1"}})"), 1},
+      {"connection dropped mid-body", cs::Fault::dropAfter(10), 3},
+  };
+  startServer(corpusWith(1));
+  startEngine();
+  for (const Case& c : cases) {
+    db().execute("DELETE FROM sync_operations");
+    queue("fr", true);
+    server->clearRequestLog();
+    server->setFaultHook([&c](const cs::RequestInfo& request) {
+      return request.path.find("internal-content") != std::string::npos ? c.fault : cs::Fault::none();
+    });
+    engine->synchronize();
+    EXPECT_EQ(contentQueries().size(), static_cast<std::size_t>(c.firstPageRequests)) << c.what;
+    EXPECT_EQ(log().back(), "Null RESPONSE") << c.what;
+  }
+}
+
+TEST_F(EngineTest, AStalledServerIsCutOffByTheLowSpeedLimit) {
+  startServer(corpusWith(1));
+  startEngine();
+  queue("fr", true);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path.find("internal-content") != std::string::npos && request.pathCount == 1
+               ? cs::Fault::stallBefore(std::chrono::seconds(30))
+               : cs::Fault::none();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  engine->synchronize();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  // The stalled try is given up; the next try of the first page succeeds.
+  EXPECT_EQ(count("contents"), 1);
+}
+
+TEST_F(EngineTest, ContentsWithWrongOrMissingValuesAreSkippedAndThePageGoesOn) {
+  cs::Corpus corpus = baseCorpus();
+  auto with = [](int id, const char* key, json value) {
+    json content = makeContent(id, "fr", true, false);
+    if (value.is_discarded()) content.erase(key); else content[key] = value;
+    return content;
+  };
+  corpus.contents = json::array({
+      with(1, "name_ar", nullptr),                 // required text missing
+      with(2, "content_type", "unknown-kind"),     // no such content type
+      with(3, "language_abr", "xx"),               // no such language
+      with(4, "is_featured", "yes"),               // not an integer
+      with(5, "source_id", "five"),                // not an integer
+      with(6, "description", nullptr),             // stored empty
+      with(7, "attachments", json(json::value_t::discarded)),  // kept without author
+      with(8, "authors", json(json::value_t::discarded)),      // "Author handling failed"
+  });
+  addFilesFor(corpus);
+  // A list entry that is not an object at all, among the others.
+  json page = {{"data", corpus.contents}, {"links", {{"next", nullptr}}}, {"meta", {{"current_page", 1}}}};
+  page["data"].insert(page["data"].begin() + 5, "not an object");
+  startServer(corpus);
+  std::string body = page.dump();
+  const std::string placeholder(cs::kServerPlaceholder);
+  for (auto at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder))
+    body.replace(at, placeholder.size(), server->baseUrl());
+  server->setFaultHook([body](const cs::RequestInfo& request) {
+    return request.path.find("internal-content") != std::string::npos ? cs::Fault::withBody(body)
+                                                                       : cs::Fault::none();
+  });
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+  auto lines = log();
+  EXPECT_EQ(countMessages(lines, "Failed to update or insert this content"), 7);
+  EXPECT_EQ(countMessages(lines, "Author handling failed"), 1);
+  EXPECT_NE(indexOf(lines, "Page: Synchronized"), -1);
+
+  auto sources = [&] {
+    std::vector<std::int64_t> out;
+    for (const Row& r : db().query("SELECT source_content_id FROM contents ORDER BY source_content_id"))
+      out.push_back(r["source_content_id"].asInt());
+    return out;
+  };
+  EXPECT_EQ(sources(), (std::vector<std::int64_t>{6, 7, 8}));
+  Row six = db().query("SELECT * FROM contents WHERE source_content_id == 6").at(0);
+  EXPECT_TRUE(six["description"].isNull());
+  EXPECT_TRUE(six["full_description"].isNull());
+  // Content 7 has its row, image and categories, but no author.
+  Row seven = db().query("SELECT * FROM contents WHERE source_content_id == 7").at(0);
+  EXPECT_TRUE(seven["image"].isText());
+  EXPECT_TRUE(db().query("SELECT * FROM content_authors WHERE content_id == ?", {seven["id"]}).empty());
+  EXPECT_FALSE(db().query("SELECT * FROM content_categories WHERE content_id == ?", {seven["id"]}).empty());
+}
+
+TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeavesItsFolder) {
+  cs::Corpus corpus = baseCorpus();
+  const std::string host = std::string(cs::kServerPlaceholder);
+  auto attachment = [](const std::string& url, int order) {
+    return json{{"url", url}, {"order", order}, {"size", 1}, {"extension", "PDF"}, {"description", nullptr}};
+  };
+  auto contentWith = [&](int id, json attachments) {
+    json content = makeContent(id, "fr", true, false, 0, false);
+    content["attachments"] = std::move(attachments);
+    corpus.contents.push_back(content);
+  };
+  contentWith(1, {attachment(host + "/storage/contents/good-1.pdf", 1),
+                  attachment(host + "/storage/contents/always-fails.pdf", 2),
+                  attachment(host + "/storage/contents/good-2.pdf", 3)});
+  contentWith(2, {attachment(host + "/storage/contents/..", 1)});
+  contentWith(3, {attachment(host + "/storage/contents/", 1)});
+  contentWith(4, {attachment(host + "/storage/contents/a%20b.pdf", 1),
+                  attachment("https://video.example.invalid/watch?v=1", 2)});
+  corpus.files["contents/good-1.pdf"] = "one";
+  corpus.files["contents/good-2.pdf"] = "two";
+  corpus.files["contents/always-fails.pdf"] = std::string(100000, 'x');
+  corpus.files["contents/a b.pdf"] = "escaped name";
+  startServer(corpus);
+  startEngine();
+  queue("fr", true);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.target.find("always-fails") != std::string::npos ? cs::Fault::dropAfter(1000)
+                                                                     : cs::Fault::none();
+  });
+  engine->synchronize();
+
+  // Each of the three bad attachments: three retries, then given up.
+  auto lines = log();
+  EXPECT_EQ(countMessages(lines, "Downloading error = "), 9);
+  EXPECT_EQ(countMessages(lines, "Attachment downloading failed!"), 3);
+  // Each new run of the first content's attachments meets good-1 again, and
+  // good-2, stored by the innermost run, is met again by the three outer ones.
+  EXPECT_EQ(countMessages(lines, "FILE ALREADY EXISTS Continuing..."), 6);
+  EXPECT_NE(indexOf(lines, "Page: Synchronized"), -1);
+
+  auto idOf = [&](int source) {
+    return std::to_string(db().query("SELECT id FROM contents WHERE source_content_id == ?", {source}).at(0)["id"].asInt());
+  };
+  // The name is used as it stands, escapes included; nothing partial is left
+  // anywhere.
+  EXPECT_EQ(filesBelow(dir.path() / "storage"),
+            (std::vector<std::string>{"contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
+                                      "contents/" + idOf(4) + "/a%20b.pdf"}));
+  for (const std::string& file : filesBelow(dir.path()))
+    EXPECT_TRUE(file.rfind("storage/", 0) == 0 || file.rfind("vexalo_desktop.db", 0) == 0 || file == "log.txt") << file;
+
+  // A link is recorded without a file.
+  Rows links = db().query("SELECT * FROM content_attachments WHERE url LIKE '%watch?v=1'");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_TRUE(links[0]["file"].isNull());
+  EXPECT_EQ(count("content_attachments"), 4);
+}
+
+TEST_F(EngineTest, ImagesOnTheOutsideMediaHostAreNotFetchedAndFailedOnesAreRetriedInTheBackground) {
+  cs::Corpus corpus = baseCorpus();
+  json outside = makeContent(1, "fr", true, false, 0);
+  outside["image"] = "https://" + Config::mediaHostMarker() + "/thumbs/cover.jpg";
+  json flaky = makeContent(2, "fr", true, false, 0);
+  corpus.contents = json::array({outside, flaky});
+  addFilesFor(corpus);
+  startServer(corpus);
+  startEngine();
+  queue("fr", true);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path.find("/storage/images/fr-2.png") != std::string::npos && request.pathCount == 1
+               ? cs::Fault::withStatus(503)
+               : cs::Fault::none();
+  });
+  engine->synchronize();
+
+  Rows rows = db().query("SELECT id, image FROM contents ORDER BY source_content_id");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0]["image"].isNull());
+  EXPECT_TRUE(rows[1]["image"].isNull());  // the first try failed
+  for (const auto& request : server->requestLog())
+    EXPECT_EQ(request.target.find("thumbs"), std::string::npos) << request.target;
+
+  // The background attempt writes the file; the next update records it.
+  const fs::path image = dir.path() / "storage/images" / std::to_string(rows[1]["id"].asInt()) / "fr-2.png";
+  for (int i = 0; i < 100 && !fs::exists(image); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(image));
+  queue("fr", true);
+  engine->synchronize();
+  EXPECT_EQ(db().query("SELECT image FROM contents WHERE source_content_id == 2").at(0)["image"],
+            Value("/storage/images/" + std::to_string(rows[1]["id"].asInt()) + "/fr-2.png"));
+}
+
+TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStored) {
+  startServer(corpusWith(5));
+  startEngine();
+  db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
+  const auto operation = queue("fr", true);
+  const std::string path = engine->databasePath();
+  // The pause arrives from outside while the second content's file downloads.
+  server->setFaultHook([path, operation](const cs::RequestInfo& request) {
+    if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
+      Database other = Database::openExisting(path);
+      other.execute("UPDATE sync_operations SET is_paused = 1 WHERE id == ?", {operation});
+    }
+    return cs::Fault::none();
+  });
+  engine->synchronize();
+  auto lines = log();
+  const int paused = indexOf(lines, "Operation paused");
+  ASSERT_NE(paused, -1);
+  EXPECT_EQ(lines.at(paused + 1), "Page: paused");
+  EXPECT_EQ(count("contents"), 2);
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_completed"], Value(0));
+  // A paused download still gets its successor when the interval is not 0.
+  EXPECT_EQ(count("sync_operations"), 2);
+  // Paused operations are not due.
+  server->clearRequestLog();
+  engine->synchronize();
+  EXPECT_TRUE(contentQueries().empty());
+}
+
+TEST_F(EngineTest, CompletedOperationsAreFollowedByUpdatesThatCarryTheirUpdateDates) {
+  startServer(corpusWith(2));
+  startEngine();
+  db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
+  const auto download = queue("fr", true);
+  const std::string weekAhead = DBHelpers::getInstanceTime(7);
+  engine->synchronize();
+
+  Rows successors = db().query("SELECT * FROM sync_operations WHERE is_update == 1");
+  ASSERT_EQ(successors.size(), 1u);
+  Row next = successors[0];
+  const std::string start = next["operation_start"].asText();
+  date_time::Clock::time_point expected, actual;
+  ASSERT_TRUE(date_time::parseDateTime(weekAhead, expected));
+  ASSERT_TRUE(date_time::parseDateTime(start, actual));
+  EXPECT_LE(std::abs(std::chrono::duration_cast<std::chrono::seconds>(actual - expected).count()), 2);
+  EXPECT_EQ(next["name"], Value("sync_operation_" + start));
+  EXPECT_EQ(next["update_every"], Value(7));
+  EXPECT_EQ(next["type"], Value("muslim"));
+  EXPECT_EQ(next["is_paused"], Value(0));
+  EXPECT_TRUE(next["last_content_id"].isNull());
+  const std::string query = next["operation_query"].asText();
+  ASSERT_EQ(query.rfind("lang=fr&q=muslim&update_date=", 0), 0u) << query;
+  EXPECT_EQ(query.size(), std::string("lang=fr&q=muslim&update_date=").size() + 19);
+  // Not due for a week.
+  server->clearRequestLog();
+  engine->synchronize();
+  EXPECT_TRUE(contentQueries().empty());
+
+  // Once due, it runs, is replaced by its own successor and is removed.
+  db().execute("UPDATE sync_operations SET operation_start = '2020-01-01 00:00:00' WHERE id == ?", {next["id"]});
+  engine->synchronize();
+  auto lines = log();
+  EXPECT_NE(indexOf(lines, "UPDATING WITH SYNC OPERATION " + next["id"].toString()), -1);
+  EXPECT_NE(indexOf(lines, "SYNC OPERATION " + next["id"].toString() + " FLUSHED"), -1);
+  EXPECT_TRUE(db().query("SELECT * FROM sync_operations WHERE id == ?", {next["id"]}).empty());
+  Rows third = db().query("SELECT * FROM sync_operations WHERE is_update == 1");
+  ASSERT_EQ(third.size(), 1u);
+  const std::string thirdQuery = third[0]["operation_query"].asText();
+  EXPECT_EQ(thirdQuery.rfind(query + "&update_date=", 0), 0u) << thirdQuery;
+  // The update date goes out with its space encoded.
+  const auto queries = contentQueries();
+  ASSERT_FALSE(queries.empty());
+  EXPECT_NE(queries.back().find("update_date=" + query.substr(query.size() - 19, 10) + "%20"), std::string::npos)
+      << queries.back();
+  EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations WHERE id == ?", {download}).at(0)["is_completed"], Value(1));
+}
+
+TEST_F(EngineTest, AFailedUpdateStaysRunningAndIsTriedAgain) {
+  startServer(corpusWith(1));
+  startEngine();
+  db().execute(
+      "INSERT INTO sync_operations (name, is_update, operation_start, is_completed, is_paused,"
+      " operation_query, created_at, update_every, language_id, type)"
+      " VALUES ('u', 1, '2020-01-01 00:00:00', 0, 0, 'lang=fr&q=muslim&update_date=2020-01-01 00:00:00',"
+      " '2020-01-01 00:00:00', 7, ?, 'muslim')",
+      {languageId("fr")});
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path.find("internal-content") != std::string::npos ? cs::Fault::withStatus(500)
+                                                                       : cs::Fault::none();
+  });
+  engine->synchronize();
+  Rows rows = db().query("SELECT * FROM sync_operations");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["is_running"], Value(1));
+  EXPECT_EQ(countMessages(log(), "Null RESPONSE"), 0);  // not logged for updates
+  server->setFaultHook({});
+  engine->synchronize();
+  EXPECT_EQ(countMessages(log(), "SYNC OPERATION "), 1);
+}
+
+TEST_F(EngineTest, AMissingIntervalEndsThePassWithItsLine) {
+  startServer(corpusWith(1));
+  startEngine();
+  queue("fr", true);
+  db().execute("DELETE FROM site_settings");
+  engine->synchronize();
+  EXPECT_EQ(log().back(), "Synchronizer: Something went wrong");
+  // Whatever was written before the failure stays.
+  EXPECT_EQ(count("contents"), 1);
+}
