@@ -26,7 +26,7 @@ EngineBridge::EngineBridge(QObject* parent) : QObject(parent) {
 EngineBridge::~EngineBridge() { shutdown(); }
 
 EngineBridge& EngineBridge::instance() {
-  static EngineBridge* bridge = new EngineBridge();
+  static EngineBridge* bridge = new EngineBridge(nullptr);
   return *bridge;
 }
 

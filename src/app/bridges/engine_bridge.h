@@ -7,6 +7,9 @@
 #include <memory>
 #include <thread>
 
+class QQmlEngine;
+class QJSEngine;
+
 namespace vexalo {
 
 class Synchronizer;
@@ -30,10 +33,12 @@ class EngineBridge : public QObject {
   enum State { Error = 0, NoSyncOperations = 1, SyncOperations = 2 };
   Q_ENUM(State)
 
-  explicit EngineBridge(QObject* parent = nullptr);
+  // No default constructor: QML must take the one instance from create()
+  // rather than build its own.
+  explicit EngineBridge(QObject* parent);
   ~EngineBridge() override;
   static EngineBridge& instance();
-  static EngineBridge* create(class QQmlEngine*, class QJSEngine*);
+  static EngineBridge* create(QQmlEngine*, QJSEngine*);
 
   // Builds the engine (its server address follows the UI language of this
   // moment) and runs the startup on the engine's thread. Once per run; the

@@ -1,0 +1,23 @@
+pragma Singleton
+import QtQml
+import Vexalo
+
+// What every screen asks to pick its texts: each screen holds its English and
+// Arabic texts side by side and shows one of them, e.g.
+//   text: L10n.text("About Us", "نبذة عنا")
+// Bindings that call text() or read these properties follow a change of the
+// UI language at once.
+QtObject {
+    // The UI language code as the settings hold it; what other parts put into
+    // addresses and column names.
+    readonly property string languageCode: UiLanguage.languageCode
+    // The language the interface shows, "en" or "ar"; English whenever the
+    // code is neither.
+    readonly property string localeName: UiLanguage.localeName
+    readonly property bool isEnglish: UiLanguage.isEnglish
+    readonly property bool isRightToLeft: UiLanguage.isRightToLeft
+
+    function text(english, arabic) {
+        return isEnglish ? english : arabic
+    }
+}

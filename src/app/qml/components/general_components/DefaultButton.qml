@@ -1,0 +1,6 @@
+import Vexalo
+
+// The theme's default button; in the light theme a green pill with white text.
+ThemedButton {
+    buttonStyle: AppTheme.current.defaultButton
+}

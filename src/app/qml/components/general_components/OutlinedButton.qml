@@ -1,0 +1,9 @@
+import QtQuick.Controls.Universal
+import Vexalo
+
+// A button with a border and no fill.
+ThemedButton {
+    buttonStyle: AppTheme.current.outlinedButton
+    kitBackground: down ? Universal.baseLowColor : "transparent"
+    kitBorderWidth: 2
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Controls.Universal
+import Vexalo
+
+// A button drawn from one of the theme's button styles. A theme without
+// button styles (the dark theme keeps the Universal style's own) gets the
+// style's look, which the kit* properties describe per kind of button.
+Button {
+    id: control
+
+    property ButtonStyle buttonStyle: null
+    readonly property bool themed: buttonStyle !== null
+    readonly property AccentColor accentShades: AppTheme.current.accentColor
+    // A style with a fill takes the accent shades on hover and press; a style
+    // without one gets a faint wash of its text colour.
+    readonly property bool filled: themed && buttonStyle.backgroundColor.a > 0
+
+    property color kitBackground: down ? Universal.baseMediumLowColor : Universal.baseLowColor
+    property color kitForeground: Universal.foreground
+    property real kitBorderWidth: enabled && hovered ? 2 : 0
+
+    readonly property color foregroundColor: themed ? buttonStyle.foregroundColor : kitForeground
+
+    leftPadding: themed ? buttonStyle.horizontalPadding : 8
+    rightPadding: themed ? buttonStyle.horizontalPadding : 8
+    topPadding: themed ? buttonStyle.verticalPadding : 4
+    bottomPadding: themed ? buttonStyle.verticalPadding : 4
+    font: themed ? buttonStyle.font : undefined
+
+    icon.width: 20
+    icon.height: 20
+    icon.color: foregroundColor
+
+    contentItem: IconLabel {
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.foregroundColor
+        opacity: control.enabled ? 1.0 : 0.7
+    }
+
+    background: Rectangle {
+        implicitWidth: 32
+        implicitHeight: 32
+        radius: control.themed ? control.buttonStyle.radius : 0
+        opacity: control.enabled ? 1.0 : 0.4
+        color: {
+            if (!control.themed)
+                return control.kitBackground
+            if (control.filled) {
+                if (control.down)
+                    return control.accentShades.dark
+                return control.hovered ? control.accentShades.light : control.buttonStyle.backgroundColor
+            }
+            const wash = control.buttonStyle.foregroundColor
+            if (control.down)
+                return Qt.rgba(wash.r, wash.g, wash.b, 0.16)
+            return control.hovered ? Qt.rgba(wash.r, wash.g, wash.b, 0.08) : "transparent"
+        }
+        border.width: control.themed ? control.buttonStyle.borderWidth : control.kitBorderWidth
+        border.color: control.themed ? control.buttonStyle.borderColor : control.Universal.baseMediumLowColor
+    }
+}

@@ -1,0 +1,51 @@
+#include "settings/settings_controller.h"
+
+#include <QJSEngine>
+#include <QLocale>
+#include <QSettings>
+
+namespace vexalo {
+
+SettingsController::SettingsController(QString platformLocaleName, QObject* parent)
+    : QObject(parent), platformLocaleName_(std::move(platformLocaleName)) {}
+
+SettingsController::~SettingsController() = default;
+
+void SettingsController::loadSettings() { loadSettings(std::make_unique<QSettings>()); }
+
+void SettingsController::loadSettings(std::unique_ptr<QSettings> preferences) {
+  preferences_ = std::move(preferences);
+  themeMode_ = getThemeMode();
+  locale_ = getLocale();
+  emit changed();
+}
+
+QString SettingsController::getLocale() const {
+  if (preferences_->contains(kLocaleKey)) return preferences_->value(kLocaleKey).toString();
+  return platformLocaleName_.section(QLatin1Char('_'), 0, 0);
+}
+
+SettingsController::ThemeMode SettingsController::getThemeMode() const {
+  return preferences_->value(kDarkModeKey, false).toBool() ? ThemeMode::Dark : ThemeMode::Light;
+}
+
+void SettingsController::updateLocale(const QString& locale) {
+  if (locale == locale_) return;
+  locale_ = locale;
+  emit changed();
+  preferences_->setValue(kLocaleKey, locale_);
+  preferences_->sync();
+}
+
+SettingsController* SettingsController::create(QQmlEngine*, QJSEngine*) {
+  SettingsController* instance = &settingsController();
+  QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+  return instance;
+}
+
+SettingsController& settingsController() {
+  static SettingsController instance(QLocale::system().name());
+  return instance;
+}
+
+}  // namespace vexalo

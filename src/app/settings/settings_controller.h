@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+class QSettings;
+
+namespace vexalo {
+
+// The two user-interface settings that outlive a run, the UI language and the
+// light or dark theme, kept in the platform's preferences store. The root view
+// observes the one global instance and rebuilds on every change.
+class SettingsController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  // The UI language: a language code only, such as "en" or "ar".
+  Q_PROPERTY(QString locale READ locale NOTIFY changed)
+  Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY changed)
+
+ public:
+  enum class ThemeMode { Light, Dark };
+  Q_ENUM(ThemeMode)
+
+  static constexpr const char* kLocaleKey = "locale";
+  static constexpr const char* kDarkModeKey = "isDarkMode";
+
+  // The platform locale name ("ar_EG") is what a first start without a stored
+  // choice derives the UI language from. No default: a default-constructible
+  // singleton would be built afresh by the QML engine (Qt 6.4 prefers the
+  // constructor to create()), splitting the settings in two.
+  explicit SettingsController(QString platformLocaleName, QObject* parent = nullptr);
+  ~SettingsController() override;
+
+  // Opens the user's preferences store (named after the application and
+  // organization) and loads from it.
+  void loadSettings();
+  // Loads from the given store and keeps it for the rest of the run.
+  void loadSettings(std::unique_ptr<QSettings> preferences);
+
+  // The stored language code, else the platform locale name up to its first
+  // "_" (a name without "_" is taken whole).
+  QString getLocale() const;
+  // Dark only when "isDarkMode" is stored as true.
+  ThemeMode getThemeMode() const;
+
+  // Makes the language code the UI language: observers are notified first, so
+  // the interface switches at once, and the choice is then stored. Choosing
+  // the language already in use does nothing at all.
+  Q_INVOKABLE void updateLocale(const QString& locale);
+
+  const QString& locale() const { return locale_; }
+  ThemeMode themeMode() const { return themeMode_; }
+
+  // QML shares the global instance; the engine must not delete it.
+  static SettingsController* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+ signals:
+  void changed();
+
+ private:
+  QString platformLocaleName_;
+  ThemeMode themeMode_ = ThemeMode::Light;
+  QString locale_;
+  std::unique_ptr<QSettings> preferences_;
+};
+
+// The single instance that the root view and every screen read, created on
+// first use and alive until the program ends.
+SettingsController& settingsController();
+
+}  // namespace vexalo

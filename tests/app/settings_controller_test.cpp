@@ -1,0 +1,158 @@
+#include "settings/settings_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+using vexalo::SettingsController;
+using ThemeMode = SettingsController::ThemeMode;
+
+namespace {
+
+// A preferences store in a temporary file, so that a second controller (a
+// restart) can open the same store.
+class SettingsControllerTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<QSettings> openStore() const {
+    return std::make_unique<QSettings>(dir_.filePath("preferences.ini"), QSettings::IniFormat);
+  }
+
+  std::unique_ptr<SettingsController> start(const QString& platformLocaleName) const {
+    auto controller = std::make_unique<SettingsController>(platformLocaleName);
+    controller->loadSettings(openStore());
+    return controller;
+  }
+
+  // What a reader of the store sees right now.
+  std::optional<QString> storedLocale() const {
+    auto store = openStore();
+    if (!store->contains(SettingsController::kLocaleKey)) return std::nullopt;
+    return store->value(SettingsController::kLocaleKey).toString();
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+TEST_F(SettingsControllerTest, FirstStartTakesTheLanguageFromThePlatformLocaleName) {
+  const struct {
+    const char* platformLocaleName;
+    const char* languageCode;
+  } cases[] = {
+      {"ar_EG", "ar"},
+      {"en_US", "en"},
+      {"zh_Hant_TW", "zh"},
+      // Without "_" the whole name is the code, even written with a hyphen.
+      {"en-US", "en-US"},
+      {"fr", "fr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platformLocaleName);
+    auto controller = start(QString::fromUtf8(c.platformLocaleName));
+    EXPECT_EQ(controller->locale(), QString::fromUtf8(c.languageCode));
+    EXPECT_EQ(controller->themeMode(), ThemeMode::Light);
+    EXPECT_EQ(storedLocale(), std::nullopt) << "loading must not store a choice";
+  }
+}
+
+TEST_F(SettingsControllerTest, StoredLocaleWinsOverThePlatform) {
+  openStore()->setValue(SettingsController::kLocaleKey, "en");
+  EXPECT_EQ(start("ar_EG")->locale(), "en");
+}
+
+TEST_F(SettingsControllerTest, ThemeModeFollowsIsDarkMode) {
+  const struct {
+    const char* name;
+    std::optional<bool> isDarkMode;
+    ThemeMode expected;
+  } cases[] = {
+      {"absent", std::nullopt, ThemeMode::Light},
+      {"false", false, ThemeMode::Light},
+      {"true", true, ThemeMode::Dark},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto store = openStore();
+      if (c.isDarkMode) {
+        store->setValue(SettingsController::kDarkModeKey, *c.isDarkMode);
+      } else {
+        store->remove(SettingsController::kDarkModeKey);
+      }
+    }
+    auto controller = start("en_US");
+    EXPECT_EQ(controller->getThemeMode(), c.expected);
+    EXPECT_EQ(controller->themeMode(), c.expected);
+  }
+}
+
+TEST_F(SettingsControllerTest, LoadingNotifiesObserversOnce) {
+  SettingsController controller("ar_EG");
+  int notifications = 0;
+  QObject::connect(&controller, &SettingsController::changed, [&] {
+    ++notifications;
+    EXPECT_EQ(controller.locale(), "ar") << "observers must see the loaded settings";
+  });
+  controller.loadSettings(openStore());
+  EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(SettingsControllerTest, UpdateLocaleWithTheLanguageInUseDoesNothing) {
+  auto controller = start("en_US");
+  int notifications = 0;
+  QObject::connect(controller.get(), &SettingsController::changed, [&] { ++notifications; });
+
+  controller->updateLocale("en");
+
+  EXPECT_EQ(notifications, 0);
+  EXPECT_EQ(storedLocale(), std::nullopt);
+}
+
+TEST_F(SettingsControllerTest, UpdateLocaleSwitchesAtOnceThenStoresForTheNextStart) {
+  auto controller = start("en_US");
+  std::optional<QString> storedWhenNotified = QStringLiteral("not notified");
+  QString localeWhenNotified;
+  int notifications = 0;
+  QObject::connect(controller.get(), &SettingsController::changed, [&] {
+    ++notifications;
+    localeWhenNotified = controller->locale();
+    storedWhenNotified = storedLocale();
+  });
+
+  controller->updateLocale("ar");
+
+  EXPECT_EQ(notifications, 1);
+  EXPECT_EQ(localeWhenNotified, "ar");
+  EXPECT_EQ(storedWhenNotified, std::nullopt) << "observers run before the write";
+  EXPECT_EQ(storedLocale(), "ar");
+  EXPECT_EQ(start("en_US")->locale(), "ar") << "a restart keeps the choice";
+
+  controller->updateLocale("en");
+  EXPECT_EQ(notifications, 2);
+  EXPECT_EQ(storedLocale(), "en");
+}
+
+// QML reaches the global controller as a singleton; an engine going away
+// must leave it alive for the rest of the program.
+TEST(SettingsControllerSingleton, OutlivesTheQmlEngine) {
+  QPointer<SettingsController> global = &vexalo::settingsController();
+  {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vexalo\nItem { property var s: SettingsController }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    EXPECT_EQ(object->property("s").value<QObject*>(), global.data());
+  }
+  EXPECT_FALSE(global.isNull());
+}
+
+}  // namespace
