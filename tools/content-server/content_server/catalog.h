@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content_server/corpus.h"
+
+namespace vexalo::content_server {
+
+// Which contents a page request lists.
+struct ContentQuery {
+  std::string language;  // a language's abr
+  bool muslim = false;   // q=muslim; otherwise the non-Muslim audience
+  // Only contents updated later than this; "yyyy-MM-dd HH:mm:ss".
+  std::optional<std::string> updatedAfter;
+};
+
+struct ContentSlice {
+  // Content objects as JSON texts, "{server}" still in place.
+  std::vector<std::string> items;
+  std::size_t total = 0;  // all contents that match, over every page
+};
+
+struct StorageFile {
+  std::uint64_t size = 0;
+  std::string contentType;
+  // Copies up to `length` bytes from `offset` into `out`; returns how many were
+  // copied, 0 when the file cannot be read.
+  std::function<std::size_t(std::uint64_t offset, char* out, std::size_t length)> read;
+};
+
+enum class FileLookup { found, missing, forbidden };
+
+struct FileResult {
+  FileLookup outcome = FileLookup::missing;
+  std::optional<StorageFile> file;
+};
+
+// What a server serves, whatever holds it. Read from many threads at once, so
+// it never changes after construction.
+class Catalog {
+ public:
+  virtual ~Catalog() = default;
+
+  virtual const std::string& prioritiesJson() const = 0;
+  virtual const std::string& contentTypesJson() const = 0;
+  virtual const std::string& languagesJson() const = 0;  // {"data": [...]}
+
+  virtual ContentSlice contents(const ContentQuery& query, std::size_t offset,
+                                std::size_t count) const = 0;
+
+  // `relativePath` has passed normalizeStoragePath.
+  virtual FileResult file(const std::string& relativePath) const = 0;
+};
+
+std::unique_ptr<Catalog> makeCorpusCatalog(Corpus corpus);
+std::unique_ptr<Catalog> makeSyntheticCatalog(const SyntheticCorpus& sizes);
+
+std::string contentTypeForPath(const std::string& path);
+
+}  // namespace vexalo::content_server

@@ -1,0 +1,684 @@
+#include "content_server/content_server.h"
+
+#include <httplib.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "content_server/catalog.h"
+#include "content_server/query.h"
+#include "content_server/storage_path.h"
+
+namespace vexalo::content_server {
+
+// ---- RequestInfo and Fault -------------------------------------------------
+
+bool RequestInfo::hasParam(std::string_view name) const {
+  return std::any_of(params.begin(), params.end(), [&](const auto& p) { return p.first == name; });
+}
+
+std::string RequestInfo::param(std::string_view name) const {
+  for (const auto& [key, value] : params) {
+    if (key == name) return value;
+  }
+  return {};
+}
+
+std::vector<std::string> RequestInfo::paramValues(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [key, value] : params) {
+    if (key == name) values.push_back(value);
+  }
+  return values;
+}
+
+Fault Fault::withStatus(int code) {
+  Fault fault;
+  fault.status = code;
+  return fault;
+}
+
+Fault Fault::withBody(std::string rawBody, int code) {
+  Fault fault;
+  fault.status = code;
+  fault.body = std::move(rawBody);
+  return fault;
+}
+
+Fault Fault::dropAfter(std::uint64_t bytes) {
+  Fault fault;
+  fault.dropAfterBytes = bytes;
+  return fault;
+}
+
+Fault Fault::stallBefore(std::chrono::milliseconds duration) {
+  Fault fault;
+  fault.stall = duration;
+  return fault;
+}
+
+Fault Fault::stallMidBody(std::uint64_t afterBytes, std::chrono::milliseconds duration) {
+  Fault fault;
+  fault.stall = duration;
+  fault.stallAfterBytes = afterBytes;
+  return fault;
+}
+
+bool Fault::isNone() const { return !status && !body && !dropAfterBytes && stall.count() <= 0; }
+
+// ---- the server --------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kKeepAliveRequests = 100;
+constexpr int kKeepAliveMilliseconds = 5000;
+constexpr int kSocketTimeoutMilliseconds = 5000;
+
+struct Reply {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::string body;
+  // Streamed instead of `body` when set.
+  std::optional<StorageFile> file;
+};
+
+Reply jsonError(int status, const std::string& message) {
+  Reply reply;
+  reply.status = status;
+  reply.body = nlohmann::json{{"message", message}}.dump();
+  return reply;
+}
+
+Reply jsonReply(std::string body) {
+  Reply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+void replaceAll(std::string& text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// A Host header can be echoed into the answers only when it is a plain
+// host[:port]; anything else could break the JSON or point elsewhere.
+bool isPlainHost(const std::string& host) {
+  return !host.empty() && host.size() < 256 &&
+         std::all_of(host.begin(), host.end(), [](unsigned char c) {
+           return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+         });
+}
+
+// The raw query without its page parameters, to which the next page's number is added.
+std::string queryWithoutPage(const std::string& rawQuery) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start <= rawQuery.size()) {
+    std::size_t end = rawQuery.find('&', start);
+    if (end == std::string::npos) end = rawQuery.size();
+    const std::string piece = rawQuery.substr(start, end - start);
+    const std::string key = decodeQueryComponent(piece.substr(0, piece.find('=')));
+    if (!piece.empty() && key != "page") {
+      if (!kept.empty()) kept += '&';
+      kept += piece;
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
+}  // namespace
+
+struct ContentServer::Impl {
+  Options options;
+  std::unique_ptr<Catalog> catalog;
+
+  class HttpServer;
+  std::unique_ptr<HttpServer> server;
+  std::thread thread;
+  int port = 0;
+
+  mutable std::mutex mutex;  // hook, log and counters
+  FaultHook hook;
+  std::vector<LoggedRequest> log;
+  std::map<std::string, int> pathCounts;
+  std::map<std::string, int> targetCounts;
+
+  std::mutex pauseMutex;
+  std::condition_variable pauseWake;
+  std::atomic<bool> stopping{false};
+
+  // Open client connections, so that stop() can end them, idle or not.
+  std::mutex connectionsMutex;
+  std::set<int> connections;
+
+  // False when the server is stopping: the connection must not be served.
+  bool track(int sock) {
+    std::lock_guard lock(connectionsMutex);
+    if (stopping) return false;
+    connections.insert(sock);
+    return true;
+  }
+
+  // Called before the socket is closed, so stop() never touches a number
+  // that the system has handed out again.
+  void untrack(int sock) {
+    std::lock_guard lock(connectionsMutex);
+    connections.erase(sock);
+  }
+
+  void shutDownConnections() {
+    std::lock_guard lock(connectionsMutex);
+    for (int sock : connections) ::shutdown(sock, SHUT_RDWR);
+  }
+
+  // Waits, unless the server stops meanwhile; false when it stops.
+  bool pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(pauseMutex);
+    return !pauseWake.wait_for(lock, duration, [&] { return stopping.load(); });
+  }
+
+  std::string baseUrl() const { return "http://" + reachableHost() + ":" + std::to_string(port); }
+
+  std::string reachableHost() const {
+    return options.host == "0.0.0.0" || options.host.empty() ? "127.0.0.1" : options.host;
+  }
+
+  std::string publicBase(const httplib::Request& req) const {
+    if (!options.publicBase.empty()) return options.publicBase;
+    const std::string host = req.get_header_value("Host");
+    return isPlainHost(host) ? "http://" + host : baseUrl();
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res);
+  Reply route(const RequestInfo& info, const httplib::Request& req) const;
+  Reply storage(const std::string& relative) const;
+  Reply contentPage(const std::string& locale, const RequestInfo& info,
+                    const httplib::Request& req) const;
+  void send(Reply reply, const Fault& fault, httplib::Response& res);
+};
+
+namespace {
+
+// Repeats a system call that a signal interrupted.
+template <typename Call>
+auto retry(Call call) -> decltype(call()) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+// One client connection as the request parser reads and writes it. It buffers
+// reads because the parser takes the request line and headers byte by byte.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  explicit ConnectionStream(int sock) : sock_(sock) {}
+
+  bool is_readable() const override {
+    return buffered() > 0 || waitFor(POLLIN, kSocketTimeoutMilliseconds);
+  }
+  bool is_writable() const override { return waitFor(POLLOUT, kSocketTimeoutMilliseconds); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (buffered() == 0) {
+      if (!waitFor(POLLIN, kSocketTimeoutMilliseconds)) return -1;
+      const ssize_t got = retry([&] { return ::recv(sock_, buffer_, sizeof buffer_, 0); });
+      if (got <= 0) return got;
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t n = std::min(size, buffered());
+    std::copy_n(buffer_ + begin_, n, ptr);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    return retry([&] { return ::send(sock_, ptr, size, MSG_NOSIGNAL); });
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    address(::getpeername, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    address(::getsockname, ip, port);
+  }
+  socket_t socket() const override { return sock_; }
+
+  // Waits for the next request of a kept-alive connection.
+  bool awaitRequest() const { return buffered() > 0 || waitFor(POLLIN, kKeepAliveMilliseconds); }
+
+ private:
+  std::size_t buffered() const { return end_ - begin_; }
+
+  bool waitFor(short events, int milliseconds) const {
+    pollfd entry{sock_, events, 0};
+    const int ready = retry([&] { return ::poll(&entry, 1, milliseconds); });
+    return ready > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+  }
+
+  template <typename Query>
+  void address(Query query, std::string& ip, int& port) const {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    ip.clear();
+    port = -1;
+    if (query(sock_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return;
+    char host[NI_MAXHOST];
+    char service[NI_MAXSERV];
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, service,
+                      sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+      ip = host;
+      port = std::atoi(service);
+    }
+  }
+
+  int sock_;
+  char buffer_[4096];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace
+
+// The library's own connection loop waits out the whole keep-alive time of an
+// idle client before stop() can return; this one ends as soon as the server stops.
+class ContentServer::Impl::HttpServer final : public httplib::Server {
+ public:
+  explicit HttpServer(Impl& owner) : owner_(owner) {}
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    bool ok = false;
+    if (owner_.track(sock)) {
+      int yes = 1;
+      ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+      ConnectionStream stream(sock);
+      for (std::size_t served = 0; served < kKeepAliveRequests; ++served) {
+        if (owner_.stopping || !stream.awaitRequest()) break;
+        const bool last = served + 1 == kKeepAliveRequests;
+        bool closed = false;
+        ok = process_request(stream, last, closed, nullptr);
+        if (!ok || closed) break;
+      }
+      owner_.untrack(sock);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+  }
+
+  Impl& owner_;
+};
+
+void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+  RequestInfo info;
+  info.method = req.method;
+  info.path = req.path;
+  info.target = req.target;
+  if (const std::size_t mark = req.target.find('?'); mark != std::string::npos) {
+    info.query = req.target.substr(mark + 1);
+  }
+  info.params = parseQuery(info.query);
+
+  std::size_t logIndex = 0;
+  FaultHook currentHook;
+  {
+    std::lock_guard lock(mutex);
+    info.pathCount = ++pathCounts[info.path];
+    info.targetCount = ++targetCounts[info.target];
+    if (options.keepRequestLog) {
+      logIndex = log.size();
+      log.push_back(LoggedRequest{info, 0});
+    }
+    currentHook = hook;
+  }
+
+  Fault fault;
+  Reply reply;
+  bool hookFailed = false;
+  if (currentHook) {
+    try {
+      fault = currentHook(info);
+    } catch (const std::exception& e) {
+      reply = jsonError(500, std::string("fault hook failed: ") + e.what());
+      hookFailed = true;
+    }
+  }
+
+  if (!hookFailed) {
+    if (fault.stall.count() > 0 && !fault.stallAfterBytes && !pause(fault.stall)) {
+      reply = jsonError(503, "server stopping");
+      fault = Fault::none();
+    } else if (fault.body) {
+      reply.status = fault.status.value_or(200);
+      reply.contentType = fault.contentType;
+      reply.body = *fault.body;
+    } else if (fault.status) {
+      reply = jsonError(*fault.status, "injected status " + std::to_string(*fault.status));
+    } else {
+      try {
+        reply = route(info, req);
+      } catch (const std::exception& e) {
+        reply = jsonError(500, e.what());
+      }
+    }
+  }
+
+  LoggedRequest entry{info, reply.status};
+  if (options.keepRequestLog) {
+    std::lock_guard lock(mutex);
+    // The log may have been cleared while this request was under way.
+    if (logIndex < log.size() && log[logIndex].target == info.target)
+      log[logIndex].status = reply.status;
+  }
+  if (options.onRequest) options.onRequest(entry);
+
+  send(std::move(reply), fault, res);
+}
+
+Reply ContentServer::Impl::route(const RequestInfo& info, const httplib::Request& req) const {
+  if (info.method != "GET" && info.method != "HEAD") return jsonError(405, "method not allowed");
+
+  static constexpr std::string_view storagePrefix = "/storage/";
+  if (info.path.rfind(storagePrefix, 0) == 0) {
+    return storage(info.path.substr(storagePrefix.size()));
+  }
+
+  static const std::regex apiPath(R"(/([^/]+)/Api/([a-z-]+))");
+  std::smatch match;
+  if (std::regex_match(info.path, match, apiPath)) {
+    const std::string endpoint = match[2];
+    if (endpoint == "get-priorities") return jsonReply(catalog->prioritiesJson());
+    if (endpoint == "content-types") return jsonReply(catalog->contentTypesJson());
+    if (endpoint == "languages") return jsonReply(catalog->languagesJson());
+    if (endpoint == "internal-content") return contentPage(match[1], info, req);
+  }
+  return jsonError(404, "not found");
+}
+
+Reply ContentServer::Impl::storage(const std::string& relative) const {
+  const auto normalized = normalizeStoragePath(relative);
+  if (!normalized) return jsonError(403, "path leaves the storage folder");
+  FileResult found = catalog->file(*normalized);
+  if (found.outcome == FileLookup::forbidden)
+    return jsonError(403, "path leaves the storage folder");
+  if (!found.file) return jsonError(404, "no such file");
+  Reply reply;
+  reply.contentType = found.file->contentType;
+  reply.file = std::move(found.file);
+  return reply;
+}
+
+Reply ContentServer::Impl::contentPage(const std::string& locale, const RequestInfo& info,
+                                       const httplib::Request& req) const {
+  ContentQuery query;
+  const auto languages = info.paramValues("lang");
+  if (languages.size() != 1 || languages.front().empty()) {
+    return jsonError(400, "lang must be given once");
+  }
+  query.language = languages.front();
+
+  const auto audiences = info.paramValues("q");
+  if (audiences.size() > 1 || (audiences.size() == 1 && audiences.front() != "muslim")) {
+    return jsonError(400, "q must be muslim or absent");
+  }
+  query.muslim = audiences.size() == 1;
+
+  // One update_date per past update cycle, oldest first: the last one is the
+  // latest moment the client already holds.
+  for (const auto& date : info.paramValues("update_date")) {
+    if (!parseWireDateTime(date)) {
+      return jsonError(400, "update_date must be \"yyyy-MM-dd HH:mm:ss\": " + date);
+    }
+    query.updatedAfter = date;
+  }
+
+  // The client's own row id: it means nothing here, but a malformed one
+  // tells of a client bug worth seeing.
+  for (const auto& id : info.paramValues("last_content_id")) {
+    if (id != "null" && !parseWholeNumber(id, 0, std::numeric_limits<std::int64_t>::max())) {
+      return jsonError(400, "last_content_id must be null or a number: " + id);
+    }
+  }
+
+  std::int64_t page = 1;
+  const auto pages = info.paramValues("page");
+  if (pages.size() > 1) return jsonError(400, "page must be given at most once");
+  if (pages.size() == 1) {
+    const auto parsed = parseWholeNumber(pages.front(), 1, 10'000'000);
+    if (!parsed) return jsonError(400, "page must be a positive number: " + pages.front());
+    page = *parsed;
+  }
+
+  const std::size_t size = std::max<std::size_t>(options.pageSize, 1);
+  const ContentSlice slice =
+      catalog->contents(query, static_cast<std::size_t>(page - 1) * size, size);
+  const std::int64_t lastPage =
+      std::max<std::int64_t>(1, static_cast<std::int64_t>((slice.total + size - 1) / size));
+
+  const std::string base = publicBase(req);
+  const std::string listPath = base + "/" + locale + "/Api/internal-content";
+  const std::string rest = queryWithoutPage(info.query);
+  auto pageUrl = [&](std::int64_t number) {
+    return listPath + "?" + rest + (rest.empty() ? "" : "&") + "page=" + std::to_string(number);
+  };
+  const nlohmann::json links = {
+      {"first", pageUrl(1)},
+      {"last", pageUrl(lastPage)},
+      {"prev", page > 1 ? nlohmann::json(pageUrl(page - 1)) : nlohmann::json()},
+      {"next", page < lastPage ? nlohmann::json(pageUrl(page + 1)) : nlohmann::json()},
+  };
+  const std::int64_t from = (page - 1) * static_cast<std::int64_t>(size) + 1;
+  const bool empty = slice.items.empty();
+  const nlohmann::json meta = {
+      {"current_page", page},
+      {"from", empty ? nlohmann::json() : nlohmann::json(from)},
+      {"to", empty ? nlohmann::json()
+                   : nlohmann::json(from + static_cast<std::int64_t>(slice.items.size()) - 1)},
+      {"last_page", lastPage},
+      {"per_page", size},
+      {"total", slice.total},
+      {"path", listPath},
+  };
+
+  std::string body = "{\"data\":[";
+  for (std::size_t i = 0; i < slice.items.size(); ++i) {
+    if (i > 0) body += ',';
+    std::string item = slice.items[i];
+    replaceAll(item, kServerPlaceholder, base);
+    body += item;
+  }
+  body += "],\"links\":" + links.dump() + ",\"meta\":" + meta.dump() + "}";
+  return jsonReply(std::move(body));
+}
+
+void ContentServer::Impl::send(Reply reply, const Fault& fault, httplib::Response& res) {
+  res.status = reply.status;
+  const bool shaped = fault.dropAfterBytes || (fault.stallAfterBytes && fault.stall.count() > 0);
+  if (!reply.file && !shaped) {
+    res.set_content(std::move(reply.body), reply.contentType);
+    return;
+  }
+
+  StorageFile source;
+  if (reply.file) {
+    source = std::move(*reply.file);
+  } else {
+    auto text = std::make_shared<const std::string>(std::move(reply.body));
+    source.size = text->size();
+    source.read = [text](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
+      if (offset >= text->size()) return 0;
+      const std::size_t n = std::min<std::uint64_t>(length, text->size() - offset);
+      std::copy_n(text->data() + offset, n, out);
+      return n;
+    };
+  }
+  if (source.size == 0) {
+    res.set_content(std::string(), reply.contentType);
+    return;
+  }
+
+  struct Stream {
+    StorageFile source;
+    std::optional<std::uint64_t> dropAt;
+    std::optional<std::uint64_t> stallAt;
+    std::chrono::milliseconds stall{0};
+    bool stalled = false;
+    std::vector<char> buffer;
+  };
+  auto stream = std::make_shared<Stream>();
+  stream->source = std::move(source);
+  stream->dropAt = fault.dropAfterBytes;
+  if (fault.stall.count() > 0) stream->stallAt = fault.stallAfterBytes;
+  stream->stall = fault.stall;
+
+  // The declared length is always the whole body's: a drop shows up on the
+  // client as a transfer that ends short.
+  res.set_content_provider(
+      static_cast<std::size_t>(stream->source.size), reply.contentType,
+      [this, stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (stopping) return false;
+        if (stream->dropAt && offset >= *stream->dropAt) return false;
+        if (stream->stallAt && !stream->stalled && offset >= *stream->stallAt) {
+          stream->stalled = true;
+          if (!pause(stream->stall)) return false;
+        }
+        std::uint64_t n = std::min(length, kChunkBytes);
+        if (stream->dropAt) n = std::min<std::uint64_t>(n, *stream->dropAt - offset);
+        if (stream->stallAt && !stream->stalled) {
+          n = std::min<std::uint64_t>(n, *stream->stallAt - offset);
+        }
+        stream->buffer.resize(static_cast<std::size_t>(n));
+        const std::size_t got =
+            stream->source.read(offset, stream->buffer.data(), stream->buffer.size());
+        if (got == 0) return false;
+        return sink.write(stream->buffer.data(), got);
+      });
+}
+
+// ---- ContentServer -----------------------------------------------------------
+
+ContentServer::ContentServer(Options options) : impl_(std::make_unique<Impl>()) {
+  if (auto* synthetic = std::get_if<SyntheticCorpus>(&options.content)) {
+    impl_->catalog = makeSyntheticCatalog(*synthetic);
+  } else {
+    impl_->catalog = makeCorpusCatalog(std::move(std::get<Corpus>(options.content)));
+  }
+  options.content = Corpus{};
+  impl_->options = std::move(options);
+}
+
+ContentServer::~ContentServer() { stop(); }
+
+int ContentServer::start() {
+  if (impl_->server) return impl_->port;
+  auto server = std::make_unique<Impl::HttpServer>(*impl_);
+  const std::size_t threads = std::max<std::size_t>(impl_->options.threads, 1);
+  server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // Only for the Keep-Alive header: HttpServer runs the connections itself.
+  server->set_keep_alive_max_count(kKeepAliveRequests);
+  server->set_keep_alive_timeout(kKeepAliveMilliseconds / 1000);
+  // Headers and body leave in separate writes; with Nagle's algorithm the body
+  // would wait for the client's delayed ACK, some 40 ms per request.
+  server->set_tcp_nodelay(true);
+  // The library's default also sets SO_REUSEPORT, which would let a second
+  // server share a port that is in use instead of failing to start.
+  server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    impl_->handle(req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  impl_->stopping = false;
+  const std::string& host = impl_->options.host;
+  int port = impl_->options.port;
+  if (port == 0) {
+    port = server->bind_to_any_port(host);
+  } else if (!server->bind_to_port(host, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    throw std::runtime_error("cannot listen on " + host + ":" +
+                             std::to_string(impl_->options.port));
+  }
+  impl_->port = port;
+
+  auto listening = std::make_shared<std::atomic<bool>>(true);
+  Impl::HttpServer* raw = server.get();
+  impl_->thread = std::thread([raw, listening] {
+    raw->listen_after_bind();
+    *listening = false;
+  });
+  // stop() only takes effect once the loop runs, so start() returns only then.
+  while (!raw->is_running() && *listening)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->server = std::move(server);
+  if (!*listening) {
+    stop();
+    throw std::runtime_error("the server loop ended at once on " + host);
+  }
+  return port;
+}
+
+void ContentServer::stop() {
+  if (!impl_->server) return;
+  {
+    std::lock_guard lock(impl_->pauseMutex);
+    impl_->stopping = true;
+  }
+  impl_->pauseWake.notify_all();
+  impl_->shutDownConnections();
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->server.reset();
+}
+
+bool ContentServer::isRunning() const { return impl_->server != nullptr; }
+
+int ContentServer::port() const { return impl_->port; }
+
+std::string ContentServer::baseUrl() const { return impl_->baseUrl(); }
+
+void ContentServer::setFaultHook(FaultHook hook) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->hook = std::move(hook);
+}
+
+std::vector<LoggedRequest> ContentServer::requestLog() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+void ContentServer::clearRequestLog() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log.clear();
+  impl_->pathCounts.clear();
+  impl_->targetCounts.clear();
+}
+
+}  // namespace vexalo::content_server

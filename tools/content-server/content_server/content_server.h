@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "content_server/corpus.h"
+
+namespace vexalo::content_server {
+
+// One request as the server received it.
+struct RequestInfo {
+  std::string method;  // "GET", "HEAD", ...
+  std::string path;    // decoded: "/en/Api/internal-content", "/storage/images/a.png"
+  std::string query;   // raw, as sent, without the "?"
+  std::string target;  // raw path and query, as sent: "/en/Api/internal-content?lang=en&page=2"
+  // Decoded query parameters in the order sent ("+" and "%20" both give a space).
+  std::vector<std::pair<std::string, std::string>> params;
+  // Requests to this path so far, this one included (1 for the first), whatever
+  // the query; and requests to this exact target.
+  int pathCount = 0;
+  int targetCount = 0;
+
+  bool hasParam(std::string_view name) const;
+  // The first value of the parameter, empty when absent.
+  std::string param(std::string_view name) const;
+  std::vector<std::string> paramValues(std::string_view name) const;
+};
+
+struct LoggedRequest : RequestInfo {
+  int status = 0;  // the status answered (before any injected drop)
+};
+
+// What the server does to one answer instead of answering normally. The fields
+// combine: a body with a drop, a status with a stall, ...
+struct Fault {
+  // Answer this status. Without `body` the body is a short JSON error text.
+  std::optional<int> status;
+  // Answer this raw body instead of the real one (JSON of the wrong shape, ...).
+  std::optional<std::string> body;
+  std::string contentType = "application/json";
+  // Declare the whole body's Content-Length, send only this many bytes of it
+  // and close the connection. No effect when the body is not longer.
+  std::optional<std::uint64_t> dropAfterBytes;
+  // Wait this long before answering; with `stallAfterBytes`, send the headers
+  // and that many body bytes first, then wait, then send the rest.
+  std::chrono::milliseconds stall{0};
+  std::optional<std::uint64_t> stallAfterBytes;
+
+  static Fault none() { return {}; }
+  static Fault withStatus(int code);
+  static Fault withBody(std::string rawBody, int code = 200);
+  static Fault dropAfter(std::uint64_t bytes);
+  static Fault stallBefore(std::chrono::milliseconds duration);
+  static Fault stallMidBody(std::uint64_t afterBytes, std::chrono::milliseconds duration);
+
+  bool isNone() const;
+};
+
+// Called for every request before it is answered, on the server's threads.
+using FaultHook = std::function<Fault(const RequestInfo&)>;
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: any free port
+  std::variant<Corpus, SyntheticCorpus> content = Corpus{};
+  std::size_t pageSize = 20;
+  // Put in place of "{server}" and used in links.next. Empty: "http://" and the
+  // request's Host header, so the addresses work the way the client came.
+  std::string publicBase;
+  bool keepRequestLog = true;
+  // Called once per request, after its answer is decided (an access log).
+  std::function<void(const LoggedRequest&)> onRequest;
+  // Worker threads; an idle kept-alive connection holds one for up to 5 s.
+  std::size_t threads = 16;
+};
+
+// The reference content server: the content API under "/{locale}/Api/" and the
+// files under "/storage/", served from a corpus, with faults on demand for tests.
+// One object can be started and stopped any number of times.
+class ContentServer {
+ public:
+  // Builds the catalog from the options' content; throws CorpusError.
+  explicit ContentServer(Options options);
+  ~ContentServer();
+  ContentServer(const ContentServer&) = delete;
+  ContentServer& operator=(const ContentServer&) = delete;
+
+  // Binds and starts serving on a thread of its own; returns the port. Throws
+  // std::runtime_error when the address cannot be bound.
+  int start();
+  // Ends stalls at once, closes the port and joins every thread. Idempotent.
+  void stop();
+  bool isRunning() const;
+
+  int port() const;
+  // "http://HOST:PORT" of the running server.
+  std::string baseUrl() const;
+
+  // Replaces the hook; an empty hook answers everything normally.
+  void setFaultHook(FaultHook hook);
+
+  std::vector<LoggedRequest> requestLog() const;
+  // Forgets the log and restarts the per-path counters.
+  void clearRequestLog();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vexalo::content_server

@@ -1,0 +1,150 @@
+// vexalo-content-server: serves a corpus folder (by default the sample corpus
+// assembled by the build) or a synthetic corpus over the content API.
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "content_server/content_server.h"
+
+#ifndef VEXALO_SAMPLE_CORPUS_DIR
+#define VEXALO_SAMPLE_CORPUS_DIR ""
+#endif
+
+namespace cs = vexalo::content_server;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vexalo-content-server [options]\n"
+    "  --corpus DIR                      serve DIR/corpus.json and DIR/storage\n"
+    "                                    (default: the sample corpus of the build)\n"
+    "  --host HOST                       address to listen on (default 127.0.0.1)\n"
+    "  --port PORT                       port, 0 for any free one (default 8470)\n"
+    "  --page-size N                     contents per page (default 20)\n"
+    "  --public-base URL                 address put into attachment urls and links\n"
+    "                                    (default: from each request's Host header)\n"
+    "  --synthetic-languages L           serve a generated corpus of L languages...\n"
+    "  --synthetic-contents N            ...with N contents per language and audience\n"
+    "  --synthetic-attachments K         attachments per content (default 0, or 1 when\n"
+    "                                    --synthetic-attachment-bytes is given)\n"
+    "  --synthetic-attachment-bytes B    size of each attachment (default 65536)\n"
+    "  --quiet                           no access log on stderr\n"
+    "  --help\n";
+
+[[noreturn]] void fail(const std::string& message) {
+  std::cerr << "vexalo-content-server: " << message << "\n" << kUsage;
+  std::exit(2);
+}
+
+long long number(const std::string& option, const std::string& text, long long minimum,
+                 long long maximum) {
+  try {
+    std::size_t used = 0;
+    const long long value = std::stoll(text, &used);
+    if (used == text.size() && value >= minimum && value <= maximum) return value;
+  } catch (const std::exception&) {
+  }
+  fail(option + " needs a number from " + std::to_string(minimum) + " to " +
+       std::to_string(maximum) + ", not \"" + text + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cs::Options options;
+  options.port = 8470;
+  options.keepRequestLog = false;
+  std::string corpusDir = VEXALO_SAMPLE_CORPUS_DIR;
+  std::optional<cs::SyntheticCorpus> synthetic;
+  std::optional<long long> syntheticAttachments;
+  std::optional<long long> syntheticBytes;
+  bool quiet = false;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) fail(arg + " needs a value");
+      return argv[++i];
+    };
+    auto syntheticSizes = [&]() -> cs::SyntheticCorpus& {
+      if (!synthetic) synthetic.emplace();
+      return *synthetic;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--corpus") {
+      corpusDir = value();
+    } else if (arg == "--host") {
+      options.host = value();
+    } else if (arg == "--port") {
+      options.port = static_cast<int>(number(arg, value(), 0, 65535));
+    } else if (arg == "--page-size") {
+      options.pageSize = static_cast<std::size_t>(number(arg, value(), 1, 100000));
+    } else if (arg == "--public-base") {
+      options.publicBase = value();
+    } else if (arg == "--synthetic-languages") {
+      syntheticSizes().languages = static_cast<int>(number(arg, value(), 0, 10000));
+    } else if (arg == "--synthetic-contents") {
+      syntheticSizes().contentsPerAudience = static_cast<int>(number(arg, value(), 0, 100'000'000));
+    } else if (arg == "--synthetic-attachments") {
+      syntheticAttachments = number(arg, value(), 0, 1000);
+    } else if (arg == "--synthetic-attachment-bytes") {
+      syntheticBytes = number(arg, value(), 0, 1LL << 50);
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else {
+      fail("unknown option " + arg);
+    }
+  }
+
+  if (synthetic) {
+    synthetic->attachmentsPerContent =
+        static_cast<int>(syntheticAttachments.value_or(syntheticBytes ? 1 : 0));
+    if (syntheticBytes) synthetic->attachmentBytes = static_cast<std::uint64_t>(*syntheticBytes);
+    options.content = *synthetic;
+  } else if (syntheticAttachments || syntheticBytes) {
+    fail(
+        "--synthetic-attachments and --synthetic-attachment-bytes need --synthetic-languages "
+        "or --synthetic-contents");
+  } else {
+    if (corpusDir.empty()) fail("no --corpus given and no sample corpus was built");
+    try {
+      options.content = cs::Corpus::load(corpusDir);
+    } catch (const cs::CorpusError& e) {
+      std::cerr << "vexalo-content-server: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  if (!quiet) {
+    options.onRequest = [](const cs::LoggedRequest& request) {
+      std::cerr << request.method << " " << request.target << " " << request.status << "\n";
+    };
+  }
+
+  // Every thread the server starts inherits this mask, so the two signals
+  // reach only the sigwait below and the server can be stopped cleanly.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  try {
+    cs::ContentServer server(std::move(options));
+    server.start();
+    std::cout << "listening on " << server.baseUrl() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+  } catch (const std::exception& e) {
+    std::cerr << "vexalo-content-server: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
