@@ -130,11 +130,14 @@ CREATE TABLE content_authors (
 
 -- Indexes for the screens' queries and the engine's lookups.
 -- A listing walks one language's contents in the order "rows with an order
--- value first"; these expression indexes hand them over already sorted.
+-- value first"; these expression indexes hand them over already sorted, by
+-- id within each group. They also carry what the listing filters on (the
+-- names for a search, the content type for the join), so rows that a search
+-- or the page offset skips are never read from the table itself.
 CREATE INDEX idx_contents_language_muslim_order
-  ON contents (language_id, content_order IS NULL);
+  ON contents (language_id, content_order IS NULL, id, content_type_id, name, name_ar);
 CREATE INDEX idx_contents_language_non_muslim_order
-  ON contents (language_id, non_muslim_order IS NULL);
+  ON contents (language_id, non_muslim_order IS NULL, id, content_type_id, name, name_ar);
 CREATE INDEX idx_contents_source_content_id ON contents (source_content_id);
 CREATE INDEX idx_content_categories_content
   ON content_categories (content_id, subject_category_id);

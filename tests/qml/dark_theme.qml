@@ -18,9 +18,13 @@ TestCase {
         failOnWarning(/.?/)
     }
 
+    // The root view with an engine that never finishes its startup: the
+    // window stays on the splash view and no real engine starts.
     Component {
         id: rootComponent
-        MyApp {}
+        MyApp {
+            engine: FakeEngine {}
+        }
     }
     Component {
         id: defaultButton

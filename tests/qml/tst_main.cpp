@@ -5,15 +5,20 @@
 #include <QQuickStyle>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 
 #include "settings/settings_controller.h"
+#include "test_database.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 
 // Prepares what the program's main prepares, except that the settings live in
-// a temporary store: the tests switch the UI language and must leave the
-// user's own preferences alone.
+// a temporary store (the tests switch the UI language and must leave the
+// user's own preferences alone) and that the run works in a temporary
+// directory holding a fresh copy of the program's database, opened as the
+// screens' connection, so the screens' store queries work without an engine.
 class Setup : public QObject {
   Q_OBJECT
 
@@ -27,12 +32,23 @@ class Setup : public QObject {
     if (qEnvironmentVariableIsSet("VEXALO_TEST_DARK_MODE"))
       store->setValue(vexalo::SettingsController::kDarkModeKey, true);
     vexalo::settingsController().loadSettings(std::move(store));
+    if (!vexalo::testing::TestDatabase::prepare(workingDirectory_.path())) {
+      std::fprintf(stderr, "could not prepare the test database in %s\n",
+                   qPrintable(workingDirectory_.path()));
+      std::exit(1);
+    }
   }
 
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
+        "VexaloTest", 1, 0, "TestDatabase",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });
+  }
 
  private:
   QTemporaryDir preferences_;
+  QTemporaryDir workingDirectory_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(vexalo_qml, Setup)

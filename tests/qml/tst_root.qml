@@ -9,9 +9,13 @@ TestCase {
     name: "MyApp"
     when: windowShown
 
+    // The root view with an engine that never finishes its startup: the
+    // window stays on the splash view and no real engine starts.
     Component {
         id: rootComponent
-        MyApp {}
+        MyApp {
+            engine: FakeEngine {}
+        }
     }
 
     // Probes of what mirroring changes: an item anchored to the left edge, a

@@ -1,7 +1,9 @@
 // Draws the application's raster artwork at build time, so that only its
 // sources are kept in the tree:
 //   vexalo-artwork logo <in.svg> <out.png> <height> [font.ttf ...]
+//   vexalo-artwork picture <in.svg> <out.png|out.jpg> <height>
 //   vexalo-artwork dots <out-dir> <height> <frames>
+// "picture" draws an opaque illustration; the output's suffix picks the format.
 // "dots" writes the frames dots-00.png ... of the loading animation, which
 // ImageMagick then joins into a GIF.
 #include <QDir>
@@ -24,24 +26,44 @@ int fail(const char* message) {
   return 1;
 }
 
+// The SVG drawn at `height` pixels, its width following the view box; a null
+// image when the file cannot be read.
+QImage renderSvg(const QString& svgPath, int height, QImage::Format format, const QColor& fill) {
+  QSvgRenderer svg(svgPath);
+  if (!svg.isValid() || height <= 0) return {};
+  const QSizeF size = svg.viewBoxF().size();
+  const int width = static_cast<int>(std::ceil(size.width() * height / size.height()));
+  QImage image(width, height, format);
+  image.fill(fill);
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+  svg.render(&painter, QRectF(0, 0, width, height));
+  painter.end();
+  return image;
+}
+
 int drawLogo(const QString& svgPath, const QString& pngPath, int height, const QStringList& fonts) {
   // The word mark is SVG text: draw it with the given font files rather than
   // whatever the build machine's font configuration would pick.
   for (const QString& font : fonts) {
     if (QFontDatabase::addApplicationFont(font) < 0) return fail("cannot load a font file");
   }
-  QSvgRenderer svg(svgPath);
-  if (!svg.isValid()) return fail("cannot read the SVG logo");
-  const QSizeF size = svg.viewBoxF().size();
-  const int width = static_cast<int>(std::ceil(size.width() * height / size.height()));
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                         QPainter::SmoothPixmapTransform);
-  svg.render(&painter, QRectF(0, 0, width, height));
-  painter.end();
+  const QImage image =
+      renderSvg(svgPath, height, QImage::Format_ARGB32_Premultiplied, Qt::transparent);
+  if (image.isNull()) return fail("cannot read the SVG logo");
   return image.save(pngPath) ? 0 : fail("cannot write the PNG logo");
+}
+
+// Page backgrounds are opaque (a JPEG cannot hold transparency anyway), so
+// whatever the drawing leaves uncovered stays white rather than turning black.
+int drawPicture(const QString& svgPath, const QString& outPath, int height) {
+  const QImage image = renderSvg(svgPath, height, QImage::Format_RGB32, Qt::white);
+  if (image.isNull()) return fail("cannot read the SVG picture");
+  // The pictures are shown faded behind text, where JPEG artefacts at this
+  // quality cannot be seen; PNG ignores the setting.
+  constexpr int kJpegQuality = 88;
+  return image.save(outPath, nullptr, kJpegQuality) ? 0 : fail("cannot write the picture");
 }
 
 // Three dots that swell one after the other, on the white of the splash view
@@ -86,8 +108,13 @@ int main(int argc, char* argv[]) {
   if (args.size() >= 4 && args[0] == "logo") {
     return drawLogo(args[1], args[2], args[3].toInt(), args.mid(4));
   }
+  if (args.size() == 4 && args[0] == "picture") {
+    return drawPicture(args[1], args[2], args[3].toInt());
+  }
   if (args.size() == 4 && args[0] == "dots") {
     return drawDots(args[1], args[2].toInt(), args[3].toInt());
   }
-  return fail("usage: logo <in.svg> <out.png> <height> [fonts...] | dots <dir> <height> <frames>");
+  return fail(
+      "usage: logo <in.svg> <out.png> <height> [fonts...] | picture <in.svg> <out> <height> | "
+      "dots <dir> <height> <frames>");
 }

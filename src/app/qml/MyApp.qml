@@ -9,10 +9,12 @@ ApplicationWindow {
     id: root
 
     readonly property ThemeData theme: AppTheme.current
+    // The synchronization engine the core screen drives; tests hand in their own.
+    property QtObject engine: Engine
 
     width: 1280
     height: 800
-    minimumWidth: 800
+    minimumWidth: 480
     minimumHeight: 500
     visible: true
     title: "Vexalo Desktop"
@@ -33,8 +35,19 @@ ApplicationWindow {
 
     Component.onCompleted: log.write("MYAPP STARTED")
 
-    // Until the core screen takes this place, the splash view covers the window.
-    SplashScreen {
+    // The only page. Built once: a change of the settings reaches it through
+    // bindings, so its startup runs once per run.
+    CoreScreen {
+        id: coreScreen
+        objectName: "coreScreen"
+        anchors.fill: parent
+        controller: SettingsController
+        engine: root.engine
+    }
+
+    // Above the page: the host of the window's dialogs and info bars.
+    RootNavigator {
+        objectName: "rootNavigator"
         anchors.fill: parent
     }
 }

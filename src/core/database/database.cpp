@@ -4,14 +4,10 @@
 
 namespace vexalo {
 
-Statement::Statement(Database& db, const std::string& sql) : db_(db) {
-  if (sqlite3_prepare_v2(db.handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_,
-                         nullptr) != SQLITE_OK) {
-    db.fail("prepare");
-  }
-}
+Statement::Statement(Database& db, const std::string& sql)
+    : db_(db), sql_(sql), stmt_(db.acquire(sql)) {}
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() { db_.release(sql_, stmt_); }
 
 void Statement::bind(int index, const Value& value) {
   int rc;
@@ -107,18 +103,59 @@ Database Database::openOrCreate(const std::string& path) {
   return Database(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
 }
 
-Database::Database(Database&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+Database::Database(Database&& other) noexcept
+    : db_(other.db_), idle_(std::move(other.idle_)) {
+  other.db_ = nullptr;
+  other.idle_.clear();
+}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
+    clearCache();
     sqlite3_close(db_);
     db_ = other.db_;
+    idle_ = std::move(other.idle_);
     other.db_ = nullptr;
+    other.idle_.clear();
   }
   return *this;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  clearCache();
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::acquire(const std::string& sql) {
+  // Taken out of the cache while in use, so that a statement run inside
+  // another of the same text gets a fresh one.
+  auto found = idle_.find(sql);
+  if (found != idle_.end()) {
+    sqlite3_stmt* stmt = found->second;
+    idle_.erase(found);
+    return stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    fail("prepare");
+  }
+  return stmt;
+}
+
+void Database::release(const std::string& sql, sqlite3_stmt* stmt) {
+  if (!stmt) return;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (idle_.size() < kCachedStatements && idle_.emplace(sql, stmt).second) return;
+  sqlite3_finalize(stmt);
+}
+
+void Database::clearCache() {
+  for (auto& [sql, stmt] : idle_) sqlite3_finalize(stmt);
+  idle_.clear();
+}
 
 Rows Database::query(const std::string& sql, const std::vector<Value>& params) {
   Statement statement(*this, sql);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/value.h"
@@ -18,8 +19,9 @@ class DatabaseError : public std::runtime_error {
 
 class Database;
 
-// A prepared statement that lives for one use: bind by index (from 1), step,
-// read columns. Frees itself.
+// A prepared statement for one use: bind by index (from 1), step, read
+// columns. It comes from its connection's cache of prepared statements and
+// goes back there, reset, when it ends.
 class Statement {
  public:
   Statement(Database& db, const std::string& sql);
@@ -40,6 +42,7 @@ class Statement {
 
  private:
   Database& db_;
+  std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -73,8 +76,17 @@ class Database {
   [[noreturn]] void fail(const std::string& what) const;
 
  private:
+  friend class Statement;
+  // The engine runs the same few dozen statements for every content;
+  // preparing each once instead of every time is most of its database cost.
+  static constexpr std::size_t kCachedStatements = 128;
+  sqlite3_stmt* acquire(const std::string& sql);
+  void release(const std::string& sql, sqlite3_stmt* stmt);
+  void clearCache();
+
   explicit Database(sqlite3* db);
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> idle_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT: takes the write lock at once, so a read of the

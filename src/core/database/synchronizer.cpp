@@ -463,19 +463,24 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       assignments += column + " = ?";
       values.push_back(value);
     }
-    if (isNew) {
-      logString("Inserting content " + record.name.asText());
-      db_->execute("INSERT OR REPLACE INTO contents (" + columns + ") VALUES (" + marks + ")",
-                   values);
-    } else {
-      logString("Updating content " + existing.front()["name"].toString());
-      values.push_back(id);
-      db_->execute("UPDATE contents SET " + assignments + " WHERE id == ?", values);
+    {
+      // The row and the progress mark that points at it are written together.
+      WriteTransaction transaction(*db_);
+      if (isNew) {
+        logString("Inserting content " + record.name.asText());
+        db_->execute("INSERT OR REPLACE INTO contents (" + columns + ") VALUES (" + marks + ")",
+                     values);
+      } else {
+        logString("Updating content " + existing.front()["name"].toString());
+        values.push_back(id);
+        db_->execute("UPDATE contents SET " + assignments + " WHERE id == ?", values);
+      }
+      // The progress mark moves as soon as the row is written, before the
+      // relations, so a run that begins again asks only for what follows.
+      db_->execute("UPDATE sync_operations SET last_content_id = ? WHERE id == ?",
+                   {id, operationId});
+      transaction.commit();
     }
-    // The progress mark moves as soon as the row is written, before the
-    // relations, so a run that begins again asks only for what follows.
-    db_->execute("UPDATE sync_operations SET last_content_id = ? WHERE id == ?",
-                 {id, operationId});
     ++contentsStoredThisRun_;
     if (progress_.contentStored) progress_.contentStored(operationId, contentsStoredThisRun_);
 
@@ -499,9 +504,13 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
 // ---------------------------------------------------------------- relations
 
 void Synchronizer::synchronizeCategory(const json& content, std::int64_t contentId) {
+  // One transaction for all of the content's categories; the links stored
+  // before a failure are kept (committed), the rest wait for the next update.
+  std::optional<WriteTransaction> transaction;
   try {
     const json& categories = field(content, "categories");
     if (!categories.is_array()) return;
+    transaction.emplace(*db_);
     for (const json& category : categories) {
       const Value sourceId = fromJson(field(category, "source_id"));
       Rows found =
@@ -523,7 +532,6 @@ void Synchronizer::synchronizeCategory(const json& content, std::int64_t content
       const Value arabic = firstId(
           *db_, "SELECT id FROM languages WHERE abr == 'ar' AND locale == 'ar' LIMIT 1", {},
           "Arabic language");
-      WriteTransaction transaction(*db_);
       const std::int64_t linkId = DBHelpers::getMaxId(*db_, DBHelpers::Table::contentCategories);
       logString("Inserting Category");
       db_->execute(
@@ -536,10 +544,14 @@ void Synchronizer::synchronizeCategory(const json& content, std::int64_t content
           " (SELECT id FROM subject_categories WHERE source_id == ? AND locale == 'ar' LIMIT 1),"
           " ?, 'Subject')",
           {linkId, sourceId, contentId});
-      transaction.commit();
     }
   } catch (const std::exception&) {
-    // The categories stored so far stay; the rest wait for the next update.
+  }
+  if (transaction) {
+    try {
+      transaction->commit();
+    } catch (const std::exception&) {
+    }
   }
 }
 

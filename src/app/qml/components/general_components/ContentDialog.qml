@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// A modal dialog of the window: a centred title, optional content, and a row
+// of equally wide buttons. Opened through Navigators.rootNavigator, which
+// closes it on pop().
+Dialog {
+    id: dialog
+
+    // The share of the window width the dialog takes.
+    property real widthFactor: 0.3
+    // A red "Cancel" before the other buttons; it closes the dialog.
+    property bool cancelButton: false
+    // The other buttons, in order: { text, onClicked, filled (default true) }.
+    // Each handler closes the dialog itself when it is done.
+    property var actions: []
+    // What the dialog was closed with, e.g. "User canceled dialog".
+    property var returnValue
+    // The dialog's content below the title, if any.
+    property Component body: null
+
+    readonly property color cancelRed: "#E81123"
+
+    parent: Overlay.overlay
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    width: parent ? parent.width * widthFactor : implicitWidth
+    anchors.centerIn: parent
+    padding: 24
+    topPadding: 12
+
+    header: Label {
+        objectName: "dialogTitle"
+        text: dialog.title
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font: AppTheme.current.typography.subtitle
+        topPadding: 24
+        leftPadding: 24
+        rightPadding: 24
+    }
+
+    contentItem: Loader {
+        sourceComponent: dialog.body
+        active: dialog.body !== null
+    }
+
+    footer: Pane {
+        padding: 24
+        topPadding: 12
+        background: Rectangle {
+            color: dialog.Universal.chromeMediumColor
+        }
+
+        RowLayout {
+            objectName: "dialogButtons"
+            anchors.fill: parent
+            spacing: 10
+
+            Button {
+                id: cancel
+                objectName: "cancelButton"
+                visible: dialog.cancelButton
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: L10n.text("Cancel", "إلغاء")
+                padding: 10
+                // Filled red in every theme.
+                background: Rectangle {
+                    implicitHeight: 32
+                    radius: 50
+                    color: cancel.down ? Qt.darker(dialog.cancelRed, 1.2)
+                                       : cancel.hovered ? Qt.lighter(dialog.cancelRed, 1.15) : dialog.cancelRed
+                }
+                contentItem: Text {
+                    text: cancel.text
+                    font: AppTheme.current.typography.body
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+                onClicked: Navigators.rootNavigator.pop("User canceled dialog")
+            }
+
+            Repeater {
+                model: dialog.actions
+
+                delegate: ThemedButton {
+                    required property var modelData
+                    objectName: "actionButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: modelData.text
+                    buttonStyle: modelData.filled === false ? AppTheme.current.outlinedButton
+                                                            : AppTheme.current.defaultButton
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    onClicked: modelData.onClicked()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// A header that shows or hides the content below it; closed when built.
+// Header and content have no background of their own.
+ColumnLayout {
+    id: expander
+
+    property string header
+    property bool expanded: false
+    default property alias content: contentColumn.data
+
+    spacing: 0
+
+    ItemDelegate {
+        id: headerButton
+        objectName: "expanderHeader"
+        Layout.fillWidth: true
+        padding: 8
+        background: Rectangle {
+            color: headerButton.down ? Qt.rgba(0, 0, 0, 0.06)
+                                     : headerButton.hovered ? Qt.rgba(0, 0, 0, 0.03) : "transparent"
+            radius: 4
+        }
+        contentItem: RowLayout {
+            spacing: 8
+            Text {
+                Layout.fillWidth: true
+                text: expander.header
+                font: AppTheme.current.typography.bodyStrong
+                color: headerButton.Universal.foreground
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+            }
+            IconGlyph {
+                glyph: expander.expanded ? "\uf077" : "\uf078"
+                size: 16
+                color: headerButton.Universal.foreground
+            }
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        onClicked: expander.expanded = !expander.expanded
+    }
+
+    ColumnLayout {
+        id: contentColumn
+        objectName: "expanderContent"
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+        visible: expander.expanded
+        spacing: 0
+    }
+}

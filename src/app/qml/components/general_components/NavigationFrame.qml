@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// The navigation frame: the pane beside the body of the selected item. The
+// window width chooses how the pane shows: open (glyphs and labels), compact
+// (glyphs only) or minimal (a menu button that opens the pane over the page).
+// In the compact and minimal modes the full pane opens over the page.
+Item {
+    id: frame
+
+    // { title, glyph } per pane item, in pane order.
+    property var items: []
+    property int currentIndex: 0
+    property int footerFrom: 3
+    // The body of the selected item goes here.
+    default property alias body: bodyArea.data
+
+    readonly property string displayMode: width >= 1008 ? "open" : width >= 641 ? "compact" : "minimal"
+    readonly property int openPaneWidth: 320
+    readonly property int compactPaneWidth: 56
+    readonly property alias overlayPane: drawer
+
+    signal itemSelected(int index)
+
+    onDisplayModeChanged: {
+        if (displayMode === "open")
+            drawer.close()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        NavigationPane {
+            objectName: "navigationPane"
+            visible: frame.displayMode !== "minimal"
+            Layout.fillHeight: true
+            Layout.preferredWidth: frame.displayMode === "open" ? frame.openPaneWidth : frame.compactPaneWidth
+            items: frame.items
+            footerFrom: frame.footerFrom
+            currentIndex: frame.currentIndex
+            compact: frame.displayMode === "compact"
+            showHeader: frame.displayMode === "open"
+            showMenuButton: frame.displayMode === "compact"
+            onItemClicked: index => frame.itemSelected(index)
+            onMenuClicked: drawer.open()
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            // Minimal mode: the menu button and the selected item's label.
+            Rectangle {
+                objectName: "minimalBar"
+                visible: frame.displayMode === "minimal"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                color: Universal.theme === Universal.Dark ? "#202020" : "#F3F3F3"
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    AbstractButton {
+                        id: menuButton
+                        objectName: "minimalMenuButton"
+                        Layout.preferredWidth: frame.compactPaneWidth
+                        Layout.fillHeight: true
+                        hoverEnabled: true
+                        background: Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            radius: 4
+                            color: menuButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.18)
+                                                   : menuButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+                        }
+                        contentItem: IconGlyph {
+                            glyph: "\uf0c9"
+                            size: 30
+                            color: menuButton.Universal.foreground
+                        }
+                        HoverHandler {
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        onClicked: drawer.open()
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: frame.items.length > frame.currentIndex ? frame.items[frame.currentIndex].title : ""
+                        font: AppTheme.current.typography.bodyLarge
+                        color: Universal.foreground
+                        horizontalAlignment: Text.AlignLeft
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+
+            Item {
+                id: bodyArea
+                objectName: "frameBody"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+            }
+        }
+    }
+
+    Drawer {
+        id: drawer
+        objectName: "overlayPane"
+        edge: L10n.isRightToLeft ? Qt.RightEdge : Qt.LeftEdge
+        width: Math.min(frame.openPaneWidth, frame.width)
+        height: frame.height
+        interactive: frame.displayMode !== "open"
+        padding: 0
+
+        NavigationPane {
+            anchors.fill: parent
+            items: frame.items
+            footerFrom: frame.footerFrom
+            currentIndex: frame.currentIndex
+            onItemClicked: index => {
+                drawer.close()
+                frame.itemSelected(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// The pane of the navigation frame: the logo header, the main items at the
+// top, the footer items at the bottom, and the selection indicator that slides
+// to the selected item. Compact shows the glyphs only, with the labels as tool
+// tips.
+Rectangle {
+    id: pane
+
+    // { title, glyph } per item, in pane order.
+    property var items: []
+    property int currentIndex: 0
+    // Items from this index on sit in the footer.
+    property int footerFrom: 3
+    property bool compact: false
+    property bool showHeader: true
+    // A button that asks for the full pane over the page.
+    property bool showMenuButton: false
+
+    readonly property int itemHeight: 48
+    readonly property int glyphColumnWidth: 56
+    readonly property color indicatorColor: AppTheme.current.accent
+
+    signal itemClicked(int index)
+    signal menuClicked()
+
+    color: Universal.theme === Universal.Dark ? "#202020" : "#F3F3F3"
+    clip: true
+
+    component PaneButton: AbstractButton {
+        id: button
+
+        property string glyph
+        property bool selected: false
+        property bool showLabel: true
+
+        implicitHeight: pane.itemHeight
+        hoverEnabled: true
+
+        background: Rectangle {
+            anchors.fill: parent
+            anchors.margins: 4
+            radius: 4
+            color: button.down ? Qt.rgba(0.5, 0.5, 0.5, 0.18)
+                               : button.selected ? Qt.rgba(0.5, 0.5, 0.5, 0.12)
+                                                 : button.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+        }
+
+        contentItem: RowLayout {
+            spacing: 0
+            IconGlyph {
+                Layout.preferredWidth: pane.glyphColumnWidth
+                Layout.fillHeight: true
+                glyph: button.glyph
+                size: 30
+                color: button.Universal.foreground
+            }
+            Text {
+                objectName: "paneItemLabel"
+                Layout.fillWidth: true
+                Layout.rightMargin: 8
+                Layout.leftMargin: 4
+                visible: button.showLabel
+                text: button.text
+                font: AppTheme.current.typography.bodyLarge
+                color: button.Universal.foreground
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        ToolTip.visible: !showLabel && hovered && text.length > 0
+        ToolTip.text: text
+        ToolTip.delay: 500
+    }
+
+    ColumnLayout {
+        id: top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 0
+
+        PaneButton {
+            objectName: "paneMenuButton"
+            Layout.fillWidth: true
+            visible: pane.showMenuButton
+            glyph: "\uf0c9"
+            showLabel: false
+            onClicked: pane.menuClicked()
+        }
+
+        Image {
+            objectName: "paneLogo"
+            visible: pane.showHeader
+            Layout.margins: 30
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+            source: "qrc:/assets/images/vexalo_logo.png"
+            fillMode: Image.PreserveAspectFit
+            mipmap: true
+        }
+
+        Repeater {
+            id: mainItems
+            model: pane.items.slice(0, pane.footerFrom)
+            delegate: PaneButton {
+                required property var modelData
+                required property int index
+                objectName: "paneItem" + index
+                Layout.fillWidth: true
+                text: modelData.title
+                glyph: modelData.glyph
+                selected: pane.currentIndex === index
+                showLabel: !pane.compact
+                onClicked: pane.itemClicked(index)
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 4
+        spacing: 0
+
+        Divider {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 4
+        }
+
+        Repeater {
+            id: footerItems
+            model: pane.items.slice(pane.footerFrom)
+            delegate: PaneButton {
+                required property var modelData
+                required property int index
+                objectName: "paneItem" + (pane.footerFrom + index)
+                Layout.fillWidth: true
+                text: modelData.title
+                glyph: modelData.glyph
+                selected: pane.currentIndex === pane.footerFrom + index
+                showLabel: !pane.compact
+                onClicked: pane.itemClicked(pane.footerFrom + index)
+            }
+        }
+    }
+
+    // The selection indicator: one bar that moves from item to item.
+    Rectangle {
+        id: indicator
+        objectName: "paneIndicator"
+
+        readonly property Item target: pane.currentIndex < pane.footerFrom
+                                       ? mainItems.itemAt(pane.currentIndex)
+                                       : footerItems.itemAt(pane.currentIndex - pane.footerFrom)
+        readonly property real targetY: !target ? 0
+                                        : (pane.currentIndex < pane.footerFrom ? top.y : footer.y)
+                                          + target.y + (target.height - height) / 2
+        property bool settled: false
+
+        visible: target !== null
+        anchors.left: parent.left
+        anchors.leftMargin: 4
+        width: 3
+        height: 18
+        radius: 1.5
+        color: pane.indicatorColor
+        y: targetY
+
+        Behavior on y {
+            enabled: indicator.settled
+            NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+        }
+        Component.onCompleted: Qt.callLater(() => indicator.settled = true)
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vexalo
+
+// The first-start choice between downloading everything and choosing
+// languages one by one.
+ContentDialog {
+    id: dialog
+
+    signal fullVersionClicked()
+    signal liteVersionClicked()
+
+    widthFactor: 0.5
+    title: L10n.text("Welcome!", "مرحباً")
+    actions: [
+        { text: L10n.text("Full Version", "النسخة الكاملة"), onClicked: () => dialog.fullVersionClicked() },
+        { text: L10n.text("Lite Version", "النسخة المخففة"), onClicked: () => dialog.liteVersionClicked() }
+    ]
+
+    component VersionRow: RowLayout {
+        id: row
+        property string label
+        property string description
+        spacing: 30
+
+        Label {
+            objectName: "versionLabel"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.alignment: Qt.AlignTop
+            text: row.label + ": "
+            font: AppTheme.current.typography.subtitle
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "versionDescription"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 3
+            Layout.alignment: Qt.AlignTop
+            text: row.description
+            font: AppTheme.current.typography.body
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+        }
+    }
+
+    body: Component {
+        ColumnLayout {
+            spacing: 10
+
+            VersionRow {
+                Layout.fillWidth: true
+                label: L10n.text("Lite Version", "النسخة المخففة")
+                description: L10n.text("Gives you the control to select and download specific languages Lite Version and specific classifications as needed (recommended)",
+                                       "و هى من خلالها يمكن اختيار و تنزيل لغات محددة و تصنيفات محددة حسب الحاجة (ينصح بها)")
+            }
+            VersionRow {
+                Layout.fillWidth: true
+                label: L10n.text("Full Version", "النسخة الكاملة")
+                description: L10n.text("Download the full content of the site, which is approximately 900 GB in all languages and classifications",
+                                       "تنزيل محتوى الموقع كاملا وهو ما يقارب 900 جيجا بايت بجميع اللغات")
+            }
+        }
+    }
+}

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// One sync operation, the running one or one in the queue: its language and
+// audience, and its status. It only displays. The running one also follows
+// the engine's live progress: what this run has stored so far and the file
+// being downloaded.
+ColumnLayout {
+    id: activity
+
+    enum DownloadStatus { Downloading, Inqueue, Paused }
+
+    // A row of the running or the queued operations.
+    property var operation: ({})
+    property bool isCurrent: false
+    property QtObject engine: Engine
+
+    readonly property int status: isCurrent
+                                  ? (Number(operation.is_paused) === 1 ? ActivityContainer.Paused
+                                                                       : ActivityContainer.Downloading)
+                                  : ActivityContainer.Inqueue
+    readonly property color textColor: isCurrent ? "white" : Universal.foreground
+    readonly property ThemeData theme: AppTheme.current
+    // The engine reports on the operation it runs now; this box shows it only
+    // while that is this row's operation.
+    readonly property bool showsProgress: isCurrent && engine !== null
+                                          && operation.id !== undefined
+                                          && Number(engine.runningOperationId) === Number(operation.id)
+
+    spacing: 6
+
+    function titleBuilder() {
+        const audience = operation.type === "muslim" ? L10n.text("Muslim", "مسلم")
+                                                     : L10n.text("Non-Muslim", "تعرف على الإسلام")
+        const name = operation.original_name === undefined || operation.original_name === null
+                     ? "" : String(operation.original_name)
+        return L10n.isEnglish ? name + " - (" + audience + " content)"
+                              : "محتويات اللغة (" + name + " - " + audience + ")"
+    }
+
+    function statusText() {
+        switch (status) {
+        case ActivityContainer.Downloading:
+            return L10n.text("Downloading...", "جارى التحميل...")
+        case ActivityContainer.Paused:
+            return "Paused"
+        default:
+            return ""
+        }
+    }
+
+    // "1.4 MB" style sizes for the file progress.
+    function formatBytes(bytes) {
+        const units = L10n.isEnglish ? ["B", "KB", "MB", "GB"] : ["بايت", "ك.بايت", "م.بايت", "ج.بايت"]
+        let value = Number(bytes)
+        let unit = 0
+        while (value >= 1024 && unit < units.length - 1) {
+            value /= 1024
+            ++unit
+        }
+        return (unit === 0 ? value.toFixed(0) : value.toFixed(1)) + " " + units[unit]
+    }
+
+    // Title at the start and status at the end of one line; two lines when
+    // they do not fit side by side.
+    GridLayout {
+        id: titleLine
+        Layout.fillWidth: true
+        columns: title.implicitWidth + statusLabel.implicitWidth + columnSpacing <= width ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 2
+
+        Text {
+            id: title
+            objectName: "activityTitle"
+            Layout.fillWidth: true
+            text: activity.titleBuilder()
+            font: activity.theme.typography.bodyStrong
+            color: activity.textColor
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+        }
+        Text {
+            id: statusLabel
+            objectName: "activityStatus"
+            Layout.alignment: titleLine.columns === 2 ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
+            visible: text.length > 0
+            text: activity.statusText()
+            font: activity.theme.typography.body
+            color: activity.textColor
+        }
+    }
+
+    ColumnLayout {
+        objectName: "liveProgress"
+        visible: activity.showsProgress
+        Layout.fillWidth: true
+        spacing: 4
+
+        Text {
+            objectName: "storedCount"
+            Layout.fillWidth: true
+            text: L10n.text("Contents stored in this run: ", "المحتويات المخزنة في هذا التشغيل: ")
+                  + Number(activity.engine ? activity.engine.contentsStored : 0).toLocaleString(Qt.locale("en"), "f", 0)
+            font: activity.theme.typography.body
+            color: activity.textColor
+            horizontalAlignment: Text.AlignLeft
+        }
+
+        RowLayout {
+            visible: activity.engine !== null && String(activity.engine.currentFile).length > 0
+            Layout.fillWidth: true
+            spacing: 12
+
+            Text {
+                objectName: "currentFile"
+                Layout.fillWidth: true
+                text: activity.engine ? String(activity.engine.currentFile) : ""
+                font: activity.theme.typography.body
+                color: activity.textColor
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideMiddle
+            }
+            Text {
+                objectName: "fileBytes"
+                text: !activity.engine ? ""
+                      : Number(activity.engine.fileTotal) > 0
+                        ? activity.formatBytes(activity.engine.fileReceived) + " / " + activity.formatBytes(activity.engine.fileTotal)
+                        : activity.formatBytes(activity.engine.fileReceived)
+                font: activity.theme.typography.body
+                color: activity.textColor
+            }
+        }
+
+        ProgressBar {
+            id: fileBar
+            objectName: "fileProgress"
+            visible: activity.engine !== null && String(activity.engine.currentFile).length > 0
+            Layout.fillWidth: true
+            from: 0
+            to: 1
+            // An unknown size moves without a value.
+            indeterminate: !activity.engine || Number(activity.engine.fileTotal) <= 0
+            value: activity.engine && Number(activity.engine.fileTotal) > 0
+                   ? Number(activity.engine.fileReceived) / Number(activity.engine.fileTotal) : 0
+            // White on the accent box.
+            Universal.accent: activity.isCurrent ? "white" : AppTheme.current.accent
+            background: Rectangle {
+                implicitHeight: 4
+                implicitWidth: 100
+                radius: 2
+                color: activity.isCurrent ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.25)
+            }
+        }
+    }
+}

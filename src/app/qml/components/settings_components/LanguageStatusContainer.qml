@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// One language with a line per audience. A line whose audience has no sync
+// operation yet offers to queue one, after a confirmation; once any operation
+// of that audience exists (even a completed one) the line shows a check mark
+// and offers nothing more.
+Rectangle {
+    id: box
+
+    // A row of the languages with their sync flags.
+    property var language: ({})
+    property QtObject store: Store
+
+    readonly property bool hasSync: Number(language.has_sync) > 0
+    readonly property bool hasMuslimContent: hasSync && Number(language.muslim_sync) > 0
+    readonly property bool hasNonMuslimContent: hasSync && Number(language.non_muslim_sync) > 0
+    readonly property ThemeData theme: AppTheme.current
+    readonly property color accent: theme.accent
+    readonly property color textColor: hasSync ? "white" : "#605E5C"
+    // The language as this box names it, in the UI language.
+    readonly property string languageText: String(language.original_name) + " - "
+                                           + String(language["name_" + L10n.languageCode])
+
+    // A download was queued: the screen reads its data again.
+    signal refresh()
+
+    implicitWidth: 320
+    implicitHeight: content.implicitHeight + 24
+    radius: 8
+    border.color: accent
+    border.width: 1
+    color: hasSync ? accent : "transparent"
+
+    function audienceWord(isMuslim) {
+        return isMuslim ? L10n.text("Muslim", "مسلم") : L10n.text("Non-Muslim", "تعرف على الإسلام")
+    }
+
+    function confirmationText(isMuslim) {
+        return L10n.isEnglish ? languageText + " - (" + audienceWord(isMuslim) + " content)"
+                              : "محتويات اللغة (" + languageText + " - " + audienceWord(isMuslim) + ")"
+    }
+
+    function askToQueue(isMuslim) {
+        // What the confirmation needs is copied now: a refresh rebuilds the
+        // boxes while the dialog is open.
+        const row = language
+        const store = box.store
+        const onScreen = () => box !== null && box.visible && box.Window.window !== null
+        const download = {
+            text: L10n.text("Download", "التحميل"),
+            filled: true,
+            onClicked: () => {
+                const id = store.insertSyncOperation(String(row.abr), Number(row.id), isMuslim)
+                if (id < 0)
+                    return  // Nothing was queued: the dialog stays open.
+                Navigators.rootNavigator.pop()
+                if (onScreen())
+                    Navigators.rootNavigator.displayInfoBar(
+                        "Synchronizer",
+                        String(row.original_name)
+                        + (isMuslim ? " - Muslim Content | Activity added successfully!"
+                                    : " - Non-muslim Content | Activity added successfully!"),
+                        InfoBar.Success)
+                box.refresh()
+            }
+        }
+        return Navigators.showContentDialog(confirmationText(isMuslim), [download])
+    }
+
+    component AudienceLine: AbstractButton {
+        id: line
+
+        property bool isMuslim: true
+        property bool queued: false
+
+        hoverEnabled: true
+        padding: 2
+        // A queued audience offers nothing.
+        enabled: !queued
+
+        contentItem: RowLayout {
+            spacing: 8
+
+            Rectangle {
+                objectName: "audienceDot"
+                width: 8
+                height: 8
+                radius: 4
+                color: line.isMuslim ? "#13A10E" : "#E81123"
+                border.color: box.hasSync ? "white" : "transparent"
+                border.width: box.hasSync ? 1 : 0
+            }
+            Text {
+                objectName: "audienceWord"
+                text: box.audienceWord(line.isMuslim)
+                font: box.theme.typography.body
+                color: box.hasSync ? "white" : box.Universal.foreground
+            }
+            IconGlyph {
+                objectName: "audienceGlyph"
+                Layout.preferredWidth: 22
+                // A check mark once queued, a download arrow before.
+                glyph: line.queued ? "\uf00c" : "\uf019"
+                size: 18
+                color: box.hasSync ? "white" : box.accent
+            }
+        }
+
+        background: Rectangle {
+            radius: 4
+            color: line.hovered && !line.queued ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
+        }
+
+        HoverHandler {
+            enabled: !line.queued
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        onClicked: box.askToQueue(isMuslim)
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        Text {
+            objectName: "languageName"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            text: box.languageText
+            font: box.theme.typography.bodyStrong
+            color: box.textColor
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+        }
+
+        ColumnLayout {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            spacing: 4
+
+            AudienceLine {
+                objectName: "muslimLine"
+                Layout.alignment: Qt.AlignRight
+                isMuslim: true
+                queued: box.hasMuslimContent
+            }
+            AudienceLine {
+                objectName: "nonMuslimLine"
+                Layout.alignment: Qt.AlignRight
+                isMuslim: false
+                queued: box.hasNonMuslimContent
+            }
+        }
+    }
+}

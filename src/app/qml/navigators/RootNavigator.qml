@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import Vexalo
+
+// The top navigator of the window: it opens dialogs above everything, closes
+// the topmost one on pop(), and shows the short-lived info bars. It covers the
+// window; dialogs and info bars live in the window's overlay, so they stay
+// above the pages and follow the window's mirroring.
+Item {
+    id: root
+
+    // Open dialogs, the topmost last.
+    property var dialogs: []
+    readonly property var topDialog: dialogs.length > 0 ? dialogs[dialogs.length - 1] : null
+    property var infoBars: []
+
+    Component.onCompleted: Navigators.rootNavigator = root
+    Component.onDestruction: {
+        if (Navigators.rootNavigator === root)
+            Navigators.rootNavigator = null
+    }
+
+    // Opens a dialog made from `component` with the given properties and
+    // returns it without waiting for it to close. The dialog is destroyed
+    // once closed. Dialogs and bars show in the window's overlay but belong
+    // to this item, so they go with it.
+    function showDialog(component, properties) {
+        const dialog = component.createObject(root, properties || {})
+        if (!dialog) {
+            console.error("RootNavigator: the dialog could not be created:", component.errorString())
+            return null
+        }
+        dialog.closed.connect(() => {
+            // The navigator may be gone already when the window closes.
+            if (root)
+                root.forget(dialog)
+            dialog.destroy()
+        })
+        dialogs = dialogs.concat([dialog])
+        dialog.open()
+        return dialog
+    }
+
+    readonly property Component contentDialogComponent: Component {
+        ContentDialog {}
+    }
+
+    // The shared confirmation: `message` as the title, a red "Cancel" first,
+    // then the caller's actions ({ text, onClicked, filled }), each of which
+    // closes the dialog itself with pop().
+    function showContentDialog(message, actions) {
+        return showDialog(contentDialogComponent, {
+            title: message,
+            widthFactor: 0.3,
+            cancelButton: true,
+            actions: actions || []
+        })
+    }
+
+    // Closes the topmost dialog; `result` becomes its returnValue.
+    function pop(result) {
+        const dialog = topDialog
+        if (!dialog)
+            return
+        forget(dialog)
+        if (result !== undefined)
+            dialog.returnValue = result
+        dialog.close()
+    }
+
+    function forget(dialog) {
+        if (dialogs.indexOf(dialog) >= 0)
+            dialogs = dialogs.filter(d => d !== dialog)
+    }
+
+    readonly property Component infoBarComponent: Component {
+        InfoBar {}
+    }
+
+    // Shows a confirmation that goes away by itself; returns at once.
+    function displayInfoBar(title, message, severity) {
+        const bar = infoBarComponent.createObject(root, {
+            title: title,
+            message: message,
+            severity: severity === undefined ? InfoBar.Success : severity
+        })
+        if (!bar)
+            return null
+        bar.closed.connect(() => {
+            if (root)
+                root.infoBars = root.infoBars.filter(b => b !== bar)
+            bar.destroy()
+        })
+        infoBars = infoBars.concat([bar])
+        bar.open()
+        return bar
+    }
+}

@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vexalo
+
+// The only page of the window. It runs the startup: the splash view covers
+// everything while the engine verifies the database and refreshes the
+// reference tables, so no screen reads the store before that; then the
+// navigation frame opens, or the welcome dialog on a first start, or the error
+// dialog. It starts the synchronization loop whatever the outcome.
+//
+// It is built once per run and never rebuilt: a change of UI language only
+// re-evaluates the texts' bindings, so its state survives.
+Item {
+    id: core
+
+    // The settings the Settings page is given.
+    property QtObject controller: SettingsController
+    // The engine facade and the store; tests hand in their own.
+    property QtObject engine: Engine
+    property QtObject store: Store
+
+    // While set, the splash view is shown instead of the navigation frame.
+    property bool loading: true
+    // Set once the startup has started the synchronization loop.
+    property bool initialised: false
+    property int _currentPage: 0
+    // The startup's outcome has been handled (it is handled once).
+    property bool startupHandled: false
+
+    state: "Starting"
+    states: [
+        State { name: "Starting" },
+        State { name: "Welcome" },
+        State { name: "Ready" },
+        State { name: "Failed" }
+    ]
+
+    // The pane items, in pane order: three sections, then three pages.
+    readonly property var paneItems: [
+        { title: L10n.text("Home Page", "الرئيسة"), glyph: "\uf015" },
+        { title: L10n.text("Discover Islam", "تعرف على الإسلام"), glyph: "\uf687" },
+        { title: L10n.text("Learn about your religion", "تعلم دينك"), glyph: "\uf518" },
+        { title: L10n.text("Settings", "إعدادات"), glyph: "\uf013" },
+        { title: L10n.text("User Manual", "دليل المستخدم"), glyph: "\uf5da" },
+        { title: L10n.text("About Us", "نبذة عنا"), glyph: "\uf05a" }
+    ]
+
+    LogWriter {
+        id: log
+    }
+
+    SplashScreen {
+        objectName: "splash"
+        anchors.fill: parent
+        visible: core.loading
+    }
+
+    // The frame is built only once the startup is over: the section bodies
+    // read the store as soon as they exist.
+    Loader {
+        id: frameLoader
+        objectName: "frameLoader"
+        anchors.fill: parent
+        active: !core.loading
+        sourceComponent: NavigationFrame {
+            objectName: "navigationFrame"
+            items: core.paneItems
+            currentIndex: core._currentPage
+            onItemSelected: index => core.selectPage(index)
+
+            StackLayout {
+                anchors.fill: parent
+                currentIndex: core._currentPage
+
+                // The sections keep their stacks while another item is shown.
+                Home {}
+                DiscoverIslam {}
+                LearnIslam {}
+                // The pages are built afresh each time they are selected.
+                Loader {
+                    active: core._currentPage === 3
+                    sourceComponent: SettingsScreen {
+                        objectName: "settingsScreen"
+                        controller: core.controller
+                    }
+                }
+                Loader {
+                    active: core._currentPage === 4
+                    sourceComponent: UserManualScreen {}
+                }
+                Loader {
+                    active: core._currentPage === 5
+                    sourceComponent: AboutScreen {}
+                }
+            }
+        }
+    }
+
+    // Runs once the window around it is complete, so the root navigator is
+    // in place for the dialogs.
+    Component.onCompleted: Qt.callLater(firstShown)
+
+    function firstShown() {
+        log.write("CORE SCREEN STARTED")
+        setCurrentPage(0)
+        // Not awaited: the startup reports back through startupFinished.
+        intitialize()
+    }
+
+    Connections {
+        target: core.engine
+        ignoreUnknownSignals: true
+
+        function onStartupFinished(state) {
+            core.finishStartup(state)
+        }
+        // A startup that ended without a report must still end the splash
+        // view's wait: treat it as failed.
+        function onStartingChanged() {
+            if (!core.engine.starting)
+                Qt.callLater(() => {
+                    if (!core.startupHandled)
+                        core.finishStartup(Engine.Error)
+                })
+        }
+    }
+
+    function setCurrentPage(index) {
+        _currentPage = index
+        Navigators.currentNavigator = Navigators.navigators[index]
+    }
+
+    // Selecting a pane item: the section left behind goes back to its first
+    // page, so it reopens on its section page.
+    function selectPage(index) {
+        Navigators.popToFirst(Navigators.navigators[_currentPage])
+        setCurrentPage(index)
+    }
+
+    function intitialize() {
+        try {
+            engine.startupSync()
+        } catch (error) {
+            log.write("CORE SCREEN STARTUP FAILED: " + error)
+            finishStartup(Engine.Error)
+        }
+    }
+
+    function finishStartup(startupState) {
+        if (startupHandled)
+            return
+        startupHandled = true
+        try {
+            if (startupState === Engine.SyncOperations) {
+                loading = false
+                state = "Ready"
+            } else if (startupState === Engine.NoSyncOperations) {
+                firstStartStep()
+            } else {
+                errorStep()
+            }
+        } catch (error) {
+            // Whatever went wrong, the user must not be left on the splash
+            // view without a word.
+            log.write("CORE SCREEN STARTUP FAILED: " + error)
+            if (state !== "Failed")
+                errorStep()
+        }
+        try {
+            engine.schedule()
+        } catch (error) {
+            log.write("CORE SCREEN SCHEDULE FAILED: " + error)
+        }
+        initialised = true
+    }
+
+    function errorStep() {
+        loading = true
+        state = "Failed"
+        Navigators.showContentDialog("An error has occured")
+    }
+
+    readonly property Component welcomeDialogComponent: Component {
+        WelcomeDialog {
+            onFullVersionClicked: core.chooseFullVersion()
+            onLiteVersionClicked: core.chooseLiteVersion()
+        }
+    }
+
+    function firstStartStep() {
+        setCurrentPage(3)
+        state = "Welcome"
+        Navigators.rootNavigator.showDialog(welcomeDialogComponent)
+    }
+
+    function chooseLiteVersion() {
+        Navigators.rootNavigator.pop()
+        loading = false
+        state = "Ready"
+    }
+
+    // Queues every language for both audiences before the frame shows, so
+    // the Settings page lists them at once.
+    function chooseFullVersion() {
+        if (!initialised)
+            return
+        Navigators.rootNavigator.pop()
+        store.startFullVersion()
+        engine.schedule()
+        loading = false
+        state = "Ready"
+    }
+}

@@ -1,0 +1,374 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import Vexalo
+
+// Where the user picks the UI language and the automatic update interval,
+// sees the running and the waiting downloads, and queues languages.
+//
+// The screen shows the store as of its last read: it reads when it is built,
+// on the refresh button, on every change of the search text and after a
+// language box has queued a download. Nothing refreshes it on a timer; only
+// the running operation's live progress moves by itself.
+Item {
+    id: screen
+
+    // The settings whose UI language the drop-down shows and changes.
+    property QtObject controller: SettingsController
+    property QtObject store: Store
+    property QtObject engine: Engine
+
+    property bool loading: true
+    property var langs: []
+    property var runningOperation: []
+    property var queuedOperations: []
+    property string autoUpdateText: ""
+    // False while a new interval is being stored.
+    property bool intervalEditable: true
+    readonly property var intervalOptions: ["Never", "7", "8", "9", "10", "11", "12", "13", "14"]
+    readonly property alias searchText: searchBox.text
+
+    readonly property ThemeData theme: AppTheme.current
+    readonly property int pageMargin: 32
+
+    Component.onCompleted: firstStart()
+
+    // Shows the loading view while everything is read again, and for a
+    // moment even when the reads are instant, so the refresh is seen.
+    function firstStart() {
+        loading = true
+        fetchData()
+        loadingPause.restart()
+    }
+
+    Timer {
+        id: loadingPause
+        interval: 50
+        onTriggered: screen.loading = false
+    }
+
+    function fetchData() {
+        langs = store.getSyncLanguages(searchText)
+        runningOperation = store.getRunningSyncOperation()
+        queuedOperations = store.getQueuedSyncOperations()
+        const setting = store.getUpdateEvery()
+        const value = setting.length > 0 ? String(setting[0].value) : "0"
+        autoUpdateText = value === "0" ? "Never" : value
+    }
+
+    // The box keeps its highlighted entry in step with what it shows.
+    onAutoUpdateTextChanged: intervalBox.currentIndex = intervalOptions.indexOf(autoUpdateText)
+
+    function chooseInterval(option) {
+        intervalEditable = false
+        store.updateUpdateEvery(option === "Never" ? "0" : option)
+        autoUpdateText = option
+        intervalEditable = true
+    }
+
+    LoadingScreen {
+        objectName: "settingsLoading"
+        anchors.fill: parent
+        visible: screen.loading
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "settingsContent"
+        anchors.fill: parent
+        visible: !screen.loading
+        contentWidth: width
+        contentHeight: column.implicitHeight + 2 * screen.pageMargin
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: screen.pageMargin
+            y: screen.pageMargin
+            width: scroller.width - 2 * screen.pageMargin
+            spacing: 14
+
+            Label {
+                objectName: "settingsHeading"
+                Layout.fillWidth: true
+                // Keeps the heading clear of the refresh button.
+                Layout.leftMargin: refreshButton.width
+                Layout.rightMargin: refreshButton.width
+                text: L10n.text("Settings", "إعدادات")
+                font: screen.theme.typography.titleLarge
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                spacing: 16
+
+                Label {
+                    text: L10n.text("Language", "اللغة")
+                    font: screen.theme.typography.bodyLarge
+                }
+
+                Button {
+                    id: languageButton
+                    objectName: "languageDropDown"
+                    padding: 8
+                    leftPadding: 14
+                    rightPadding: 14
+                    hoverEnabled: true
+                    background: Rectangle {
+                        implicitHeight: 32
+                        radius: 4
+                        color: languageButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.22)
+                                                   : languageButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.14)
+                                                                            : Qt.rgba(0.5, 0.5, 0.5, 0.08)
+                        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                    }
+                    contentItem: RowLayout {
+                        spacing: 10
+                        Text {
+                            objectName: "languageCaption"
+                            text: String(screen.controller.locale).toUpperCase()
+                            font: screen.theme.typography.bodyStrong
+                            color: languageButton.Universal.foreground
+                        }
+                        IconGlyph {
+                            glyph: "\uf078"
+                            size: 14
+                            color: languageButton.Universal.foreground
+                        }
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    onClicked: languageMenu.open()
+
+                    Menu {
+                        id: languageMenu
+                        objectName: "languageMenu"
+                        y: languageButton.height
+
+                        MenuItem {
+                            objectName: "englishItem"
+                            text: L10n.text("English", "إنجليزي")
+                            font: screen.theme.typography.body
+                            onTriggered: screen.controller.updateLocale("en")
+                        }
+                        MenuItem {
+                            objectName: "arabicItem"
+                            text: L10n.text("Arabic", "عربي")
+                            font: screen.theme.typography.body
+                            onTriggered: screen.controller.updateLocale("ar")
+                        }
+                    }
+                }
+            }
+
+            Divider { Layout.fillWidth: true }
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.text("Program content management", "إدارة محتوى البرنامج")
+                font: screen.theme.typography.title
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 12
+
+                Label {
+                    text: L10n.text("Automatic content update every", "تحديث تلقائى للمحتوى كل")
+                    font: screen.theme.typography.body
+                }
+
+                ComboBox {
+                    id: intervalBox
+                    objectName: "intervalBox"
+                    implicitWidth: 120
+                    model: screen.intervalOptions
+                    displayText: screen.autoUpdateText
+                    enabled: screen.intervalEditable
+                    hoverEnabled: true
+                    font: screen.theme.typography.body
+                    onActivated: index => screen.chooseInterval(screen.intervalOptions[index])
+
+                    contentItem: Text {
+                        objectName: "intervalText"
+                        leftPadding: 12
+                        rightPadding: 12
+                        text: intervalBox.displayText
+                        font: intervalBox.font
+                        color: "white"
+                        horizontalAlignment: Text.AlignLeft
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    indicator: IconGlyph {
+                        x: intervalBox.mirrored ? 10 : intervalBox.width - width - 10
+                        y: (intervalBox.height - height) / 2
+                        glyph: "\uf078"
+                        size: 14
+                        color: "white"
+                    }
+                    background: Rectangle {
+                        implicitWidth: 120
+                        implicitHeight: 34
+                        radius: 4
+                        opacity: intervalBox.enabled ? 1 : 0.6
+                        color: intervalBox.down ? screen.theme.accentColor.dark
+                                                : intervalBox.hovered ? screen.theme.accentColor.light
+                                                                      : screen.theme.accent
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+
+                Label {
+                    text: L10n.text("days", "ايام")
+                    font: screen.theme.typography.body
+                }
+            }
+
+            Divider { Layout.fillWidth: true }
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.text("Current Activities", "الأنشطة الحالية")
+                font: screen.theme.typography.bodyStrong
+                horizontalAlignment: Text.AlignLeft
+            }
+
+            Rectangle {
+                objectName: "currentActivityBox"
+                visible: screen.runningOperation.length > 0
+                Layout.fillWidth: true
+                implicitHeight: currentActivity.implicitHeight + 24
+                radius: 8
+                color: screen.theme.accent
+
+                ActivityContainer {
+                    id: currentActivity
+                    objectName: "currentActivity"
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    operation: screen.runningOperation.length > 0 ? screen.runningOperation[0] : ({})
+                    isCurrent: true
+                    engine: screen.engine
+                }
+            }
+
+            Label {
+                objectName: "noActivities"
+                visible: screen.runningOperation.length === 0
+                Layout.fillWidth: true
+                text: L10n.text("No Activities", "لا يوجد أنشطة")
+                font: screen.theme.typography.body
+                horizontalAlignment: Text.AlignLeft
+            }
+
+            Expander {
+                id: queueExpander
+                objectName: "queueExpander"
+                visible: screen.queuedOperations.length > 0
+                Layout.fillWidth: true
+                header: L10n.text("In queue Activities", "أنشطة قائمة الانتظار")
+
+                Repeater {
+                    model: screen.queuedOperations
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 0
+
+                        ActivityContainer {
+                            objectName: "queuedActivity"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8
+                            Layout.bottomMargin: 8
+                            operation: modelData
+                            isCurrent: false
+                            engine: screen.engine
+                        }
+                        Divider { Layout.fillWidth: true }
+                    }
+                }
+            }
+
+            Divider { Layout.fillWidth: true }
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.text("Languages", "اللغات")
+                font: screen.theme.typography.bodyStrong
+                horizontalAlignment: Text.AlignLeft
+            }
+
+            TextField {
+                id: searchBox
+                objectName: "languageSearch"
+                Layout.fillWidth: true
+                placeholderText: L10n.text("Search for language", "ابحث عن لغة")
+                font: screen.theme.typography.body
+                horizontalAlignment: Text.AlignLeft
+                onTextChanged: screen.fetchData()
+            }
+
+            Divider { Layout.fillWidth: true }
+
+            Flow {
+                id: languageFlow
+                objectName: "languageFlow"
+                Layout.fillWidth: true
+                spacing: 12
+
+                // As many boxes side by side as fit at 280 pixels or more,
+                // stretched to share the line, but never wider than 360.
+                readonly property int perLine: Math.max(1, Math.floor((width + spacing) / (280 + spacing)))
+                readonly property real boxWidth: Math.min(360, Math.max(0, (width - (perLine - 1) * spacing) / perLine))
+
+                Repeater {
+                    model: screen.langs
+                    delegate: LanguageStatusContainer {
+                        required property var modelData
+                        width: languageFlow.boxWidth
+                        language: modelData
+                        store: screen.store
+                        onRefresh: screen.fetchData()
+                    }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        id: refreshButton
+        objectName: "refreshButton"
+        visible: !screen.loading
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 16
+        anchors.rightMargin: 24
+        width: 52
+        height: 52
+        hoverEnabled: true
+        background: Rectangle {
+            radius: width / 2
+            color: refreshButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.2)
+                                      : refreshButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.1) : "transparent"
+        }
+        contentItem: IconGlyph {
+            glyph: "\uf021"
+            size: 30
+            color: screen.theme.accent
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        onClicked: screen.firstStart()
+    }
+}

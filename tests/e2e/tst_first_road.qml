@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloTest
+
+// The first road in the real window with the program's own engine: a first
+// start shows the welcome dialog, "Lite Version" opens Settings, a language's
+// Muslim line queues a download through the confirmation, and the engine
+// stores the language's contents.
+TestCase {
+    id: testCase
+    name: "FirstRoad"
+    when: windowShown
+
+    Component {
+        id: appComponent
+        MyApp {}
+    }
+
+    function toArray(list) {
+        const array = []
+        for (let i = 0; i < list.length; ++i)
+            array.push(list[i])
+        return array
+    }
+
+    function shoot(app, name) {
+        // Lets the last changes reach the screen first.
+        wait(150)
+        EndToEnd.shoot(app, name)
+    }
+
+    function count(sql, params) {
+        return Number(TestDatabase.rows(sql, params || [])[0].n)
+    }
+
+    function languageBox(settings, abr) {
+        const flow = findChild(settings, "languageFlow")
+        for (const box of toArray(flow.children)) {
+            if (box.language !== undefined && box.language.abr === abr)
+                return box
+        }
+        return null
+    }
+
+    function test_first_start_to_a_completed_download() {
+        const app = createTemporaryObject(appComponent, testCase)
+        verify(app)
+        const core = findChild(app.contentItem, "coreScreen")
+        verify(core)
+        shoot(app, "shell_splash")
+
+        // First start: the engine copies the database, reads the reference
+        // tables from the server and finds nothing queued.
+        tryVerify(() => Navigators.rootNavigator && Navigators.rootNavigator.topDialog !== null, 30000,
+                  "the welcome dialog opens")
+        const welcome = Navigators.rootNavigator.topDialog
+        tryCompare(welcome, "opened", true)
+        compare(welcome.title, "Welcome!")
+        compare(core.state, "Welcome")
+        shoot(app, "shell_welcome")
+
+        const buttons = toArray(findChild(welcome.footer, "dialogButtons").children)
+        mouseClick(buttons.find(b => b.visible && b.text === "Lite Version"))
+        tryCompare(core, "state", "Ready")
+        compare(count("SELECT COUNT(*) AS n FROM sync_operations"), 0)
+
+        const settings = findChild(core, "settingsScreen")
+        verify(settings)
+        tryCompare(settings, "loading", false)
+        verify(settings.langs.length > 1, "the languages came from the server")
+
+        const box = languageBox(settings, EndToEnd.language)
+        verify(box, "a box for " + EndToEnd.language)
+        verify(!box.hasSync)
+        const language = box.language
+        mouseClick(findChild(box, "muslimLine"))
+        tryVerify(() => Navigators.rootNavigator.topDialog !== null)
+        const confirmation = Navigators.rootNavigator.topDialog
+        tryCompare(confirmation, "opened", true)
+        compare(confirmation.title, language.original_name + " - " + language.name_en + " - (Muslim content)")
+        const download = findChild(confirmation.footer, "actionButton")
+        compare(download.text, "Download")
+        mouseClick(download)
+
+        tryCompare(confirmation, "visible", false)
+        const bar = Navigators.rootNavigator.infoBars[0]
+        verify(bar)
+        compare(bar.title, "Synchronizer")
+        compare(bar.message, language.original_name + " - Muslim Content | Activity added successfully!")
+        const operations = TestDatabase.rows(
+            "SELECT id, type, operation_query FROM sync_operations WHERE language_id = ?", [language.id])
+        compare(operations.length, 1)
+        compare(operations[0].type, "muslim")
+        const operationId = operations[0].id
+
+        // The refreshed box shows the audience as queued; the operation waits
+        // in the queue until the loop takes it up.
+        const refreshed = languageBox(settings, EndToEnd.language)
+        verify(refreshed.hasMuslimContent)
+        verify(!refreshed.hasNonMuslimContent)
+
+        // The loop takes it up; the settings screen shows it after a refresh.
+        tryVerify(() => Engine.runningOperationId === operationId
+                        || count("SELECT COUNT(*) AS n FROM sync_operations WHERE is_completed = 1") === 1,
+                  60000, "the engine takes the operation up")
+        if (Engine.runningOperationId === operationId) {
+            mouseClick(findChild(settings, "refreshButton"))
+            tryCompare(settings, "loading", false)
+            shoot(app, "shell_settings_running")
+        }
+
+        tryVerify(() => count("SELECT COUNT(*) AS n FROM sync_operations WHERE id = ? AND is_completed = 1",
+                              [operationId]) === 1, 90000, "the download completes")
+
+        // What the engine stored: the language's Muslim contents, their files
+        // under the storage folder, and the language marked as having them.
+        const stored = count("SELECT COUNT(*) AS n FROM contents WHERE language_id = ?", [language.id])
+        verify(stored > 0, "contents stored")
+        const files = TestDatabase.rows(
+            "SELECT content_attachments.file FROM content_attachments JOIN contents"
+            + " ON contents.id = content_attachments.content_id WHERE contents.language_id = ?"
+            + " AND content_attachments.file IS NOT NULL", [language.id])
+        for (const row of files)
+            verify(EndToEnd.storedFileExists(row.file), row.file)
+        compare(count("SELECT COUNT(*) AS n FROM languages WHERE id = ? AND muslim = 1", [language.id]), 1)
+        compare(Store.getDownloadedLanguages("").filter(l => l.id === language.id).length, 1)
+
+        mouseClick(findChild(settings, "refreshButton"))
+        tryCompare(settings, "loading", false)
+        compare(settings.runningOperation.length, 0)
+        compare(settings.queuedOperations.length, 0)
+        verify(languageBox(settings, EndToEnd.language).hasMuslimContent)
+
+        // The whole window turns to Arabic from the drop-down.
+        mouseClick(findChild(settings, "languageDropDown"))
+        const menu = findChild(settings, "languageMenu")
+        tryCompare(menu, "opened", true)
+        mouseClick(findChild(menu.contentItem, "arabicItem"))
+        compare(SettingsController.locale, "ar")
+        compare(findChild(settings, "languageCaption").text, "AR")
+        compare(findChild(settings, "settingsHeading").text, "إعدادات")
+        const pane = findChild(core, "navigationPane")
+        verify(pane.mapToItem(app.contentItem, 0, 0).x > app.width / 2, "the pane moved to the right")
+        shoot(app, "shell_settings_ar")
+
+        app.width = 900
+        shoot(app, "shell_compact_ar")
+        SettingsController.updateLocale("en")
+        shoot(app, "shell_compact_en")
+        app.width = 600
+        shoot(app, "shell_minimal_en")
+        mouseClick(findChild(core, "minimalMenuButton"))
+        tryCompare(findChild(core, "navigationFrame").overlayPane, "opened", true)
+        shoot(app, "shell_minimal_open_en")
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+
+// Stands in for the engine facade: the test decides when the startup ends and
+// with which outcome, and sets the live progress by hand.
+QtObject {
+    id: fake
+
+    signal startupFinished(int state)
+    signal progressChanged()
+    signal passFinished()
+
+    property bool starting: false
+    property int startupCalls: 0
+    property int scheduleCalls: 0
+    // startupSync() raises an error instead of starting.
+    property bool failToStart: false
+
+    property var runningOperationId: -1
+    property var contentsStored: 0
+    property string currentFile: ""
+    property var fileReceived: 0
+    property var fileTotal: 0
+
+    function startupSync() {
+        ++startupCalls
+        if (failToStart)
+            throw new Error("the engine could not start")
+        starting = true
+    }
+
+    function finish(state) {
+        starting = false
+        startupFinished(state)
+    }
+
+    // Called from schedule(), for tests that act at that moment.
+    property var whenScheduled: null
+
+    function schedule() {
+        ++scheduleCalls
+        if (whenScheduled)
+            whenScheduled()
+    }
+}

@@ -1,0 +1,96 @@
+#include "test_database.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "bridges/row_conversion.h"
+#include "database/asset_database.h"
+#include "database/db_api.h"
+
+namespace vexalo::testing {
+
+namespace {
+
+struct FixtureLanguage {
+  const char* abr;
+  const char* originalName;
+  const char* nameEn;
+  const char* nameAr;
+};
+
+constexpr FixtureLanguage kLanguages[] = {
+    {"en", "English", "English", "الإنجليزية"},
+    {"ar", "العربية", "Arabic", "العربية"},
+    {"fr", "Français", "French", "الفرنسية"},
+    {"ur", "اردو", "Urdu", "الأردية"},
+    {"es", "Español", "Spanish", "الإسبانية"},
+};
+
+std::vector<Value> toValues(const QVariantList& params) {
+  std::vector<Value> values;
+  for (const QVariant& param : params) {
+    if (param.isNull())
+      values.emplace_back();
+    else if (param.typeId() == QMetaType::Double)
+      values.emplace_back(param.toDouble());
+    else if (param.canConvert<qlonglong>() && param.typeId() != QMetaType::QString)
+      values.emplace_back(static_cast<long long>(param.toLongLong()));
+    else
+      values.emplace_back(param.toString().toStdString());
+  }
+  return values;
+}
+
+}  // namespace
+
+bool TestDatabase::prepare(const QString& workingDirectory) {
+  if (!QDir::setCurrent(workingDirectory)) return false;
+  QFile file(QDir(workingDirectory).filePath(QStringLiteral("vexalo_desktop.db")));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const std::string_view bytes = assetDatabaseBytes();
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+      static_cast<qint64>(bytes.size()))
+    return false;
+  file.close();
+  return API::initialize();
+}
+
+void TestDatabase::reset(int languageCount) {
+  Database& db = API::shared();
+  db.execute("DELETE FROM sync_operations");
+  db.execute("DELETE FROM languages");
+  db.execute("DELETE FROM site_settings");
+  db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', '0')");
+  int order = 1;
+  for (const FixtureLanguage& language : kLanguages) {
+    if (order > languageCount) break;
+    db.execute(
+        "INSERT INTO languages (id, name_ar, name_en, abr, locale, language_order, original_name)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {order, language.nameAr, language.nameEn, language.abr, language.abr, order,
+         language.originalName});
+    ++order;
+  }
+}
+
+QVariantList TestDatabase::rows(const QString& sql, const QVariantList& params) {
+  return toVariantList(API::shared().query(sql.toStdString(), toValues(params)));
+}
+
+int TestDatabase::execute(const QString& sql, const QVariantList& params) {
+  return API::shared().execute(sql.toStdString(), toValues(params));
+}
+
+qlonglong TestDatabase::insertOperation(const QString& abr, const QString& type, int isRunning,
+                                        int isPaused, int isCompleted) {
+  Database& db = API::shared();
+  db.execute(
+      "INSERT INTO sync_operations (id, name, is_update, operation_start, is_completed,"
+      " is_running, is_paused, operation_query, language_id, type)"
+      " SELECT (SELECT IFNULL(MAX(id), 0) + 1 FROM sync_operations), languages.abr, 0,"
+      " '2024-01-01 00:00:00', ?, ?, ?, '', languages.id, ? FROM languages WHERE abr = ?",
+      {isCompleted, isRunning, isPaused, type.toStdString(), abr.toStdString()});
+  return db.lastInsertRowId();
+}
+
+}  // namespace vexalo::testing

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace vexalo::testing {
+
+// What the QML tests need from the store beyond the screens' own queries: a
+// known set of languages, rows written as a test needs them, and reads of
+// what the screens wrote. Everything goes through the screens' shared
+// connection.
+class TestDatabase : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Makes `workingDirectory` the current directory and puts a fresh copy of
+  // the program's empty database in it, opened as the shared connection.
+  static bool prepare(const QString& workingDirectory);
+
+  // Empties the sync operations and the languages and stores the first
+  // `languageCount` languages of the fixture (English, Arabic, French, Urdu,
+  // Spanish), with the update interval "0".
+  Q_INVOKABLE void reset(int languageCount);
+  Q_INVOKABLE QVariantList rows(const QString& sql, const QVariantList& params = {});
+  Q_INVOKABLE int execute(const QString& sql, const QVariantList& params = {});
+  // One sync operation of the language with abr `abr`; flags as in the table.
+  Q_INVOKABLE qlonglong insertOperation(const QString& abr, const QString& type, int isRunning,
+                                        int isPaused, int isCompleted);
+};
+
+}  // namespace vexalo::testing

@@ -1,0 +1,529 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloTest
+
+TestCase {
+    id: testCase
+    name: "Settings"
+    when: windowShown
+    visible: true
+    width: 1100
+    height: 900
+
+    // The store as the screen sees it, noting what the interval box looked
+    // like while a new interval was being stored.
+    Component {
+        id: recordingStoreComponent
+        QtObject {
+            property Item screen: null
+            property var editableWhileStoring: []
+            function toArray(list) {
+        const array = []
+        for (let i = 0; i < list.length; ++i)
+            array.push(list[i])
+        return array
+    }
+
+    function getSyncLanguages(search) { return Store.getSyncLanguages(search) }
+            function getRunningSyncOperation() { return Store.getRunningSyncOperation() }
+            function getQueuedSyncOperations() { return Store.getQueuedSyncOperations() }
+            function getUpdateEvery() { return Store.getUpdateEvery() }
+            function insertSyncOperation(abr, id, isMuslim) { return Store.insertSyncOperation(abr, id, isMuslim) }
+            function updateUpdateEvery(value) {
+                const box = testCase.findChild(screen, "intervalBox")
+                editableWhileStoring.push({ editable: screen.intervalEditable, enabled: box.enabled })
+                return Store.updateUpdateEvery(value)
+            }
+        }
+    }
+
+    Component {
+        id: windowComponent
+        Item {
+            property alias screen: screen
+            property alias engine: engine
+            property alias rootNavigator: rootNavigator
+            anchors.fill: parent
+            LayoutMirroring.enabled: L10n.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+
+            FakeEngine {
+                id: engine
+            }
+            SettingsScreen {
+                id: screen
+                anchors.fill: parent
+                engine: engine
+            }
+            RootNavigator {
+                id: rootNavigator
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Component {
+        id: activityComponent
+        ActivityContainer {
+            width: 600
+        }
+    }
+
+    function init() {
+        failOnWarning(/.?/)
+        SettingsController.updateLocale("en")
+        TestDatabase.reset(4)
+    }
+
+    function cleanupTestCase() {
+        SettingsController.updateLocale("en")
+    }
+
+    function openScreen(properties) {
+        const window = createTemporaryObject(windowComponent, testCase, properties || {})
+        verify(window)
+        tryCompare(window.screen, "loading", false)
+        return window
+    }
+
+    function languageBox(screen, abr) {
+        const flow = findChild(screen, "languageFlow")
+        const boxes = toArray(flow.children).filter(b => b.language !== undefined && b.language.abr === abr)
+        return boxes.length === 1 ? boxes[0] : null
+    }
+
+    function visibleButtons(dialog) {
+        return toArray(findChild(dialog.footer, "dialogButtons").children)
+            .filter(b => b.visible && b.text !== undefined)
+            .sort((a, b) => dialog.mirrored ? b.x - a.x : a.x - b.x)
+    }
+
+    function queuedRows(screen) {
+        const rows = []
+        const content = findChild(findChild(screen, "queueExpander"), "expanderContent")
+        for (const child of toArray(content.children)) {
+            const row = findChild(child, "queuedActivity")
+            if (row)
+                rows.push(row)
+        }
+        return rows
+    }
+
+    function chooseInterval(screen, option) {
+        const box = findChild(screen, "intervalBox")
+        mouseClick(box)
+        tryCompare(box.popup, "opened", true)
+        const index = screen.intervalOptions.indexOf(option)
+        const list = box.popup.contentItem
+        list.positionViewAtIndex(index, ListView.Contain)
+        const item = list.itemAtIndex(index)
+        verify(item, option)
+        mouseClick(item)
+        tryCompare(box.popup, "visible", false)
+    }
+
+    function test_an_empty_queue() {
+        const window = openScreen()
+        verify(findChild(window.screen, "noActivities").visible)
+        compare(findChild(window.screen, "noActivities").text, "No Activities")
+        verify(!findChild(window.screen, "currentActivityBox").visible)
+        verify(!findChild(window.screen, "queueExpander").visible)
+        compare(window.screen.langs.length, 4)
+        for (const abr of ["en", "ar", "fr", "ur"]) {
+            const box = languageBox(window.screen, abr)
+            verify(box, abr)
+            verify(!box.hasSync)
+            verify(Qt.colorEqual(box.color, "transparent"), abr + " unfilled")
+            verify(Qt.colorEqual(findChild(box, "languageName").color, "#605E5C"), abr + " grey name")
+        }
+    }
+
+    function test_stored_interval_shows_data() {
+        return [
+            { tag: "never", stored: "0", shown: "Never" },
+            { tag: "ten days", stored: "10", shown: "10" },
+            { tag: "fourteen days", stored: "14", shown: "14" },
+        ]
+    }
+
+    function test_stored_interval_shows(data) {
+        TestDatabase.execute("UPDATE site_settings SET value = ? WHERE key = 'update_every'", [data.stored])
+        const window = openScreen()
+        const box = findChild(window.screen, "intervalBox")
+        compare(window.screen.autoUpdateText, data.shown)
+        compare(findChild(box, "intervalText").text, data.shown)
+        verify(Qt.colorEqual(findChild(box, "intervalText").color, "white"))
+        compare(box.currentIndex, window.screen.intervalOptions.indexOf(data.shown))
+    }
+
+    function test_choosing_an_interval_data() {
+        return [
+            { tag: "never", option: "Never", stored: "0" },
+            { tag: "seven", option: "7", stored: "7" },
+            { tag: "ten", option: "10", stored: "10" },
+            { tag: "fourteen", option: "14", stored: "14" },
+        ]
+    }
+
+    function test_choosing_an_interval(data) {
+        TestDatabase.execute("UPDATE site_settings SET value = '12' WHERE key = 'update_every'")
+        const store = createTemporaryObject(recordingStoreComponent, testCase)
+        const window = openScreen()
+        store.screen = window.screen
+        window.screen.store = store
+
+        chooseInterval(window.screen, data.option)
+        compare(TestDatabase.rows("SELECT value FROM site_settings WHERE key = 'update_every'")[0].value,
+                data.stored)
+        compare(window.screen.autoUpdateText, data.option)
+        // The box ignored the pointer while the value was being stored, and
+        // takes it again afterwards.
+        compare(store.editableWhileStoring.length, 1)
+        compare(store.editableWhileStoring[0], { editable: false, enabled: false })
+        verify(window.screen.intervalEditable)
+        verify(findChild(window.screen, "intervalBox").enabled)
+
+        // Leaving and reopening shows the stored choice.
+        window.destroy()
+        const reopened = openScreen()
+        compare(findChild(reopened.screen, "intervalText").text, data.option)
+    }
+
+    function test_interval_texts_are_the_same_in_arabic() {
+        SettingsController.updateLocale("ar")
+        const window = openScreen()
+        const box = findChild(window.screen, "intervalBox")
+        compare(box.model, ["Never", "7", "8", "9", "10", "11", "12", "13", "14"])
+        compare(findChild(box, "intervalText").text, "Never")
+        chooseInterval(window.screen, "8")
+        compare(TestDatabase.rows("SELECT value FROM site_settings WHERE key = 'update_every'")[0].value, "8")
+    }
+
+    function test_language_box_states_data() {
+        // Operations of French: [type, running, paused, completed].
+        return [
+            { tag: "none", operations: [], filled: false, muslim: false, nonMuslim: false },
+            { tag: "muslim queued", operations: [["muslim", 0, 0, 0]],
+              filled: true, muslim: true, nonMuslim: false },
+            { tag: "non-muslim running", operations: [["non-muslim", 1, 0, 0]],
+              filled: true, muslim: false, nonMuslim: true },
+            { tag: "muslim paused", operations: [["muslim", 1, 1, 0]],
+              filled: true, muslim: true, nonMuslim: false },
+            { tag: "both completed", operations: [["muslim", 0, 0, 1], ["non-muslim", 0, 0, 1]],
+              filled: true, muslim: true, nonMuslim: true },
+        ]
+    }
+
+    function test_language_box_states(data) {
+        for (const operation of data.operations)
+            TestDatabase.insertOperation("fr", operation[0], operation[1], operation[2], operation[3])
+        const window = openScreen()
+        const box = languageBox(window.screen, "fr")
+        verify(box)
+        compare(box.hasSync, data.filled)
+        verify(Qt.colorEqual(box.color, data.filled ? "#0A8270" : "transparent"))
+        verify(Qt.colorEqual(box.border.color, "#0A8270"))
+        verify(Qt.colorEqual(findChild(box, "languageName").color, data.filled ? "white" : "#605E5C"))
+        compare(findChild(box, "languageName").text, "Français - French")
+
+        const lines = [
+            { line: findChild(box, "muslimLine"), queued: data.muslim, word: "Muslim" },
+            { line: findChild(box, "nonMuslimLine"), queued: data.nonMuslim, word: "Non-Muslim" },
+        ]
+        for (const expected of lines) {
+            compare(findChild(expected.line, "audienceWord").text, expected.word)
+            compare(findChild(expected.line, "audienceGlyph").text, expected.queued ? "\uf00c" : "\uf019",
+                    expected.word + " glyph")
+            // Only a line that can still be queued reacts.
+            compare(expected.line.enabled, !expected.queued, expected.word + " reacts")
+        }
+
+        // A click on a queued line opens nothing.
+        for (const expected of lines) {
+            if (expected.queued) {
+                mouseClick(expected.line)
+                compare(window.rootNavigator.topDialog, null, expected.word)
+            }
+        }
+        // Languages with operations come first.
+        if (data.filled)
+            compare(window.screen.langs[0].abr, "fr")
+    }
+
+    function test_language_box_names_follow_the_ui_language() {
+        const window = openScreen()
+        const name = findChild(languageBox(window.screen, "ur"), "languageName")
+        compare(name.text, "اردو - Urdu")
+        SettingsController.updateLocale("ar")
+        compare(name.text, "اردو - الأردية")
+    }
+
+    function test_confirmation_texts_data() {
+        return [
+            { tag: "en muslim", locale: "en", line: "muslimLine",
+              text: "Français - French - (Muslim content)", buttons: ["Cancel", "Download"] },
+            { tag: "en non-muslim", locale: "en", line: "nonMuslimLine",
+              text: "Français - French - (Non-Muslim content)", buttons: ["Cancel", "Download"] },
+            { tag: "ar muslim", locale: "ar", line: "muslimLine",
+              text: "محتويات اللغة (" + "Français" + " - " + "الفرنسية" + " - " + "مسلم" + ")",
+              buttons: ["إلغاء", "التحميل"] },
+            { tag: "ar non-muslim", locale: "ar", line: "nonMuslimLine",
+              text: "محتويات اللغة (Français - الفرنسية - تعرف على الإسلام)",
+              buttons: ["إلغاء", "التحميل"] },
+        ]
+    }
+
+    function test_confirmation_texts(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = openScreen()
+        mouseClick(findChild(languageBox(window.screen, "fr"), data.line))
+        const dialog = window.rootNavigator.topDialog
+        verify(dialog)
+        tryCompare(dialog, "opened", true)
+        compare(dialog.title, data.text)
+        compare(visibleButtons(dialog).map(b => b.text), data.buttons)
+
+        // "Cancel" changes nothing.
+        mouseClick(visibleButtons(dialog)[0])
+        compare(window.rootNavigator.topDialog, null)
+        compare(TestDatabase.rows("SELECT COUNT(*) AS n FROM sync_operations")[0].n, 0)
+        verify(!languageBox(window.screen, "fr").hasSync)
+    }
+
+    function test_download_queues_the_language_data() {
+        return [
+            { tag: "en muslim", locale: "en", line: "muslimLine", type: "muslim",
+              message: "Français - Muslim Content | Activity added successfully!",
+              title: "Français - (Muslim content)" },
+            { tag: "ar non-muslim", locale: "ar", line: "nonMuslimLine", type: "non-muslim",
+              message: "Français - Non-muslim Content | Activity added successfully!",
+              title: "محتويات اللغة (Français - تعرف على الإسلام)" },
+        ]
+    }
+
+    function test_download_queues_the_language(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = openScreen()
+        mouseClick(findChild(languageBox(window.screen, "fr"), data.line))
+        const dialog = window.rootNavigator.topDialog
+        tryCompare(dialog, "opened", true)
+        mouseClick(visibleButtons(dialog)[1])
+
+        const operations = TestDatabase.rows(
+            "SELECT sync_operations.*, languages.abr FROM sync_operations"
+            + " JOIN languages ON languages.id = sync_operations.language_id")
+        compare(operations.length, 1)
+        compare(operations[0].abr, "fr")
+        compare(operations[0].type, data.type)
+        compare(operations[0].is_running, 0)
+        compare(operations[0].is_completed, 0)
+
+        compare(window.rootNavigator.topDialog, null)
+        tryCompare(dialog, "visible", false)
+        compare(window.rootNavigator.infoBars.length, 1)
+        const bar = window.rootNavigator.infoBars[0]
+        compare(bar.title, "Synchronizer")
+        compare(bar.message, data.message)
+        compare(bar.severity, InfoBar.Success)
+
+        // The screen read its data again: the box is filled, the line queued,
+        // and the operation waits in the queue.
+        const box = languageBox(window.screen, "fr")
+        verify(box.hasSync)
+        verify(!findChild(box, data.line).enabled)
+        verify(findChild(window.screen, "queueExpander").visible)
+        verify(!findChild(window.screen, "queueExpander").expanded, "the expander starts closed")
+        const rows = queuedRows(window.screen)
+        compare(rows.length, 1)
+        compare(findChild(rows[0], "activityTitle").text, data.title)
+    }
+
+    function test_activity_rows_data() {
+        return [
+            { tag: "en muslim current", locale: "en", type: "muslim", current: true, paused: 0,
+              title: "Français - (Muslim content)", status: "Downloading..." },
+            { tag: "en non-muslim queued", locale: "en", type: "non-muslim", current: false, paused: 0,
+              title: "Français - (Non-Muslim content)", status: "" },
+            { tag: "en update type", locale: "en", type: "update", current: false, paused: 0,
+              title: "Français - (Non-Muslim content)", status: "" },
+            { tag: "en paused current", locale: "en", type: "muslim", current: true, paused: 1,
+              title: "Français - (Muslim content)", status: "Paused" },
+            { tag: "ar muslim current", locale: "ar", type: "muslim", current: true, paused: 0,
+              title: "محتويات اللغة (Français - مسلم)", status: "جارى التحميل..." },
+            { tag: "ar non-muslim queued", locale: "ar", type: "non-muslim", current: false, paused: 1,
+              title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "" },
+            { tag: "ar paused current", locale: "ar", type: "non-muslim", current: true, paused: 1,
+              title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "Paused" },
+        ]
+    }
+
+    function test_activity_rows(data) {
+        SettingsController.updateLocale(data.locale)
+        const row = createTemporaryObject(activityComponent, testCase, {
+            operation: { id: 4, type: data.type, is_paused: data.paused, original_name: "Français" },
+            isCurrent: data.current,
+            engine: createTemporaryObject(Qt.createComponent("FakeEngine.qml"), testCase)
+        })
+        verify(row)
+        compare(row.titleBuilder(), data.title)
+        compare(findChild(row, "activityTitle").text, data.title)
+        const status = findChild(row, "activityStatus")
+        compare(status.text, data.status)
+        compare(status.visible, data.status !== "")
+        const white = Qt.colorEqual(findChild(row, "activityTitle").color, "white")
+        compare(white, data.current)
+    }
+
+    function test_activity_lists_follow_the_store() {
+        const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        TestDatabase.insertOperation("en", "non-muslim", 0, 0, 0)
+        TestDatabase.insertOperation("ur", "muslim", 0, 0, 0)
+        // A completed operation is neither running nor waiting.
+        TestDatabase.insertOperation("ar", "muslim", 0, 0, 1)
+        const window = openScreen()
+        verify(findChild(window.screen, "currentActivityBox").visible)
+        verify(!findChild(window.screen, "noActivities").visible)
+        compare(findChild(window.screen, "currentActivity").operation.id, running)
+        compare(findChild(findChild(window.screen, "currentActivity"), "activityTitle").text,
+                "Français - (Muslim content)")
+        compare(queuedRows(window.screen).map(r => findChild(r, "activityTitle").text),
+                ["English - (Non-Muslim content)", "اردو - (Muslim content)"])
+    }
+
+    function test_live_progress_of_the_running_operation() {
+        const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        const window = openScreen()
+        const current = findChild(window.screen, "currentActivity")
+        const progress = findChild(current, "liveProgress")
+        // The engine runs something else: nothing to show here.
+        window.engine.runningOperationId = running + 100
+        verify(!progress.visible)
+
+        window.engine.runningOperationId = running
+        window.engine.contentsStored = 12
+        window.engine.currentFile = "prayer-guide.pdf"
+        window.engine.fileReceived = 512 * 1024
+        window.engine.fileTotal = 2 * 1024 * 1024
+        window.engine.progressChanged()
+        verify(progress.visible)
+        compare(findChild(current, "storedCount").text, "Contents stored in this run: 12")
+        compare(findChild(current, "currentFile").text, "prayer-guide.pdf")
+        compare(findChild(current, "fileBytes").text, "512.0 KB / 2.0 MB")
+        const bar = findChild(current, "fileProgress")
+        verify(!bar.indeterminate)
+        fuzzyCompare(bar.value, 0.25, 0.001)
+
+        window.engine.contentsStored = 13
+        window.engine.fileReceived = 2 * 1024 * 1024
+        window.engine.progressChanged()
+        compare(findChild(current, "storedCount").text, "Contents stored in this run: 13")
+        fuzzyCompare(bar.value, 1, 0.001)
+
+        // A file of unknown size still shows that it moves.
+        window.engine.fileTotal = 0
+        verify(bar.indeterminate)
+
+        // The operation ended: the box stays as read, without progress.
+        window.engine.runningOperationId = -1
+        verify(!progress.visible)
+        verify(findChild(window.screen, "currentActivityBox").visible)
+    }
+
+    function test_nothing_changes_on_screen_until_a_refresh() {
+        const window = openScreen()
+        TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        wait(100)
+        verify(findChild(window.screen, "noActivities").visible)
+        verify(!languageBox(window.screen, "fr").hasSync)
+
+        mouseClick(findChild(window.screen, "refreshButton"))
+        // The loading view shows, then the new state.
+        verify(window.screen.loading)
+        verify(findChild(window.screen, "settingsLoading").visible)
+        verify(!findChild(window.screen, "settingsContent").visible)
+        tryCompare(window.screen, "loading", false)
+        verify(findChild(window.screen, "currentActivityBox").visible)
+        verify(languageBox(window.screen, "fr").hasSync)
+    }
+
+    function test_search_filters_the_languages_only() {
+        TestDatabase.insertOperation("en", "muslim", 1, 0, 0)
+        TestDatabase.insertOperation("ar", "muslim", 0, 0, 0)
+        const window = openScreen()
+        const search = findChild(window.screen, "languageSearch")
+        compare(search.placeholderText, "Search for language")
+        search.forceActiveFocus()
+        keyClick(Qt.Key_F)
+        keyClick(Qt.Key_R)
+        compare(window.screen.langs.map(l => l.abr), ["fr"])
+        compare(toArray(findChild(window.screen, "languageFlow").children).filter(b => b.language !== undefined).length, 1)
+        compare(window.screen.runningOperation.length, 1)
+        compare(window.screen.queuedOperations.length, 1)
+        // Arabic names are searched too.
+        search.text = "الأردية"
+        compare(window.screen.langs.map(l => l.abr), ["ur"])
+        search.text = ""
+        compare(window.screen.langs.length, 4)
+    }
+
+    function test_locale_switch_from_the_drop_down() {
+        const window = openScreen()
+        const caption = findChild(window.screen, "languageCaption")
+        const heading = findChild(window.screen, "settingsHeading")
+        compare(caption.text, "EN")
+        compare(heading.text, "Settings")
+
+        const steps = [
+            { item: "arabicItem", locale: "ar", caption: "AR", heading: "إعدادات",
+              items: ["إنجليزي", "عربي"], mirrored: true },
+            { item: "englishItem", locale: "en", caption: "EN", heading: "Settings",
+              items: ["English", "Arabic"], mirrored: false },
+        ]
+        for (const step of steps) {
+            mouseClick(findChild(window.screen, "languageDropDown"))
+            const menu = findChild(window.screen, "languageMenu")
+            tryCompare(menu, "opened", true)
+            // The menu opens below the button.
+            verify(menu.y >= findChild(window.screen, "languageDropDown").height - 1)
+            mouseClick(findChild(menu.contentItem, step.item))
+            tryCompare(menu, "visible", false)
+            compare(SettingsController.locale, step.locale)
+            compare(caption.text, step.caption)
+            compare(heading.text, step.heading)
+            compare([findChild(menu.contentItem, "englishItem").text, findChild(menu.contentItem, "arabicItem").text],
+                    step.items)
+            // The refresh button sits at the top end corner.
+            const refresh = findChild(window.screen, "refreshButton")
+            compare(refresh.x > window.screen.width / 2, !step.mirrored)
+        }
+    }
+
+    function test_language_boxes_flow_between_280_and_360_pixels_data() {
+        return [
+            { tag: "narrow", width: 400 },
+            { tag: "two a line", width: 700 },
+            { tag: "wide", width: 1100 },
+            { tag: "very wide", width: 1800 },
+        ]
+    }
+
+    function test_language_boxes_flow_between_280_and_360_pixels(data) {
+        TestDatabase.reset(5)
+        const window = openScreen()
+        window.anchors.fill = undefined
+        window.width = data.width
+        window.height = 900
+        const flow = findChild(window.screen, "languageFlow")
+        const boxes = toArray(flow.children).filter(b => b.language !== undefined)
+        compare(boxes.length, 5)
+        for (const box of boxes) {
+            verify(box.width >= 280 && box.width <= 360, data.tag + ": width " + box.width)
+            verify(box.x >= 0 && box.x + box.width <= flow.width + 0.5, data.tag + ": inside the line")
+        }
+        // As many on the first line as fit.
+        const firstLine = boxes.filter(b => b.y === boxes[0].y).length
+        compare(firstLine, Math.min(5, Math.max(1, Math.floor((flow.width + flow.spacing) / (280 + flow.spacing)))))
+    }
+}
