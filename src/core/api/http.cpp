@@ -39,7 +39,6 @@ void applyCommonOptions(CURL* curl, const HttpOptions& options) {
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 }
 
 int stopCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -48,6 +47,9 @@ int stopCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 std::string statusError(long status) { return "HTTP status " + std::to_string(status); }
+
+// Large transfers move in large pieces: fewer callbacks and fewer writes.
+constexpr long kDownloadBufferBytes = 512 * 1024;
 
 }  // namespace
 
@@ -115,6 +117,9 @@ ApiResponse HttpClient::get(const std::string& path) {
   curl_easy_setopt(curl, CURLOPT_URL, response.url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   applyCommonOptions(curl, options_);
+  // The pages are JSON text and worth compressing on a slow line; gzip costs
+  // the server little (brotli costs it more than the whole page).
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -218,12 +223,17 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
     result.error = "cannot write " + temporary;
     return result;
   }
+  std::setvbuf(sink.file, nullptr, _IOFBF, kDownloadBufferBytes);
 
   const std::string address = encodeAddress(url);
   ProgressContext context{stop_, &progress};
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   applyCommonOptions(curl, options_);
+  // Files travel as they are: they are mostly compressed already, and the
+  // length check compares the bytes written with the declared length.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, nullptr);
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -239,7 +249,10 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 0L);
 
-  bool flushed = std::fflush(sink.file) == 0 && ::fsync(fileno(sink.file)) == 0;
+  // Whole against an interrupted program or transfer: the rename happens only
+  // after the last byte reached the file. (No fsync: it would bound every
+  // download by the disk's write speed rather than the network's.)
+  bool flushed = std::fflush(sink.file) == 0;
   flushed = (std::fclose(sink.file) == 0) && flushed;
 
   if (code != CURLE_OK) {

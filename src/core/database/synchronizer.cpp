@@ -108,6 +108,8 @@ Synchronizer::Synchronizer(SynchronizerOptions options)
       storagePath_(options_.workingDirectory + "/storage"),
       log_(options_.workingDirectory + "/" + LogFile::kFileName) {
   client.setStopFlag(&stop_);
+  downloader_ = std::make_unique<FileDownloader>(options_.http);
+  downloader_->setStopFlag(&stop_);
   imageWorker_ = std::thread([this] { imageRetryLoop(); });
 }
 
@@ -592,8 +594,6 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
                                           int retryCount) {
   const json& attachments = field(content, "attachments");
   if (!attachments.is_array()) throw std::runtime_error("attachments is not a list");
-  FileDownloader downloader(options_.http);
-  downloader.setStopFlag(&stop_);
   const std::string folder = storagePath_ + "/contents/" + std::to_string(contentId);
 
   for (const json& attachment : attachments) {
@@ -630,7 +630,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
           progress_.fileProgress(*name, received, total);
         };
       }
-      auto result = downloader.download(url, target, progress);
+      auto result = downloader_->download(url, target, progress);
       if (!result.ok) throw std::runtime_error(result.error);
       insertRow("/storage/contents/" + std::to_string(contentId) + "/" + *name);
       logString("Downloaded file path = " + target);
@@ -663,9 +663,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (fs::exists(target, ec)) return stored;
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
     const std::string url = Config::storageBase() + reference;
-    FileDownloader downloader(options_.http);
-    downloader.setStopFlag(&stop_);
-    if (downloader.download(url, target).ok) return stored;
+    if (downloader_->download(url, target).ok) return stored;
     downloadImageInBackground(url, target);
   } catch (const std::exception&) {
   }

@@ -119,6 +119,8 @@ class Synchronizer : public EndpointsBase {
   std::atomic<bool> stop_{false};
   SyncProgress progress_;
   std::int64_t contentsStoredThisRun_ = 0;
+  // One connection, kept alive, for all files of a run.
+  std::unique_ptr<FileDownloader> downloader_;
 
   // Background image attempts: one small worker with its own connection.
   std::mutex imageMutex_;
