@@ -12,7 +12,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <sys/prctl.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,6 +94,8 @@ class Setup : public QObject {
     server_.setProgram(QStringLiteral(VEXALO_CONTENT_SERVER));
     server_.setArguments(arguments);
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server ends with the test, even when the test crashes.
+    server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server_.start();
     if (!server_.waitForStarted(10000)) fail(QStringLiteral("the content server did not start"));
 

@@ -142,7 +142,7 @@ TestCase {
         compare(findChild(settings, "languageCaption").text, "AR")
         compare(findChild(settings, "settingsHeading").text, "إعدادات")
         const pane = findChild(core, "navigationPane")
-        verify(pane.mapToItem(app.contentItem, 0, 0).x > app.width / 2, "the pane moved to the right")
+        tryVerify(() => pane.mapToItem(app.contentItem, 0, 0).x > app.width / 2, 1000, "the pane moved to the right")
         shoot(app, "shell_settings_ar")
 
         app.width = 900

@@ -386,8 +386,10 @@ TestCase {
         const pane = findChild(window.core, "navigationPane")
         const indicator = findChild(pane, "paneIndicator")
         verify(Qt.colorEqual(indicator.color, "#0A8270"))
-        for (const index of [2, 4, 0]) {
-            mouseClick(paneItem(window, index))
+        for (const index of [0, 2, 4, 0]) {
+            if (window.core._currentPage !== index)
+                mouseClick(paneItem(window, index))
+            verify(indicator.visible)
             const item = paneItem(window, index)
             const centre = item.mapToItem(pane, 0, item.height / 2).y
             tryVerify(() => Math.abs(indicator.y + indicator.height / 2 - centre) < 1, 2000,
@@ -425,7 +427,11 @@ TestCase {
         window.width = 600
         window.height = 800
         const frame = findChild(window.core, "navigationFrame")
-        mouseClick(findChild(window.core, "minimalMenuButton"))
+        const menuButton = findChild(window.core, "minimalMenuButton")
+        // The layout settles on the next frame.
+        tryVerify(() => menuButton.mapToItem(window, 0, 0).x === 0 && menuButton.width > 0, 1000,
+                  "the menu button sits at the start")
+        mouseClick(menuButton)
         const drawer = frame.overlayPane
         tryCompare(drawer, "opened", true)
         const settings = findChild(drawer.contentItem, "paneItem3")
@@ -452,6 +458,33 @@ TestCase {
         compare(paneX > bodyX, data.paneOnRight)
         compare(findChild(window.core, "navigationFrame").overlayPane.edge,
                 data.paneOnRight ? Qt.RightEdge : Qt.LeftEdge)
+    }
+
+    function test_ui_language_switches_in_every_display_mode_data() {
+        return [
+            { tag: "open", width: 1280 },
+            { tag: "compact", width: 900 },
+            { tag: "minimal", width: 600 },
+        ]
+    }
+
+    // The pane re-labels its items in place, whatever its mode; the overlay
+    // pane moves to the other edge.
+    function test_ui_language_switches_in_every_display_mode(data) {
+        const window = readyWindow()
+        window.anchors.fill = undefined
+        window.width = data.width
+        window.height = 800
+        mouseClick(paneItem(window, 3))
+        const frame = findChild(window.core, "navigationFrame")
+        const first = paneItem(window, 0)
+        for (const locale of ["ar", "en", "ar"]) {
+            SettingsController.updateLocale(locale)
+            wait(0)
+            compare(paneItem(window, 0), first, "the items are kept")
+            compare(first.text, locale === "en" ? "Home Page" : "الرئيسة")
+            compare(frame.overlayPane.edge, locale === "en" ? Qt.LeftEdge : Qt.RightEdge)
+        }
     }
 
     function test_a_change_of_ui_language_keeps_the_screen_state() {

@@ -139,7 +139,7 @@ TestCase {
         verify(!bar.modal)
         // Shorten the wait rather than sit through it.
         bar.duration = 100
-        tryCompare(bar, "visible", false, 6000)
-        compare(rootNavigator.infoBars.length, 0)
+        // Once closed, the bar is gone.
+        tryVerify(() => rootNavigator.infoBars.length === 0, 6000)
     }
 }

@@ -19,14 +19,7 @@ TestCase {
         QtObject {
             property Item screen: null
             property var editableWhileStoring: []
-            function toArray(list) {
-        const array = []
-        for (let i = 0; i < list.length; ++i)
-            array.push(list[i])
-        return array
-    }
-
-    function getSyncLanguages(search) { return Store.getSyncLanguages(search) }
+            function getSyncLanguages(search) { return Store.getSyncLanguages(search) }
             function getRunningSyncOperation() { return Store.getRunningSyncOperation() }
             function getQueuedSyncOperations() { return Store.getQueuedSyncOperations() }
             function getUpdateEvery() { return Store.getUpdateEvery() }
@@ -79,6 +72,13 @@ TestCase {
 
     function cleanupTestCase() {
         SettingsController.updateLocale("en")
+    }
+
+    function toArray(list) {
+        const array = []
+        for (let i = 0; i < list.length; ++i)
+            array.push(list[i])
+        return array
     }
 
     function openScreen(properties) {
@@ -234,6 +234,9 @@ TestCase {
         ]
         for (const expected of lines) {
             compare(findChild(expected.line, "audienceWord").text, expected.word)
+            // On a filled box every text and glyph is white.
+            compare(Qt.colorEqual(findChild(expected.line, "audienceWord").color, "white"), data.filled)
+            compare(Qt.colorEqual(findChild(expected.line, "audienceGlyph").color, "white"), data.filled)
             compare(findChild(expected.line, "audienceGlyph").text, expected.queued ? "\uf00c" : "\uf019",
                     expected.word + " glyph")
             // Only a line that can still be queued reacts.
@@ -518,12 +521,18 @@ TestCase {
         const flow = findChild(window.screen, "languageFlow")
         const boxes = toArray(flow.children).filter(b => b.language !== undefined)
         compare(boxes.length, 5)
-        for (const box of boxes) {
-            verify(box.width >= 280 && box.width <= 360, data.tag + ": width " + box.width)
-            verify(box.x >= 0 && box.x + box.width <= flow.width + 0.5, data.tag + ": inside the line")
+        const perLine = Math.min(5, Math.max(1, Math.floor((data.width - 64 + flow.spacing) / (280 + flow.spacing))))
+        // What is wrong with the arrangement, once the flow has settled.
+        function problems() {
+            for (const box of boxes) {
+                if (box.width < 280 || box.width > 360)
+                    return "width " + box.width
+                if (box.x < 0 || box.x + box.width > flow.width + 0.5)
+                    return "outside the line at " + box.x
+            }
+            const firstLine = boxes.filter(b => b.y === boxes[0].y).length
+            return firstLine === perLine ? "" : firstLine + " boxes on the first line"
         }
-        // As many on the first line as fit.
-        const firstLine = boxes.filter(b => b.y === boxes[0].y).length
-        compare(firstLine, Math.min(5, Math.max(1, Math.floor((flow.width + flow.spacing) / (280 + flow.spacing)))))
+        tryVerify(() => problems() === "", 1000, data.tag)
     }
 }

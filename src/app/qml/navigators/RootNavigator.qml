@@ -31,9 +31,10 @@ Item {
             return null
         }
         dialog.closed.connect(() => {
-            // The navigator may be gone already when the window closes.
-            if (root)
-                root.forget(dialog)
+            // A dialog closing because the navigator is going away goes with it.
+            if (!root)
+                return
+            root.forget(dialog)
             dialog.destroy()
         })
         dialogs = dialogs.concat([dialog])
@@ -87,8 +88,9 @@ Item {
         if (!bar)
             return null
         bar.closed.connect(() => {
-            if (root)
-                root.infoBars = root.infoBars.filter(b => b !== bar)
+            if (!root)
+                return
+            root.infoBars = root.infoBars.filter(b => b !== bar)
             bar.destroy()
         })
         infoBars = infoBars.concat([bar])

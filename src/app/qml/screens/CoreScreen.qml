@@ -36,14 +36,16 @@ Item {
         State { name: "Failed" }
     ]
 
-    // The pane items, in pane order: three sections, then three pages.
+    // The pane items, in pane order: three sections, then three pages. The
+    // titles are functions, so the list itself never changes with the UI
+    // language and the pane keeps its items; only their texts follow.
     readonly property var paneItems: [
-        { title: L10n.text("Home Page", "الرئيسة"), glyph: "\uf015" },
-        { title: L10n.text("Discover Islam", "تعرف على الإسلام"), glyph: "\uf687" },
-        { title: L10n.text("Learn about your religion", "تعلم دينك"), glyph: "\uf518" },
-        { title: L10n.text("Settings", "إعدادات"), glyph: "\uf013" },
-        { title: L10n.text("User Manual", "دليل المستخدم"), glyph: "\uf5da" },
-        { title: L10n.text("About Us", "نبذة عنا"), glyph: "\uf05a" }
+        { title: () => L10n.text("Home Page", "الرئيسة"), glyph: "\uf015" },
+        { title: () => L10n.text("Discover Islam", "تعرف على الإسلام"), glyph: "\uf687" },
+        { title: () => L10n.text("Learn about your religion", "تعلم دينك"), glyph: "\uf518" },
+        { title: () => L10n.text("Settings", "إعدادات"), glyph: "\uf013" },
+        { title: () => L10n.text("User Manual", "دليل المستخدم"), glyph: "\uf5da" },
+        { title: () => L10n.text("About Us", "نبذة عنا"), glyph: "\uf05a" }
     ]
 
     LogWriter {

@@ -15,6 +15,7 @@ Dialog {
     // A red "Cancel" before the other buttons; it closes the dialog.
     property bool cancelButton: false
     // The other buttons, in order: { text, onClicked, filled (default true) }.
+    // A text may be a function that returns it, to follow the UI language.
     // Each handler closes the dialog itself when it is done.
     property var actions: []
     // What the dialog was closed with, e.g. "User canceled dialog".
@@ -51,8 +52,15 @@ Dialog {
     footer: Pane {
         padding: 24
         topPadding: 12
-        background: Rectangle {
-            color: dialog.Universal.chromeMediumColor
+        // Inside the dialog's one-pixel border.
+        background: Item {
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 1
+                anchors.rightMargin: 1
+                anchors.bottomMargin: 1
+                color: dialog.Universal.chromeMediumColor
+            }
         }
 
         RowLayout {
@@ -97,7 +105,7 @@ Dialog {
                     objectName: "actionButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    text: modelData.text
+                    text: typeof modelData.text === "function" ? modelData.text() : modelData.text
                     buttonStyle: modelData.filled === false ? AppTheme.current.outlinedButton
                                                             : AppTheme.current.defaultButton
                     HoverHandler {

@@ -11,7 +11,8 @@ import Vexalo
 Item {
     id: frame
 
-    // { title, glyph } per pane item, in pane order.
+    // { title, glyph } per pane item, in pane order; a title is a text or a
+    // function that returns one.
     property var items: []
     property int currentIndex: 0
     property int footerFrom: 3
@@ -91,7 +92,12 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: frame.items.length > frame.currentIndex ? frame.items[frame.currentIndex].title : ""
+                        text: {
+                            const item = frame.items[frame.currentIndex]
+                            if (!item)
+                                return ""
+                            return typeof item.title === "function" ? item.title() : item.title
+                        }
                         font: AppTheme.current.typography.bodyLarge
                         color: Universal.foreground
                         horizontalAlignment: Text.AlignLeft

@@ -11,7 +11,8 @@ import Vexalo
 Rectangle {
     id: pane
 
-    // { title, glyph } per item, in pane order.
+    // { title, glyph } per item, in pane order; a title is a text or a
+    // function that returns one.
     property var items: []
     property int currentIndex: 0
     // Items from this index on sit in the footer.
@@ -24,6 +25,7 @@ Rectangle {
     readonly property int itemHeight: 48
     readonly property int glyphColumnWidth: 56
     readonly property color indicatorColor: AppTheme.current.accent
+    property int itemsMade: 0
 
     signal itemClicked(int index)
     signal menuClicked()
@@ -37,8 +39,9 @@ Rectangle {
         property string glyph
         property bool selected: false
         property bool showLabel: true
+        property int glyphColumnWidth: 56
 
-        implicitHeight: pane.itemHeight
+        implicitHeight: 48
         hoverEnabled: true
 
         background: Rectangle {
@@ -53,7 +56,7 @@ Rectangle {
         contentItem: RowLayout {
             spacing: 0
             IconGlyph {
-                Layout.preferredWidth: pane.glyphColumnWidth
+                Layout.preferredWidth: button.glyphColumnWidth
                 Layout.fillHeight: true
                 glyph: button.glyph
                 size: 30
@@ -92,6 +95,8 @@ Rectangle {
         PaneButton {
             objectName: "paneMenuButton"
             Layout.fillWidth: true
+            implicitHeight: pane.itemHeight
+            glyphColumnWidth: pane.glyphColumnWidth
             visible: pane.showMenuButton
             glyph: "\uf0c9"
             showLabel: false
@@ -111,13 +116,16 @@ Rectangle {
 
         Repeater {
             id: mainItems
+            onItemAdded: ++pane.itemsMade
             model: pane.items.slice(0, pane.footerFrom)
             delegate: PaneButton {
                 required property var modelData
                 required property int index
                 objectName: "paneItem" + index
                 Layout.fillWidth: true
-                text: modelData.title
+                implicitHeight: pane.itemHeight
+                glyphColumnWidth: pane.glyphColumnWidth
+                text: typeof modelData.title === "function" ? modelData.title() : modelData.title
                 glyph: modelData.glyph
                 selected: pane.currentIndex === index
                 showLabel: !pane.compact
@@ -143,13 +151,16 @@ Rectangle {
 
         Repeater {
             id: footerItems
+            onItemAdded: ++pane.itemsMade
             model: pane.items.slice(pane.footerFrom)
             delegate: PaneButton {
                 required property var modelData
                 required property int index
                 objectName: "paneItem" + (pane.footerFrom + index)
                 Layout.fillWidth: true
-                text: modelData.title
+                implicitHeight: pane.itemHeight
+                glyphColumnWidth: pane.glyphColumnWidth
+                text: typeof modelData.title === "function" ? modelData.title() : modelData.title
                 glyph: modelData.glyph
                 selected: pane.currentIndex === pane.footerFrom + index
                 showLabel: !pane.compact
@@ -163,9 +174,13 @@ Rectangle {
         id: indicator
         objectName: "paneIndicator"
 
-        readonly property Item target: pane.currentIndex < pane.footerFrom
-                                       ? mainItems.itemAt(pane.currentIndex)
-                                       : footerItems.itemAt(pane.currentIndex - pane.footerFrom)
+        readonly property Item target: {
+            // itemAt() notifies nothing: read again whenever an item is made.
+            if (pane.itemsMade === 0)
+                return null
+            return pane.currentIndex < pane.footerFrom ? mainItems.itemAt(pane.currentIndex)
+                                                       : footerItems.itemAt(pane.currentIndex - pane.footerFrom)
+        }
         readonly property real targetY: !target ? 0
                                         : (pane.currentIndex < pane.footerFrom ? top.y : footer.y)
                                           + target.y + (target.height - height) / 2
@@ -173,7 +188,8 @@ Rectangle {
 
         visible: target !== null
         anchors.left: parent.left
-        anchors.leftMargin: 4
+        // Inside the selected item's rounded background.
+        anchors.leftMargin: 6
         width: 3
         height: 18
         radius: 1.5

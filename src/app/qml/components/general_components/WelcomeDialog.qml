@@ -14,8 +14,8 @@ ContentDialog {
     widthFactor: 0.5
     title: L10n.text("Welcome!", "مرحباً")
     actions: [
-        { text: L10n.text("Full Version", "النسخة الكاملة"), onClicked: () => dialog.fullVersionClicked() },
-        { text: L10n.text("Lite Version", "النسخة المخففة"), onClicked: () => dialog.liteVersionClicked() }
+        { text: () => L10n.text("Full Version", "النسخة الكاملة"), onClicked: () => dialog.fullVersionClicked() },
+        { text: () => L10n.text("Lite Version", "النسخة المخففة"), onClicked: () => dialog.liteVersionClicked() }
     ]
 
     component VersionRow: RowLayout {

@@ -71,11 +71,18 @@ Rectangle {
         return Navigators.showContentDialog(confirmationText(isMuslim), [download])
     }
 
+    // One audience of the language: its dot, its word, and whether it is
+    // queued already.
     component AudienceLine: AbstractButton {
         id: line
 
         property bool isMuslim: true
         property bool queued: false
+        // The box is filled: everything on it is white.
+        property bool filled: false
+        property color glyphColor
+        property color wordColor
+        property font wordFont
 
         hoverEnabled: true
         padding: 2
@@ -91,14 +98,14 @@ Rectangle {
                 height: 8
                 radius: 4
                 color: line.isMuslim ? "#13A10E" : "#E81123"
-                border.color: box.hasSync ? "white" : "transparent"
-                border.width: box.hasSync ? 1 : 0
+                border.color: line.filled ? "white" : "transparent"
+                border.width: line.filled ? 1 : 0
             }
             Text {
                 objectName: "audienceWord"
-                text: box.audienceWord(line.isMuslim)
-                font: box.theme.typography.body
-                color: box.hasSync ? "white" : box.Universal.foreground
+                text: line.text
+                font: line.wordFont
+                color: line.filled ? "white" : line.wordColor
             }
             IconGlyph {
                 objectName: "audienceGlyph"
@@ -106,7 +113,7 @@ Rectangle {
                 // A check mark once queued, a download arrow before.
                 glyph: line.queued ? "\uf00c" : "\uf019"
                 size: 18
-                color: box.hasSync ? "white" : box.accent
+                color: line.filled ? "white" : line.glyphColor
             }
         }
 
@@ -119,8 +126,6 @@ Rectangle {
             enabled: !line.queued
             cursorShape: Qt.PointingHandCursor
         }
-
-        onClicked: box.askToQueue(isMuslim)
     }
 
     RowLayout {
@@ -148,13 +153,25 @@ Rectangle {
                 objectName: "muslimLine"
                 Layout.alignment: Qt.AlignRight
                 isMuslim: true
+                text: box.audienceWord(true)
                 queued: box.hasMuslimContent
+                filled: box.hasSync
+                glyphColor: box.accent
+                wordColor: box.Universal.foreground
+                wordFont: box.theme.typography.body
+                onClicked: box.askToQueue(true)
             }
             AudienceLine {
                 objectName: "nonMuslimLine"
                 Layout.alignment: Qt.AlignRight
                 isMuslim: false
+                text: box.audienceWord(false)
                 queued: box.hasNonMuslimContent
+                filled: box.hasSync
+                glyphColor: box.accent
+                wordColor: box.Universal.foreground
+                wordFont: box.theme.typography.body
+                onClicked: box.askToQueue(false)
             }
         }
     }
