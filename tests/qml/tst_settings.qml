@@ -261,6 +261,10 @@ TestCase {
         compare(name.text, "اردو - Urdu")
         SettingsController.updateLocale("ar")
         compare(name.text, "اردو - الأردية")
+        // A platform locale without a country, such as "C", shows English
+        // texts, and the English name rather than a missing column.
+        SettingsController.updateLocale("C")
+        compare(name.text, "اردو - Urdu")
     }
 
     function test_confirmation_texts_data() {

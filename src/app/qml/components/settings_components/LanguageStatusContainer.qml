@@ -21,9 +21,11 @@ Rectangle {
     readonly property ThemeData theme: AppTheme.current
     readonly property color accent: theme.accent
     readonly property color textColor: hasSync ? "white" : "#605E5C"
-    // The language as this box names it, in the UI language.
+    // The language as this box names it, in the language the UI shows: a
+    // stored code other than "en" or "ar" (a platform locale such as "C")
+    // shows English, and so does the name.
     readonly property string languageText: String(language.original_name) + " - "
-                                           + String(language["name_" + L10n.languageCode])
+                                           + String(language["name_" + L10n.localeName])
 
     // A download was queued: the screen reads its data again.
     signal refresh()
