@@ -45,3 +45,19 @@ TEST(Content, TextFormNamesEveryFieldButTheArabicNameAndTheOrders) {
             "targetedGroupID: null, avgRating: null, version: null, versionInfo: null, "
             "description: d, description_ar: null, fullDescription: null, locale: fr}");
 }
+
+TEST(Value, TextFormsAndWholeNumbersOfServerValues) {
+  const std::vector<std::pair<Value, std::string>> texts = {
+      {Value(), "null"},     {Value(42), "42"},        {Value(-7), "-7"},
+      {Value(3.0), "3.0"},   {Value(3.5), "3.5"},      {Value(0.1), "0.1"},
+      {Value("x y"), "x y"}, {Value(1e20), "1e+20"},
+  };
+  for (const auto& [value, text] : texts) EXPECT_EQ(value.toString(), text);
+
+  const std::vector<std::pair<Value, std::optional<std::int64_t>>> numbers = {
+      {Value(7), 7},          {Value("14"), 14},       {Value("0"), 0},
+      {Value(2.0), 2},        {Value(2.5), std::nullopt}, {Value("7 days"), std::nullopt},
+      {Value(""), std::nullopt}, {Value(), std::nullopt},
+  };
+  for (const auto& [value, number] : numbers) EXPECT_EQ(value.toInt(), number) << value.toString();
+}

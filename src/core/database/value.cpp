@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vexalo {
 
@@ -32,15 +33,13 @@ std::string Value::toString() const {
     // Whole reals print like "3.0", as a JSON reader of the server data would.
     return std::to_string(static_cast<std::int64_t>(d)) + ".0";
   }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.17g", d);
-  // Shortest text that reads back to the same number.
+  // The shortest text that reads back to the same number (17 digits always do).
+  char text[32];
   for (int precision = 1; precision <= 17; ++precision) {
-    char shorter[32];
-    std::snprintf(shorter, sizeof shorter, "%.*g", precision, d);
-    if (std::strtod(shorter, nullptr) == d) return shorter;
+    std::snprintf(text, sizeof text, "%.*g", precision, d);
+    if (std::strtod(text, nullptr) == d) break;
   }
-  return buffer;
+  return text;
 }
 
 void Row::set(const std::string& name, Value value) {
