@@ -29,7 +29,15 @@ bool allowedInAddress(unsigned char c) {
   }
 }
 
-void applyCommonOptions(CURL* curl, const HttpOptions& options) {
+// What every GET of the engine shares: the address, the limits, and a
+// progress callback through which a stop request cuts the transfer.
+void prepareGet(CURL* curl, const std::string& address, const HttpOptions& options,
+                curl_xferinfo_callback progress, void* progressData) {
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progressData);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
@@ -41,9 +49,16 @@ void applyCommonOptions(CURL* curl, const HttpOptions& options) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 }
 
-int stopCallback(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* flag = static_cast<const std::atomic<bool>*>(stop);
-  return flag && flag->load() ? 1 : 0;
+struct ProgressContext {
+  const std::atomic<bool>* stop;
+  const FileDownloader::Progress* progress;  // may be null
+};
+
+int transferProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* context = static_cast<ProgressContext*>(user);
+  if (context->stop && context->stop->load()) return 1;
+  if (context->progress && *context->progress) (*context->progress)(received, total);
+  return 0;
 }
 
 std::string statusError(long status) { return "HTTP status " + std::to_string(status); }
@@ -114,17 +129,13 @@ ApiResponse HttpClient::get(const std::string& path) {
     return response;
   }
   BodySink sink{{}, options_.maxBodyBytes};
-  curl_easy_setopt(curl, CURLOPT_URL, response.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  applyCommonOptions(curl, options_);
+  ProgressContext context{stop_, nullptr};
+  prepareGet(curl, response.url, options_, transferProgress, &context);
   // The pages are JSON text and worth compressing on a slow line; gzip costs
   // the server little (brotli costs it more than the whole page).
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopCallback);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop_);
 
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
@@ -186,18 +197,6 @@ std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* us
   return bytes;
 }
 
-struct ProgressContext {
-  const std::atomic<bool>* stop;
-  const FileDownloader::Progress* progress;
-};
-
-int downloadProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-  auto* context = static_cast<ProgressContext*>(user);
-  if (context->stop && context->stop->load()) return 1;
-  if (context->progress && *context->progress) (*context->progress)(received, total);
-  return 0;
-}
-
 }  // namespace
 
 FileDownloader::Result FileDownloader::download(const std::string& url,
@@ -227,18 +226,13 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
 
   const std::string address = encodeAddress(url);
   ProgressContext context{stop_, &progress};
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  applyCommonOptions(curl, options_);
+  prepareGet(curl, address, options_, transferProgress, &context);
   // Files travel as they are: they are mostly compressed already, and the
   // length check compares the bytes written with the declared length.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, nullptr);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, downloadProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &context);
   // A failing status must not leave its error page in the file.
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 

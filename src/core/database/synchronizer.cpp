@@ -12,6 +12,7 @@
 #include "models/content.h"
 #include "utils/date_time.h"
 #include "utils/file_names.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -104,9 +105,9 @@ bool hasJsonData(const std::optional<json>& body) {
 Synchronizer::Synchronizer(SynchronizerOptions options)
     : EndpointsBase(Client::init(options.uiLanguageCode, options.http)),
       options_(std::move(options)),
-      databasePath_(options_.workingDirectory + "/vexalo_desktop.db"),
-      storagePath_(options_.workingDirectory + "/storage"),
-      log_(options_.workingDirectory + "/" + LogFile::kFileName) {
+      databasePath_(paths::databasePath(options_.workingDirectory)),
+      storagePath_(paths::storagePath(options_.workingDirectory)),
+      log_(paths::logPath(options_.workingDirectory)) {
   client.setStopFlag(&stop_);
   downloader_ = std::make_unique<FileDownloader>(options_.http);
   downloader_->setStopFlag(&stop_);
@@ -297,6 +298,7 @@ void Synchronizer::synchronize() {
 
       const bool paused = operation["is_paused"] != Value(0);
       const bool completed = operation["is_completed"] != Value(0);
+      const bool isDownload = operation["is_update"] == Value(0);
       const bool isUpdate = operation["is_update"] == Value(1);
       bool startPassed = false;
       if (operation["operation_start"].isText()) {
@@ -305,7 +307,7 @@ void Synchronizer::synchronize() {
           throw std::runtime_error("unreadable operation_start");
         startPassed = start < date_time::Clock::now();
       }
-      if (!paused && startPassed && !completed && operation["is_update"] == Value(0)) {
+      if (!paused && startPassed && !completed && isDownload) {
         runDownloadOperation(operation);
       } else if (!paused && isUpdate && !completed) {
         runUpdateOperation(operation);
@@ -316,12 +318,18 @@ void Synchronizer::synchronize() {
   }
 }
 
+RunResult Synchronizer::runPages(const Row& operation) {
+  const std::int64_t id = operation["id"].asInt();
+  if (progress_.operationChanged) progress_.operationChanged(id, true);
+  const RunResult result = synchronizeContents(runQuery(operation), id);
+  if (progress_.operationChanged) progress_.operationChanged(id, false);
+  return result;
+}
+
 void Synchronizer::runDownloadOperation(const Row& operation) {
   const Value& id = operation["id"];
   logString("SYNCHING WITH SYNC OPERATION " + id.toString());
-  if (progress_.operationChanged) progress_.operationChanged(id.asInt(), true);
-  const RunResult result = synchronizeContents(runQuery(operation), id.asInt());
-  if (progress_.operationChanged) progress_.operationChanged(id.asInt(), false);
+  const RunResult result = runPages(operation);
   if (result == RunResult::stopped) return;
   if (result == RunResult::failed) {
     logString("Null RESPONSE");
@@ -342,10 +350,7 @@ void Synchronizer::runDownloadOperation(const Row& operation) {
 void Synchronizer::runUpdateOperation(const Row& operation) {
   const Value& id = operation["id"];
   logString("UPDATING WITH SYNC OPERATION " + id.toString());
-  if (progress_.operationChanged) progress_.operationChanged(id.asInt(), true);
-  const RunResult result = synchronizeContents(runQuery(operation), id.asInt());
-  if (progress_.operationChanged) progress_.operationChanged(id.asInt(), false);
-  if (result != RunResult::success) return;
+  if (runPages(operation) != RunResult::success) return;
   const std::int64_t days = readUpdateInterval();
   if (days != 0) insertSuccessor(operation, days);
   db_->execute("DELETE FROM sync_operations WHERE id == ?", {id});

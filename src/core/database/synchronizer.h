@@ -99,6 +99,8 @@ class Synchronizer : public EndpointsBase {
     const char* path;
     const char* endLine;
   };
+  // Runs an operation's pages from its progress mark, telling the watcher.
+  RunResult runPages(const Row& operation);
   void runDownloadOperation(const Row& operation);
   void runUpdateOperation(const Row& operation);
   std::string runQuery(const Row& operation) const;

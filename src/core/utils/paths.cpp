@@ -12,14 +12,8 @@ std::string workingDirectory() {
   return ec ? std::string(".") : cwd.string();
 }
 
-std::string databasePath() { return workingDirectory() + "/vexalo_desktop.db"; }
-std::string storagePath() { return workingDirectory() + "/storage"; }
-std::string logPath() { return workingDirectory() + "/" + LogFile::kFileName; }
-
-std::string resolveStoredPath(const std::string& storedPath) {
-  std::string relative = storedPath;
-  if (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
-  return workingDirectory() + "/" + relative;
-}
+std::string databasePath(const std::string& folder) { return folder + "/vexalo_desktop.db"; }
+std::string storagePath(const std::string& folder) { return folder + "/storage"; }
+std::string logPath(const std::string& folder) { return folder + "/" + LogFile::kFileName; }
 
 }  // namespace vexalo::paths

@@ -5,14 +5,10 @@
 namespace vexalo::paths {
 
 // The program keeps its database, storage folder and log file in the working
-// directory.
+// directory; the engine's tests give it another folder.
 std::string workingDirectory();
-std::string databasePath();  // <cwd>/vexalo_desktop.db
-std::string storagePath();   // <cwd>/storage
-std::string logPath();       // <cwd>/log.txt
-
-// Resolves a stored path ("/storage/...") against the working directory by
-// dropping its leading "/".
-std::string resolveStoredPath(const std::string& storedPath);
+std::string databasePath(const std::string& folder = workingDirectory());  // <folder>/vexalo_desktop.db
+std::string storagePath(const std::string& folder = workingDirectory());   // <folder>/storage
+std::string logPath(const std::string& folder = workingDirectory());       // <folder>/log.txt
 
 }  // namespace vexalo::paths
