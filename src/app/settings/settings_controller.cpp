@@ -1,5 +1,6 @@
 #include "settings/settings_controller.h"
 
+#include <QCryptographicHash>
 #include <QJSEngine>
 #include <QLocale>
 #include <QSettings>
@@ -35,6 +36,28 @@ void SettingsController::updateLocale(const QString& locale) {
   emit changed();
   preferences_->setValue(kLocaleKey, locale_);
   preferences_->sync();
+}
+
+namespace {
+// Stored paths hold "/" and any script; a digest keeps the key flat and short.
+QString readingPositionKey(const QString& storedPath) {
+  return QStringLiteral("readingPositions/") +
+         QString::fromLatin1(
+             QCryptographicHash::hash(storedPath.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+}  // namespace
+
+QVariant SettingsController::readingPosition(const QString& storedPath) const {
+  if (!preferences_ || storedPath.isEmpty()) return {};
+  return preferences_->value(readingPositionKey(storedPath));
+}
+
+void SettingsController::setReadingPosition(const QString& storedPath, const QVariant& position) {
+  if (!preferences_ || storedPath.isEmpty()) return;
+  if (position.isValid() && !position.isNull())
+    preferences_->setValue(readingPositionKey(storedPath), position);
+  else
+    preferences_->remove(readingPositionKey(storedPath));
 }
 
 SettingsController* SettingsController::create(QQmlEngine*, QJSEngine*) {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class QJSEngine;
@@ -53,6 +54,13 @@ class SettingsController : public QObject {
   // the interface switches at once, and the choice is then stored. Choosing
   // the language already in use does nothing at all.
   Q_INVOKABLE void updateLocale(const QString& locale);
+
+  // Where the user left a file (seconds into a recording, a page of a
+  // document), kept per stored path so that reopening it can offer to go on
+  // from there. Undefined when nothing is kept; an undefined or null value
+  // forgets the place.
+  Q_INVOKABLE QVariant readingPosition(const QString& storedPath) const;
+  Q_INVOKABLE void setReadingPosition(const QString& storedPath, const QVariant& position);
 
   const QString& locale() const { return locale_; }
   ThemeMode themeMode() const { return themeMode_; }

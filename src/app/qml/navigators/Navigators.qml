@@ -44,6 +44,13 @@ QtObject {
         key.navigator.push(page, properties || {})
     }
 
+    // Pops the top page of the selected section's stack (a page's back arrow).
+    function popCurrent() {
+        const key = currentNavigator
+        if (key && key.navigator && key.navigator.depth > 1)
+            key.navigator.pop()
+    }
+
     // Pops the stack of `key` back to its first page; a key without a stack
     // pops nothing.
     function popToFirst(key) {

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Vexalo
+
+// The arrow over the top start corner of a full page (the PDF and media
+// pages): it points toward the start side of the text direction, sits 20 from
+// the start edge and 15 from the top, and pops the section's stack. Place it
+// as a direct child of the page; `color` is black over light pages, white over
+// the media page's black box.
+AbstractButton {
+    id: arrow
+
+    property color color: "black"
+
+    anchors.top: parent ? parent.top : undefined
+    anchors.left: parent ? parent.left : undefined
+    anchors.topMargin: 15
+    anchors.leftMargin: 20
+    width: 40
+    height: 40
+    z: 10
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: L10n.text("Back", "رجوع")
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: Accessible.name
+
+    onClicked: Navigators.popCurrent()
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    contentItem: IconGlyph {
+        // The left arrow, turned to the right in right-to-left layouts.
+        glyph: arrow.mirrored ? "\uf061" : "\uf060"
+        size: 40
+        color: arrow.color
+    }
+
+    background: Rectangle {
+        radius: 6
+        color: "transparent"
+        border.width: arrow.visualFocus ? 2 : 0
+        border.color: arrow.color
+    }
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "utils/stored_files.h"
+
+using namespace vexalo;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoredFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("vexalo-stored-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    work_ = root_ / "work";
+    fs::create_directories(work_ / "storage/contents/12");
+    fs::create_directories(work_ / "storage/images/7");
+    fs::create_directories(work_ / "storage2");
+    write(work_ / "storage/contents/12/book.pdf");
+    write(work_ / "storage/images/7/cover.jpg");
+    write(work_ / "storage2/other.pdf");
+    write(work_ / "vexalo_desktop.db");
+    write(root_ / "secret.txt");
+    fs::create_symlink(root_ / "secret.txt", work_ / "storage/contents/12/link.pdf");
+    fs::create_directory_symlink(root_, work_ / "storage/contents/escape");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static void write(const fs::path& path) { std::ofstream(path) << "x"; }
+
+  fs::path root_, work_;
+};
+
+}  // namespace
+
+TEST_F(StoredFilesTest, AttachmentsAreFoundInsideTheStorageFolderOnly) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"/storage/contents/12/book.pdf", "storage/contents/12/book.pdf"},
+      {"/storage/contents/12/missing.pdf", std::nullopt},
+      {"/storage/contents/12", std::nullopt},  // a folder, not a file
+      {"/storage/contents/12/../../../vexalo_desktop.db", std::nullopt},
+      {"/storage/../storage2/other.pdf", std::nullopt},
+      {"/storage2/other.pdf", std::nullopt},  // shares the prefix, not the folder
+      {"/storage/contents/12/link.pdf", std::nullopt},
+      {"/storage/contents/escape/secret.txt", std::nullopt},
+      {"//" + (fs::path("..") / "secret.txt").string(), std::nullopt},
+      {"", std::nullopt},
+      {"/", std::nullopt},
+  };
+  for (const auto& [stored, expected] : cases) {
+    const auto found = resolveStoredFile(stored, work_);
+    if (expected)
+      EXPECT_EQ(found, fs::canonical(work_ / *expected)) << stored;
+    else
+      EXPECT_EQ(found, std::nullopt) << stored;
+  }
+}
+
+TEST_F(StoredFilesTest, ImagesTryThePathUnchangedThenWithoutItsFirstCharacter) {
+  const std::string absoluteInside = (work_ / "storage/images/7/cover.jpg").string();
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"/storage/images/7/cover.jpg", "storage/images/7/cover.jpg"},  // second lookup
+      {"storage/images/7/cover.jpg", "storage/images/7/cover.jpg"},   // first lookup
+      {absoluteInside, "storage/images/7/cover.jpg"},  // absolute, but inside the storage
+      {"/storage/images/7/none.jpg", std::nullopt},
+      {(root_ / "secret.txt").string(), std::nullopt},  // absolute, elsewhere
+      {"/storage/images/../../vexalo_desktop.db", std::nullopt},
+  };
+  for (const auto& [stored, expected] : cases) {
+    const auto found = resolveStoredImage(stored, work_);
+    if (expected)
+      EXPECT_EQ(found, fs::canonical(work_ / *expected)) << stored;
+    else
+      EXPECT_EQ(found, std::nullopt) << stored;
+  }
+}
+
+TEST_F(StoredFilesTest, NothingIsFoundWithoutAStorageFolder) {
+  fs::remove_all(work_ / "storage");
+  EXPECT_EQ(resolveStoredFile("/storage/contents/12/book.pdf", work_), std::nullopt);
+}
+
+TEST(StoredFileName, IsThePartAfterTheLastSlash) {
+  EXPECT_EQ(storedFileName("/storage/contents/12/كتاب الصلاة.pdf"), "كتاب الصلاة.pdf");
+  EXPECT_EQ(storedFileName("book.pdf"), "book.pdf");
+  EXPECT_EQ(storedFileName("/storage/contents/12/"), "");
+}
