@@ -6,6 +6,7 @@
 #include <QQuickStyle>
 #include <QTimer>
 #include <QUrl>
+#include <clocale>
 #include <cstdio>
 
 #include "constants/config.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
   // A widgets application, because attachments are saved through the native
   // file dialog.
   QApplication app(argc, argv);
+  // libmpv parses numbers in the C locale; Qt has just set the user's.
+  std::setlocale(LC_NUMERIC, "C");
   // The preferences store is named after these.
   QApplication::setOrganizationName(QStringLiteral("Vexalo"));
   QApplication::setApplicationName(QStringLiteral("Vexalo Desktop"));

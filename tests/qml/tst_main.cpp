@@ -10,6 +10,7 @@
 
 #include "settings/settings_controller.h"
 #include "test_database.h"
+#include "test_files.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -44,6 +45,9 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
         "VexaloTest", 1, 0, "TestDatabase",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });
+    qmlRegisterSingletonType<vexalo::testing::TestFiles>(
+        "VexaloTest", 1, 0, "TestFiles",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });
   }
 
  private:

@@ -20,4 +20,17 @@ QtObject {
     function text(english, arabic) {
         return isEnglish ? english : arabic
     }
+
+    // Sizes of files and transfers, "1.4 MB", in units of the UI language.
+    function formatBytes(bytes) {
+        const units = isEnglish ? ["B", "KB", "MB", "GB", "TB"]
+                                : ["بايت", "ك.بايت", "م.بايت", "ج.بايت", "ت.بايت"]
+        let value = Number(bytes)
+        let unit = 0
+        while (value >= 1024 && unit < units.length - 1) {
+            value /= 1024
+            ++unit
+        }
+        return (unit === 0 ? value.toFixed(0) : value.toFixed(1)) + " " + units[unit]
+    }
 }

@@ -1,5 +1,7 @@
 #include "utils/file_copy.h"
 
+#include "utils/file_copy_platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,28 +72,44 @@ CopyResult copyFileReplacing(const fs::path& source, const fs::path& destination
   // library would only add a copy of every block.
   std::setvbuf(input.get(), nullptr, _IONBF, 0);
   std::setvbuf(output.get(), nullptr, _IONBF, 0);
-  std::vector<char> buffer(4 << 20);
   std::uint64_t copied = 0;
   if (progress && !progress(0, total)) {
     output.reset();
     return abandon(failure(CopyResult::Outcome::Cancelled, "Cancelled"));
   }
+  // Blocks small enough for a stop to take effect quickly and for progress
+  // to move, large enough to keep the copy at the disk's speed.
+  constexpr std::uint64_t kBlock = 32 << 20;
+  bool inKernel = true;
+  std::vector<char> buffer;
   for (;;) {
-    const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), input.get());
-    if (read > 0 && std::fwrite(buffer.data(), 1, read, output.get()) != read) {
-      const int error = errno;
-      output.reset();
-      return abandon(failure(CopyResult::Outcome::Failed, systemError("Cannot write", error)));
+    std::int64_t step = -1;
+    if (inKernel) {
+      step = platform::copyInKernel(input.get(), output.get(), kBlock);
+      if (step == -2) {
+        const int error = errno;
+        output.reset();
+        return abandon(failure(CopyResult::Outcome::Failed, systemError("Cannot copy", error)));
+      }
+      inKernel = step >= 0;
     }
-    copied += read;
-    if (read < buffer.size()) {
-      if (std::ferror(input.get())) {
+    if (!inKernel) {
+      if (buffer.empty()) buffer.resize(4 << 20);
+      const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), input.get());
+      if (read == 0 && std::ferror(input.get())) {
         const int error = errno;
         output.reset();
         return abandon(failure(CopyResult::Outcome::Failed, systemError("Cannot read", error)));
       }
-      break;
+      if (read > 0 && std::fwrite(buffer.data(), 1, read, output.get()) != read) {
+        const int error = errno;
+        output.reset();
+        return abandon(failure(CopyResult::Outcome::Failed, systemError("Cannot write", error)));
+      }
+      step = static_cast<std::int64_t>(read);
     }
+    if (step == 0) break;
+    copied += static_cast<std::uint64_t>(step);
     if (progress && !progress(copied, total)) {
       output.reset();
       return abandon(failure(CopyResult::Outcome::Cancelled, "Cancelled"));

@@ -14,6 +14,9 @@ Item {
     readonly property var topDialog: dialogs.length > 0 ? dialogs[dialogs.length - 1] : null
     property var infoBars: []
 
+    // The screens' helpers for pictures, attachments and sharing.
+    UiUtilsHost {}
+
     Component.onCompleted: Navigators.rootNavigator = root
     Component.onDestruction: {
         if (Navigators.rootNavigator === root)

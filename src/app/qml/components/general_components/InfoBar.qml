@@ -13,8 +13,11 @@ Popup {
     property string title
     property string message
     property int severity: InfoBar.Info
-    // How long the bar stays, in milliseconds.
+    // How long the bar stays, in milliseconds; 0 keeps it until closed.
     property int duration: 4000
+    // A share done (0 to 1) shown as a bar under the message, for long
+    // work; negative shows none.
+    property real progress: -1
 
     readonly property var look: ({
         [InfoBar.Info]: { fill: "#F4F4F4", glyph: "\uf05a", glyphColor: "#005FB7" },
@@ -56,18 +59,31 @@ Popup {
             font: AppTheme.current.typography.bodyStrong
             color: "#1A1A1A"
         }
-        Text {
-            objectName: "infoBarMessage"
+        ColumnLayout {
             Layout.fillWidth: true
-            text: bar.message
-            font: AppTheme.current.typography.body
-            color: "#1A1A1A"
-            wrapMode: Text.Wrap
+            spacing: 6
+            Text {
+                objectName: "infoBarMessage"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: bar.message
+                font: AppTheme.current.typography.body
+                color: "#1A1A1A"
+                wrapMode: Text.Wrap
+            }
+            ProgressBar {
+                objectName: "infoBarProgress"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 200
+                visible: bar.progress >= 0
+                value: Math.max(0, Math.min(1, bar.progress))
+                Accessible.name: bar.title
+            }
         }
     }
 
     Timer {
-        running: bar.opened
+        running: bar.opened && bar.duration > 0
         interval: bar.duration
         onTriggered: bar.close()
     }

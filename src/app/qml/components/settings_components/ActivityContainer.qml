@@ -52,18 +52,6 @@ ColumnLayout {
         }
     }
 
-    // "1.4 MB" style sizes for the file progress.
-    function formatBytes(bytes) {
-        const units = L10n.isEnglish ? ["B", "KB", "MB", "GB"] : ["بايت", "ك.بايت", "م.بايت", "ج.بايت"]
-        let value = Number(bytes)
-        let unit = 0
-        while (value >= 1024 && unit < units.length - 1) {
-            value /= 1024
-            ++unit
-        }
-        return (unit === 0 ? value.toFixed(0) : value.toFixed(1)) + " " + units[unit]
-    }
-
     // Title at the start and status at the end of one line; two lines when
     // they do not fit side by side.
     GridLayout {
@@ -128,8 +116,8 @@ ColumnLayout {
                 objectName: "fileBytes"
                 text: !activity.engine ? ""
                       : Number(activity.engine.fileTotal) > 0
-                        ? activity.formatBytes(activity.engine.fileReceived) + " / " + activity.formatBytes(activity.engine.fileTotal)
-                        : activity.formatBytes(activity.engine.fileReceived)
+                        ? L10n.formatBytes(activity.engine.fileReceived) + " / " + L10n.formatBytes(activity.engine.fileTotal)
+                        : L10n.formatBytes(activity.engine.fileReceived)
                 font: activity.theme.typography.body
                 color: activity.textColor
             }

@@ -1,0 +1,188 @@
+// Times the PDF page on a 1,000-page document in a real window:
+//   open:  from creating the page to the frame that shows page 1 drawn;
+//   jump:  from asking for page 900 to the frame that shows it drawn.
+// Each run opens its own copy of the document, so neither QtPdf nor the Qt
+// Quick pixmap cache serves a page drawn by an earlier run. Prints every run,
+// then the median and the worst, in milliseconds. Run through
+// bench/run_pdf_bench (under xvfb-run).
+//
+//   pdf_bench [runs] [document.pdf]   (default: the generated 1,000 pages)
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "settings/settings_controller.h"
+#include "theme/fonts.h"
+
+Q_IMPORT_QML_PLUGIN(VexaloPlugin)
+
+namespace {
+
+constexpr int kJumpPage = 900;
+constexpr int kReadyStatus = 1;  // QQuickImageBase::Ready
+
+// The image QtPdf draws a page into (zero-based index), when the view has
+// made it.
+QQuickItem* pageImage(QQuickItem* item, int index) {
+  for (QQuickItem* child : item->childItems()) {
+    if (qstrcmp(child->metaObject()->className(), "QQuickPdfPageImage") == 0 &&
+        child->property("currentFrame").toInt() == index)
+      return child;
+    if (QQuickItem* found = pageImage(child, index)) return found;
+  }
+  return nullptr;
+}
+
+bool pageDrawn(QQuickItem* page, int index) {
+  QQuickItem* image = pageImage(page, index);
+  return image && image->property("status").toInt() == kReadyStatus && image->isVisible();
+}
+
+// Waits for the first frame swapped after `ready` holds at the start of a
+// frame, and returns the time it was swapped, or -1 after `timeoutMs`.
+// frameSwapped may come from the render thread, so it only stores a time.
+qint64 timeToDrawn(QQuickWindow& window, const QElapsedTimer& clock,
+                   const std::function<bool()>& ready, int timeoutMs) {
+  std::atomic<bool> armed{false};
+  std::atomic<qint64> swapped{-1};
+  auto check = QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&] {
+    if (!armed && ready()) armed = true;
+  });
+  auto swap = QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&] {
+        if (armed && swapped < 0) swapped = clock.elapsed();
+      },
+      Qt::DirectConnection);
+  QElapsedTimer limit;
+  limit.start();
+  while (swapped < 0 && limit.elapsed() < timeoutMs) {
+    window.update();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QObject::disconnect(check);
+  QObject::disconnect(swap);
+  return swapped;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void report(const char* what, const std::vector<double>& values, double goal) {
+  const double worst = *std::max_element(values.begin(), values.end());
+  const double middle = median(values);
+  std::printf("%-6s median %7.1f ms  max %7.1f ms  (goal <= %.0f ms: %s)\n", what, middle, worst,
+              goal, middle <= goal ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QGuiApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+  const QString source =
+      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(VEXALO_PDF_BENCH_DOCUMENT);
+
+  vexalo::fonts::registerApplicationFonts();
+  QQuickStyle::setStyle(QStringLiteral("Universal"));
+  QTemporaryDir preferences;
+  vexalo::settingsController().loadSettings(std::make_unique<QSettings>(
+      preferences.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat));
+
+  // The page reads attachments from the storage folder of the working directory.
+  QTemporaryDir working;
+  QDir::setCurrent(working.path());
+  QDir().mkpath(QStringLiteral("storage/contents/1"));
+  for (int run = 0; run < runs; ++run) {
+    if (!QFile::copy(source, QStringLiteral("storage/contents/1/book-%1.pdf").arg(run))) {
+      std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+      return 1;
+    }
+  }
+
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData("import Vexalo\nPdfViewerPage {}", QUrl());
+  if (component.isError()) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+
+  // The size a 1280 x 800 window leaves a page beside the open navigation pane.
+  QQuickWindow window;
+  window.resize(960, 752);
+  window.show();
+  QElapsedTimer settle;
+  settle.start();
+  while (!window.isExposed() && settle.elapsed() < 5000) QCoreApplication::processEvents();
+
+  std::vector<double> opens;
+  std::vector<double> jumps;
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("filePath"), QStringLiteral("/storage/contents/1/book-%1.pdf").arg(run)}})));
+    if (!page) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      return 1;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+
+    const qint64 opened = timeToDrawn(window, clock, [&] { return pageDrawn(page.get(), 0); }, 10000);
+    if (opened < 0) {
+      std::fprintf(stderr, "run %d: page 1 was never drawn\n", run + 1);
+      return 1;
+    }
+    if (page->property("pageCount").toInt() != 1000)
+      std::fprintf(stderr, "run %d: %d pages, expected 1000\n", run + 1,
+                   page->property("pageCount").toInt());
+
+    // Let the pages after the first finish drawing, as a reader would.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    clock.restart();
+    QMetaObject::invokeMethod(page.get(), "goToPage", Q_ARG(QVariant, QVariant(kJumpPage)));
+    const qint64 jumped = timeToDrawn(
+        window, clock, [&] { return pageDrawn(page.get(), kJumpPage - 1); }, 10000);
+    if (jumped < 0) {
+      std::fprintf(stderr, "run %d: page %d was never drawn\n", run + 1, kJumpPage);
+      return 1;
+    }
+    std::printf("run %d: first page %5lld ms, jump to page %d %5lld ms\n", run + 1,
+                static_cast<long long>(opened), kJumpPage, static_cast<long long>(jumped));
+    std::fflush(stdout);
+    opens.push_back(opened);
+    jumps.push_back(jumped);
+
+    page.reset();
+    QCoreApplication::processEvents();
+  }
+  report("open", opens, 300);
+  report("jump", jumps, 100);
+  return 0;
+}

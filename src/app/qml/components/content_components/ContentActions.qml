@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import Vexalo
+
+// The main action of a content ("Read Book", "Watch Video"...), which opens
+// its attachment. Shows nothing for a content without an attachment, for a
+// content type without an action, and for Word documents, which are only
+// offered for saving.
+Item {
+    id: actions
+
+    // The content row; only content_type is read.
+    property var content
+    // The attachment the button opens, or null.
+    property var attachment: null
+    // Puts the type's icon before the title.
+    property bool showIcon: false
+    // The button's background; the kit's own when not given.
+    property var buttonColor
+
+    // {title, icon} of the content's type in the UI language, or null when
+    // the type has no action. Recomputed whenever the content or the UI
+    // language changes.
+    readonly property var actionsData: prepareData()
+
+    readonly property bool shown: attachment !== null && attachment !== undefined
+                                  && actionsData !== null
+                                  && attachment.extension !== "DOC" && attachment.extension !== "DOCX"
+
+    function prepareData() {
+        switch (content ? content.content_type : undefined) {
+        case "books":
+            return { title: L10n.text("Read Book", "قراءة الكتاب"), icon: "open-book.svg" }
+        case "articles":
+            return { title: "Read Article" }
+        case "audios":
+            return { title: L10n.text("Listen to audio", "استماع"), icon: "play.svg" }
+        case "videos":
+            return { title: L10n.text("Watch Video", "مشاهدة المقطع"), icon: "play.svg" }
+        case "apps":
+            return { title: L10n.text("Download", "التحميل") }
+        default:
+            return null
+        }
+    }
+
+    implicitWidth: shown ? button.implicitWidth : 0
+    implicitHeight: shown ? button.implicitHeight : 0
+    visible: shown
+
+    Button {
+        id: button
+        objectName: "contentActionButton"
+        anchors.fill: parent
+        visible: actions.shown
+        text: actions.actionsData ? actions.actionsData.title : ""
+        leftPadding: 10
+        rightPadding: 10
+        Accessible.name: text
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        contentItem: Row {
+            spacing: 10
+            SvgIcon {
+                objectName: "contentActionIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: actions.showIcon && !!actions.actionsData && !!actions.actionsData.icon
+                icon: actions.actionsData && actions.actionsData.icon ? actions.actionsData.icon : ""
+                color: button.palette.buttonText
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                font: button.font
+                color: button.palette.buttonText
+            }
+        }
+
+        background: Rectangle {
+            implicitHeight: 32
+            readonly property bool custom: actions.buttonColor !== undefined && actions.buttonColor !== null
+            color: custom ? (button.down ? Qt.darker(actions.buttonColor, 1.2) : actions.buttonColor)
+                          : button.down ? button.Universal.baseMediumLowColor : button.Universal.baseLowColor
+            border.width: button.visualFocus || button.hovered ? 2 : 0
+            border.color: button.Universal.baseMediumLowColor
+        }
+
+        onClicked: UiUtils.viewAttachment(actions.attachment)
+    }
+}

@@ -1,0 +1,518 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+import QtQuick.Pdf
+import Vexalo
+
+// The page that shows a PDF attachment: QtPdf's multi-page view filling the
+// page under a toolbar with what a desktop reader offers (paging, zoom, fit to
+// width, search with highlighted hits, copying the selected text), and the
+// black back arrow over the top start corner. A file that is missing or lies
+// outside the storage folder opens the page with no document. The page of a
+// file is kept when the page closes and offered back the next time.
+Item {
+    id: page
+
+    // The attachment's stored path ("/storage/contents/12/book.pdf").
+    property string filePath
+
+    readonly property PdfDocument document: pdf
+    readonly property alias view: viewer
+    readonly property bool loaded: pdf.status === PdfDocument.Ready
+    readonly property int pageCount: loaded ? pdf.pageCount : 0
+    // One-based; 0 while no document is shown.
+    readonly property int pageNumber: loaded ? viewer.currentPage + 1 : 0
+    readonly property real zoom: viewer.renderScale
+    // "auto" (fit to width, but no larger than a comfortable size), "width",
+    // or "custom" once the user zooms; the first two follow the window.
+    property string zoomMode: "auto"
+    readonly property int hitCount: hits.count
+    // Zero-based index of the hit shown, -1 when none.
+    readonly property int currentHit: hitCount > 0 ? viewer.searchModel.currentResult : -1
+    // The page kept from the last visit to this file (0: none).
+    property int keptPage: 0
+
+    readonly property real minimumZoom: 0.25
+    readonly property real maximumZoom: 6
+    readonly property real zoomStep: 1.25
+    readonly property real autoZoomLimit: 1.5
+
+    function goToPage(number) {
+        if (!loaded)
+            return
+        const target = Math.max(1, Math.min(pageCount, Math.round(number)))
+        // The top of the page, as readers do, rather than QtPdf's default of
+        // keeping the offset into the page that was shown. The view frames
+        // the location with a 10-pixel margin, and ignores a frame that
+        // starts outside the page: aim 10 pixels in.
+        const inset = 10 / viewer.renderScale
+        viewer.goToLocation(target - 1, Qt.point(inset, inset), 0)
+    }
+    function nextPage() { goToPage(pageNumber + 1) }
+    function previousPage() { goToPage(pageNumber - 1) }
+
+    function setZoom(scale) {
+        zoomMode = "custom"
+        applyScale(scale)
+    }
+    function zoomIn() { setZoom(zoom * zoomStep) }
+    function zoomOut() { setZoom(zoom / zoomStep) }
+    function fitWidth() {
+        zoomMode = "width"
+        applyZoomMode()
+    }
+
+    // Searches at once (the field otherwise waits for typing to pause).
+    function search(text) {
+        searchField.text = text
+        searchDelay.stop()
+        viewer.searchString = text
+    }
+    function nextHit() { stepHit(1) }
+    function previousHit() { stepHit(-1) }
+
+    function copySelection() {
+        if (viewer.selectedText.length === 0)
+            return
+        clipboardWriter.text = viewer.selectedText
+        clipboardWriter.selectAll()
+        clipboardWriter.copy()
+        clipboardWriter.text = ""
+    }
+
+    function applyScale(scale) {
+        const bounded = Math.max(minimumZoom, Math.min(maximumZoom, scale))
+        if (Math.abs(bounded - viewer.renderScale) > 0.0001)
+            viewer.renderScale = bounded
+    }
+    function widthScale() {
+        const pageWidth = pdf.pagePointSize(0).width
+        // Room for the vertical scroll bar and a margin on each side.
+        return pageWidth > 0 ? (viewer.width - 40) / pageWidth : 1
+    }
+    function applyZoomMode() {
+        if (!loaded || viewer.width <= 0)
+            return
+        if (zoomMode === "width")
+            applyScale(widthScale())
+        else if (zoomMode === "auto")
+            applyScale(Math.min(widthScale(), autoZoomLimit))
+    }
+
+    function stepHit(direction) {
+        if (searchDelay.running) {
+            searchDelay.stop()
+            viewer.searchString = searchField.text
+        }
+        const count = viewer.searchModel.rowCount()
+        if (count === 0)
+            return
+        const model = viewer.searchModel
+        const current = model.currentResult
+        if (current < 0 || current >= count)
+            model.currentResult = direction > 0 ? firstHitFrom(viewer.currentPage) : count - 1
+        else
+            model.currentResult = (current + direction + count) % count
+    }
+    // The first hit on or after `pageIndex`, so a search starts where the
+    // reader is rather than at the first page.
+    function firstHitFrom(pageIndex) {
+        const model = viewer.searchModel
+        const count = model.rowCount()
+        for (let row = 0; row < count; ++row) {
+            if (model.data(model.index(row, 0), hits.pageRole) >= pageIndex)
+                return row
+        }
+        return 0
+    }
+
+    function offerResume() {
+        if (!loaded || keptPage <= 1 || keptPage > pageCount || resume.offered)
+            return
+        resume.offered = true
+        chip.offer(L10n.text("Continue at page " + keptPage, "المتابعة من الصفحة " + keptPage))
+    }
+    // Forgets page 1, and leaves a kept page alone when this visit never
+    // left the first page (opening and closing a book loses nothing).
+    function keepPosition() {
+        if (!resume.moved || filePath.length === 0)
+            return
+        SettingsController.setReadingPosition(filePath, resume.lastPage > 1 ? resume.lastPage : undefined)
+    }
+
+    // Whatever the theme, the page stays light: the back arrow is black.
+    Universal.theme: Universal.Light
+
+    Component.onCompleted: {
+        if (pdf.source.toString().length === 0)
+            pdf.source = StoredFiles.attachmentUrl(filePath)
+        const kept = Number(SettingsController.readingPosition(filePath))
+        keptPage = Number.isInteger(kept) && kept > 1 ? kept : 0
+        offerResume()
+    }
+
+    onPageNumberChanged: {
+        if (pageNumber <= 0)
+            return
+        if (pageNumber > 1)
+            resume.moved = true
+        resume.lastPage = pageNumber
+        if (resume.moved)
+            keepTimer.restart()
+    }
+
+    QtObject {
+        id: resume
+        property bool offered: false
+        property bool moved: false
+        property int lastPage: 0
+    }
+
+    // The position is also kept once the reader settles on a page, so a
+    // window closed without leaving the page keeps it too.
+    Timer {
+        id: keepTimer
+        interval: 1000
+        onTriggered: page.keepPosition()
+    }
+
+    // Handed back on close rather than deleted with the page (see PdfDocuments).
+    readonly property PdfDocument pdf: PdfDocuments.open()
+    Component.onDestruction: {
+        keepPosition()
+        PdfDocuments.release(pdf)
+    }
+    onFilePathChanged: if (pdf) pdf.source = StoredFiles.attachmentUrl(filePath)
+
+    Connections {
+        target: page.pdf
+        function onStatusChanged() {
+            if (page.pdf.status === PdfDocument.Ready) {
+                Qt.callLater(page.applyZoomMode)
+                page.offerResume()
+            }
+        }
+    }
+
+    // First in the item tree, so Tab walks from the arrow into the toolbar;
+    // it draws above everything (z).
+    BackArrow {
+        objectName: "backArrow"
+        color: "black"
+    }
+
+    // Behind the pages, the grey desktop readers use so that page edges show.
+    Rectangle {
+        anchors.fill: parent
+        color: "#e4e4e4"
+    }
+
+    PdfMultiPageView {
+        id: viewer
+        objectName: "pdfView"
+        anchors.top: toolbar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        document: page.pdf
+        clip: true
+        // A document is laid out as its author made it: the Arabic interface
+        // mirrors the toolbar, never the pages.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+        onWidthChanged: page.applyZoomMode()
+    }
+
+    // The search hits, counted as the search model reports them (it may
+    // search page by page after the text changes).
+    QtObject {
+        id: hits
+        // QPdfSearchModel's Page role (Qt::UserRole).
+        readonly property int pageRole: 256
+        property int count: 0
+        function recount() {
+            count = viewer.searchModel.rowCount()
+            // Typing shows the first hit from the reader's page at once.
+            if (count > 0 && viewer.searchModel.currentResult < 0 && viewer.searchString.length > 0)
+                viewer.searchModel.currentResult = page.firstHitFrom(viewer.currentPage)
+        }
+    }
+    Connections {
+        target: viewer.searchModel
+        function onRowsInserted() { hits.recount() }
+        function onRowsRemoved() { hits.recount() }
+        function onModelReset() { hits.recount() }
+        function onSearchStringChanged() { hits.recount() }
+    }
+
+    Timer {
+        id: searchDelay
+        interval: 250
+        onTriggered: viewer.searchString = searchField.text
+    }
+
+    // Writes the selected text to the clipboard; never shown.
+    TextEdit {
+        id: clipboardWriter
+        visible: false
+    }
+
+    Rectangle {
+        id: toolbar
+        objectName: "pdfToolbar"
+        readonly property bool wide: width >= 960
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: wide ? 70 : 118
+        color: page.Universal.background
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: "#d0d0d0"
+        }
+
+        GridLayout {
+            anchors.fill: parent
+            // The back arrow takes the first 80 pixels of the start side.
+            anchors.leftMargin: 80
+            anchors.rightMargin: 16
+            anchors.topMargin: 13
+            anchors.bottomMargin: 13
+            columns: toolbar.wide ? 3 : 1
+            rowSpacing: 4
+            columnSpacing: 12
+
+            RowLayout {
+                spacing: 4
+
+                PdfToolButton {
+                    objectName: "previousPageButton"
+                    glyph: "\uf077"
+                    name: L10n.text("Previous page", "الصفحة السابقة")
+                    enabled: page.pageNumber > 1
+                    onClicked: page.previousPage()
+                }
+                PdfToolButton {
+                    objectName: "nextPageButton"
+                    glyph: "\uf078"
+                    name: L10n.text("Next page", "الصفحة التالية")
+                    enabled: page.loaded && page.pageNumber < page.pageCount
+                    onClicked: page.nextPage()
+                }
+                Label {
+                    Layout.leftMargin: 4
+                    text: L10n.text("Page", "الصفحة")
+                    font: AppTheme.current.typography.body
+                }
+                TextField {
+                    id: pageField
+                    objectName: "pageField"
+                    Layout.preferredWidth: 64
+                    enabled: page.loaded
+                    text: page.pageNumber > 0 ? String(page.pageNumber) : ""
+                    horizontalAlignment: TextInput.AlignHCenter
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    validator: IntValidator { bottom: 1; top: Math.max(1, page.pageCount) }
+                    selectByMouse: true
+                    Accessible.name: L10n.text("Page number", "رقم الصفحة")
+                    function restore() {
+                        text = Qt.binding(function() { return page.pageNumber > 0 ? String(page.pageNumber) : "" })
+                    }
+                    onAccepted: {
+                        page.goToPage(parseInt(text))
+                        restore()
+                    }
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            selectAll()
+                        else
+                            restore()
+                    }
+                    Keys.onEscapePressed: {
+                        restore()
+                        viewer.forceActiveFocus()
+                    }
+                }
+                Label {
+                    objectName: "pageCountLabel"
+                    text: L10n.text("of " + page.pageCount, "من " + page.pageCount)
+                    font: AppTheme.current.typography.body
+                }
+
+                ToolSeparator {}
+
+                PdfToolButton {
+                    objectName: "zoomOutButton"
+                    glyph: "\uf010"
+                    name: L10n.text("Zoom out", "تصغير")
+                    enabled: page.loaded && page.zoom > page.minimumZoom + 0.001
+                    onClicked: page.zoomOut()
+                }
+                Label {
+                    objectName: "zoomLabel"
+                    Layout.preferredWidth: 48
+                    horizontalAlignment: Text.AlignHCenter
+                    text: page.loaded ? Math.round(page.zoom * 100) + "%" : ""
+                    font: AppTheme.current.typography.body
+                    Accessible.name: L10n.text("Zoom " + text, "التكبير " + text)
+                }
+                PdfToolButton {
+                    objectName: "zoomInButton"
+                    glyph: "\uf00e"
+                    name: L10n.text("Zoom in", "تكبير")
+                    enabled: page.loaded && page.zoom < page.maximumZoom - 0.001
+                    onClicked: page.zoomIn()
+                }
+                PdfToolButton {
+                    objectName: "fitWidthButton"
+                    glyph: "\uf337"
+                    name: L10n.text("Fit to width", "ملاءمة العرض")
+                    enabled: page.loaded
+                    checkable: true
+                    checked: page.zoomMode === "width"
+                    onClicked: page.fitWidth()
+                }
+
+                ToolSeparator {}
+
+                PdfToolButton {
+                    objectName: "copyButton"
+                    glyph: "\uf0c5"
+                    name: L10n.text("Copy selected text", "نسخ النص المحدد")
+                    enabled: viewer.selectedText.length > 0
+                    onClicked: page.copySelection()
+                }
+            }
+
+            Item {
+                visible: toolbar.wide
+                Layout.fillWidth: true
+            }
+
+            RowLayout {
+                spacing: 4
+                Layout.fillWidth: !toolbar.wide
+
+                TextField {
+                    id: searchField
+                    objectName: "searchField"
+                    Layout.preferredWidth: 220
+                    Layout.fillWidth: !toolbar.wide
+                    enabled: page.loaded
+                    placeholderText: L10n.text("Search in document", "البحث في المستند")
+                    selectByMouse: true
+                    Accessible.name: placeholderText
+                    onTextChanged: searchDelay.restart()
+                    // Enter: next hit; Shift+Enter: the one before.
+                    Keys.onReturnPressed: (event) => event.modifiers & Qt.ShiftModifier ? page.previousHit() : page.nextHit()
+                    Keys.onEnterPressed: (event) => event.modifiers & Qt.ShiftModifier ? page.previousHit() : page.nextHit()
+                    Keys.onEscapePressed: {
+                        page.search("")
+                        viewer.forceActiveFocus()
+                    }
+                }
+                Label {
+                    objectName: "hitLabel"
+                    Layout.minimumWidth: 72
+                    horizontalAlignment: Text.AlignHCenter
+                    font: AppTheme.current.typography.body
+                    text: page.hitCount > 0
+                          ? L10n.text((page.currentHit + 1) + " of " + page.hitCount,
+                                      (page.currentHit + 1) + " من " + page.hitCount)
+                          : viewer.searchString.length > 0 ? L10n.text("No results", "لا نتائج") : ""
+                }
+                PdfToolButton {
+                    objectName: "previousHitButton"
+                    glyph: "\uf106"
+                    name: L10n.text("Previous result", "النتيجة السابقة")
+                    enabled: page.hitCount > 0
+                    onClicked: page.previousHit()
+                }
+                PdfToolButton {
+                    objectName: "nextHitButton"
+                    glyph: "\uf107"
+                    name: L10n.text("Next result", "النتيجة التالية")
+                    enabled: page.hitCount > 0
+                    onClicked: page.nextHit()
+                }
+            }
+        }
+    }
+
+    ResumeChip {
+        id: chip
+        objectName: "resumeChip"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 32
+        z: 10
+        onAccepted: page.goToPage(page.keptPage)
+    }
+
+    // Shortcuts of desktop readers; only while this page is the one shown.
+    Shortcut {
+        sequences: [StandardKey.MoveToNextPage]
+        enabled: page.visible && page.loaded
+        onActivated: page.nextPage()
+    }
+    Shortcut {
+        sequences: [StandardKey.MoveToPreviousPage]
+        enabled: page.visible && page.loaded
+        onActivated: page.previousPage()
+    }
+    Shortcut {
+        sequences: [StandardKey.MoveToStartOfDocument]
+        enabled: page.visible && page.loaded && !pageField.activeFocus && !searchField.activeFocus
+        onActivated: page.goToPage(1)
+    }
+    Shortcut {
+        sequences: [StandardKey.MoveToEndOfDocument]
+        enabled: page.visible && page.loaded && !pageField.activeFocus && !searchField.activeFocus
+        onActivated: page.goToPage(page.pageCount)
+    }
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: page.visible && page.loaded
+        onActivated: {
+            searchField.forceActiveFocus()
+            searchField.selectAll()
+        }
+    }
+    Shortcut {
+        sequences: [StandardKey.FindNext]
+        enabled: page.visible && page.hitCount > 0
+        onActivated: page.nextHit()
+    }
+    Shortcut {
+        sequences: [StandardKey.FindPrevious]
+        enabled: page.visible && page.hitCount > 0
+        onActivated: page.previousHit()
+    }
+    Shortcut {
+        // Ctrl+= too: on most keyboards "+" needs Shift.
+        sequences: [StandardKey.ZoomIn, "Ctrl+="]
+        enabled: page.visible && page.loaded
+        onActivated: page.zoomIn()
+    }
+    Shortcut {
+        sequences: [StandardKey.ZoomOut]
+        enabled: page.visible && page.loaded
+        onActivated: page.zoomOut()
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        enabled: page.visible && page.loaded
+        onActivated: page.fitWidth()
+    }
+    Shortcut {
+        // A text field with a selection copies its own text first.
+        sequences: [StandardKey.Copy]
+        enabled: page.visible && viewer.selectedText.length > 0
+        onActivated: page.copySelection()
+    }
+}

@@ -1,0 +1,28 @@
+pragma Singleton
+import QtQml
+// No import of the module itself: two singletons of one module that both
+// import it wait on each other while they load. The work is done by the one
+// UiUtilsHost, which the root navigator places and which hands itself over.
+
+// What the browsing screens do with a content's pictures, attachments and
+// links:
+//   UiUtils.loadImage(row.image, 200)        an image view (ImageView)
+//   UiUtils.viewAttachment(attachment)       the PDF page or the media page
+//   UiUtils.saveAttachmentAs(attachment, v)  save-as, reported over view v
+//   UiUtils.showQRDialog(link)               the share dialog
+QtObject {
+    property QtObject host: null
+
+    function loadImage(path, height, width) {
+        return host.loadImage(path, height, width)
+    }
+    function viewAttachment(attachment) {
+        return host.viewAttachment(attachment)
+    }
+    function saveAttachmentAs(attachment, view) {
+        return host.saveAttachmentAs(attachment, view)
+    }
+    function showQRDialog(link) {
+        return host.showQRDialog(link)
+    }
+}

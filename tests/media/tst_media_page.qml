@@ -1,0 +1,460 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloMediaTest
+
+// The media page in a real window on files made by ffmpeg: a 12 s tone
+// (tone.mp3) and a 3 s test picture with sound (pattern.mp4), both stored as
+// content 1's attachments; broken.mp4 is no media at all. Sound goes to mpv's
+// null output.
+TestCase {
+    id: testCase
+    name: "MediaPage"
+    when: windowShown
+    visible: true
+    width: 960
+    height: 640
+
+    readonly property string tone: "/storage/contents/1/tone.mp3"
+    readonly property string pattern: "/storage/contents/1/pattern.mp4"
+
+    // The frame the program gives its pages: a section stack, mirrored in
+    // the Arabic interface.
+    Item {
+        id: host
+        anchors.fill: parent
+        LayoutMirroring.enabled: L10n.isRightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        StackView {
+            id: stack
+            anchors.fill: parent
+            initialItem: Item { objectName: "sectionPage" }
+        }
+    }
+    NavigatorKey {
+        id: sectionKey
+        navigator: stack
+    }
+    Component {
+        id: mediaPageComponent
+        VideoPlayer {}
+    }
+
+    function initTestCase() {
+        Navigators.currentNavigator = sectionKey
+    }
+    function init() {
+        SettingsController.updateLocale("en")
+    }
+    function cleanup() {
+        stack.pop(null, StackView.Immediate)
+        tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000, "the popped players are gone")
+        tryCompare(testCase.Window.window, "visibility", Window.Windowed, 3000,
+                   "the window left full screen")
+        for (const file of [tone, pattern, "/storage/contents/1/broken.mp4"])
+            SettingsController.setReadingPosition(file, undefined)
+        SettingsController.updateLocale("en")
+    }
+
+    // Pushes the page the way an attachment's action does.
+    function open(path) {
+        Navigators.pushWidget(sectionKey, mediaPageComponent, { filePath: path })
+        const page = stack.currentItem
+        verify(page && page.filePath === path, "the media page is pushed")
+        // The stack takes no input while the page slides in.
+        tryCompare(stack, "busy", false)
+        return page
+    }
+    function openPlaying(path) {
+        const page = open(path)
+        tryVerify(() => page.player.playing && page.player.position > 0, 5000, "playback starts")
+        return page
+    }
+    function control(page, name) {
+        const item = findChild(page, name)
+        verify(item, name)
+        return item
+    }
+    function box(page) {
+        return control(page, "mediaBox")
+    }
+    function closeWithTheArrow(page) {
+        mouseClick(control(page, "backArrow"))
+        tryCompare(stack, "depth", 1)
+        tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000, "the player is gone")
+    }
+    // The share of a grid of points in the upper middle of the box (clear of
+    // the arrow, the bar and the MP3's faint note) that shows something
+    // brighter than the black box.
+    function litShare(page) {
+        const image = grabImage(box(page))
+        let lit = 0
+        let all = 0
+        for (let i = 1; i <= 8; ++i) {
+            for (let j = 1; j <= 5; ++j) {
+                const x = Math.floor(image.width * (0.15 + 0.7 * i / 9))
+                const y = Math.floor(image.height * (0.15 + 0.45 * j / 6))
+                const pixel = image.pixel(x, y)
+                if (Math.max(pixel.r, pixel.g, pixel.b) > 0.4)
+                    ++lit
+                ++all
+            }
+        }
+        return lit / all
+    }
+
+    function test_plays_at_once_from_the_start_data() {
+        return [
+            { tag: "MP3", file: tone, duration: 12, video: false },
+            { tag: "MP4", file: pattern, duration: 3, video: true },
+        ]
+    }
+    function test_plays_at_once_from_the_start(data) {
+        const page = openPlaying(data.file)
+        const player = page.player
+        verify(player.position < 2, "from the start, not " + player.position)
+        fuzzyCompare(player.duration, data.duration, 0.2)
+        compare(player.hasVideo, data.video)
+        compare(player.errorString, "")
+        // The position keeps moving.
+        const first = player.position
+        tryVerify(() => player.position > first + 0.3, 3000, "the position advances")
+        if (data.video) {
+            tryVerify(() => player.renderedFrames > 5, 3000, "frames are drawn")
+            tryVerify(() => litShare(page) > 0.6, 3000, "the picture shows in the box")
+        } else {
+            wait(300)
+            compare(litShare(page), 0, "an MP3 plays over a black box")
+        }
+    }
+
+    function test_box_is_page_wide_nine_sixteenths_high_and_centred() {
+        const page = open(tone)
+        const media = box(page)
+        compare(media.width, page.width)
+        compare(media.height, Math.round(page.width * 9 / 16))
+        fuzzyCompare(media.y + media.height / 2, page.height / 2, 0.5)
+        verify(Qt.colorEqual(media.color, "black"))
+        // In a wide, low window the box stays whole, bar included.
+        testCase.width = 1200
+        testCase.height = 500
+        tryCompare(media, "height", page.height)
+        compare(media.width, page.width)
+        testCase.width = 960
+        testCase.height = 640
+    }
+
+    function test_the_arrow_sits_white_over_the_start_corner_data() {
+        return [
+            { tag: "English", locale: "en", name: "Back", x: 20 },
+            { tag: "Arabic", locale: "ar", name: "رجوع", x: 960 - 20 - 40 },
+        ]
+    }
+    function test_the_arrow_sits_white_over_the_start_corner(data) {
+        SettingsController.updateLocale(data.locale)
+        const page = open(tone)
+        const arrow = control(page, "backArrow")
+        compare(arrow.mapToItem(page, 0, 0).x, data.x)
+        compare(arrow.mapToItem(page, 0, 0).y, 15)
+        verify(Qt.colorEqual(arrow.color, "white"))
+        compare(arrow.Accessible.name, data.name)
+    }
+
+    function test_closing_the_page_releases_the_player_data() {
+        return [
+            { tag: "MP3", file: tone },
+            { tag: "MP4", file: pattern },
+        ]
+    }
+    function test_closing_the_page_releases_the_player(data) {
+        const page = openPlaying(data.file)
+        compare(MediaProbe.playerCount(stack), 1)
+        // Waits for the player to be destroyed, core and all.
+        closeWithTheArrow(page)
+    }
+
+    function test_missing_files_open_an_empty_black_box_data() {
+        return [
+            { tag: "not stored", file: "/storage/contents/1/gone.mp4" },
+            { tag: "outside the storage folder", file: "/storage/../preferences.ini" },
+            { tag: "no file", file: "" },
+        ]
+    }
+    function test_missing_files_open_an_empty_black_box(data) {
+        const page = open(data.file)
+        compare(page.localPath, "")
+        wait(500)
+        const player = page.player
+        compare(player.source, "")
+        verify(!player.loaded && !player.playing)
+        compare(player.position, 0)
+        compare(litShare(page), 0, "nothing is shown")
+        verify(!control(page, "playButton").enabled, "there is nothing to play")
+        verify(!control(page, "resumeChip").visible)
+        closeWithTheArrow(page)
+    }
+
+    function test_a_file_that_is_no_media_says_so() {
+        const page = open("/storage/contents/1/broken.mp4")
+        const player = page.player
+        tryVerify(() => player.errorString.length > 0, 5000, "mpv reports the failure")
+        verify(!player.playing)
+        verify(control(page, "playbackError").visible)
+        closeWithTheArrow(page)
+    }
+
+    function test_keyboard_plays_pauses_seeks_and_sets_the_volume() {
+        const page = openPlaying(tone)
+        const player = page.player
+        keyClick(Qt.Key_Space)
+        tryCompare(player, "paused", true)
+        verify(!player.playing)
+        keyClick(Qt.Key_Space)
+        tryCompare(player, "playing", true)
+
+        const before = player.position
+        keyClick(Qt.Key_Right)
+        tryVerify(() => player.position >= before + 4.5, 3000, "five seconds on: " + player.position)
+        const later = player.position
+        keyClick(Qt.Key_Left)
+        tryVerify(() => player.position <= later - 4, 3000, "five seconds back: " + player.position)
+
+        player.volume = 50
+        keyClick(Qt.Key_Up)
+        tryCompare(player, "volume", 55)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        tryCompare(player, "volume", 45)
+
+        // A button clicked with the pointer leaves Space to the page.
+        mouseClick(control(page, "muteButton"))
+        tryCompare(player, "muted", true)
+        keyClick(Qt.Key_Space)
+        tryCompare(player, "paused", true)
+        verify(player.muted, "Space did not press the mute button again")
+    }
+
+    function test_full_screen_fills_the_window_and_escape_or_f_leaves_data() {
+        return [
+            { tag: "Escape", key: Qt.Key_Escape },
+            { tag: "F", key: Qt.Key_F },
+        ]
+    }
+    function test_full_screen_fills_the_window_and_escape_or_f_leaves(data) {
+        const page = openPlaying(tone)
+        const window = testCase.Window.window
+        const media = box(page)
+        keyClick(Qt.Key_F)
+        verify(page.fullScreen)
+        tryCompare(window, "visibility", Window.FullScreen, 3000)
+        tryVerify(() => media.width === window.width && media.height === window.height, 3000,
+                  "the box fills the window: " + media.width + "x" + media.height)
+        const corner = media.mapToItem(null, 0, 0)
+        compare(corner.x, 0)
+        compare(corner.y, 0)
+        compare(control(page, "fullScreenButton").Accessible.name, "Exit full screen")
+
+        keyClick(data.key)
+        verify(!page.fullScreen)
+        tryCompare(window, "visibility", Window.Windowed, 3000)
+        tryCompare(media, "width", page.width)
+        compare(media.height, Math.round(page.width * 9 / 16))
+        compare(control(page, "fullScreenButton").Accessible.name, "Full screen")
+        // Keys still reach the page.
+        keyClick(Qt.Key_Space)
+        tryCompare(page.player, "paused", true)
+        verify(!page.player.ended)
+    }
+
+    function test_the_bar_hides_while_the_pointer_rests_and_returns_when_it_moves() {
+        const page = openPlaying(tone)
+        const media = box(page)
+        mouseMove(media, media.width / 2, media.height / 3)
+        verify(page.controlsShown)
+        tryCompare(page, "controlsShown", false, 5000)
+        mouseMove(media, media.width / 2 + 20, media.height / 3)
+        verify(page.controlsShown, "a move brings the bar back")
+        tryCompare(page, "controlsShown", false, 5000)
+        keyClick(Qt.Key_Up)
+        verify(page.controlsShown, "a key brings the bar back")
+
+        // Paused, the bar stays.
+        keyClick(Qt.Key_Space)
+        tryCompare(page.player, "paused", true)
+        wait(page.controlsHideDelay + 500)
+        verify(page.controlsShown)
+    }
+
+    function test_every_control_has_a_name_and_tab_reaches_it_data() {
+        return [
+            { tag: "English", locale: "en",
+              names: ["Back", "Seek", "Pause", "Mute", "Volume", "Playback speed", "Full screen"] },
+            { tag: "Arabic", locale: "ar",
+              names: ["رجوع", "موضع التشغيل", "إيقاف مؤقت", "كتم الصوت", "مستوى الصوت",
+                      "سرعة التشغيل", "ملء الشاشة"] },
+        ]
+    }
+    function test_every_control_has_a_name_and_tab_reaches_it(data) {
+        SettingsController.updateLocale(data.locale)
+        // The long file: the short one would pause by itself at its end.
+        const page = openPlaying(tone)
+        const window = testCase.Window.window
+        const reached = []
+        for (let i = 0; i < 12; ++i) {
+            keyClick(Qt.Key_Tab)
+            const item = window.activeFocusItem
+            if (item && item.Accessible.name && reached.indexOf(item.Accessible.name) < 0)
+                reached.push(item.Accessible.name)
+        }
+        for (const name of data.names)
+            verify(reached.indexOf(name) >= 0, name + " is reached by Tab; reached: " + reached)
+        // Enter presses the focused button, like Space.
+        while (window.activeFocusItem !== control(page, "playButton"))
+            keyClick(Qt.Key_Tab)
+        verify(page.player.playing)
+        keyClick(Qt.Key_Return)
+        tryCompare(page.player, "paused", true)
+        verify(!page.player.ended)
+    }
+
+    function test_speed_menu_sets_the_playback_rate() {
+        const page = openPlaying(tone)
+        const speedButton = control(page, "speedButton")
+        compare(speedButton.label, "1×")
+        mouseClick(speedButton)
+        const menu = control(page, "speedMenu")
+        tryCompare(menu, "opened", true)
+        compare(menu.count, 6)
+        const labels = []
+        for (let i = 0; i < menu.count; ++i)
+            labels.push(menu.itemAt(i).text)
+        compare(labels, ["0.5×", "0.75×", "Normal", "1.25×", "1.5×", "2×"])
+        verify(menu.itemAt(2).checked)
+        mouseClick(menu.itemAt(5))
+        tryCompare(page.player, "speed", 2)
+        compare(speedButton.label, "2×")
+        verify(menu.itemAt(5).checked && !menu.itemAt(2).checked)
+        // Twice as fast: a second of playback moves the position about two.
+        const start = page.player.position
+        wait(1000)
+        verify(page.player.position - start > 1.5, "moved " + (page.player.position - start))
+    }
+
+    function test_seek_bar_shows_the_times_and_seeks() {
+        const page = openPlaying(tone)
+        compare(control(page, "totalTime").text, "0:12")
+        compare(control(page, "elapsedTime").text, "0:00")
+        const slider = control(page, "seekSlider")
+        // A click at three quarters of the bar.
+        mouseClick(slider, slider.leftPadding + slider.availableWidth * 0.75, slider.height / 2)
+        tryVerify(() => page.player.position >= 8.5, 3000, "seeks to 9 s: " + page.player.position)
+        tryCompare(control(page, "elapsedTime"), "text", "0:09", 1500)
+    }
+
+    function test_clock_texts_data() {
+        return [
+            { tag: "zero", seconds: 0, longForm: false, text: "0:00" },
+            { tag: "under a minute", seconds: 59.9, longForm: false, text: "0:59" },
+            { tag: "minutes", seconds: 754, longForm: false, text: "12:34" },
+            { tag: "an hour", seconds: 3600, longForm: false, text: "1:00:00" },
+            { tag: "short in a long file", seconds: 5, longForm: true, text: "0:00:05" },
+            { tag: "hours", seconds: 37925, longForm: true, text: "10:32:05" },
+            { tag: "unknown", seconds: NaN, longForm: false, text: "0:00" },
+        ]
+    }
+    function test_clock_texts(data) {
+        const page = open("")
+        compare(control(page, "mediaControls").clock(data.seconds, data.longForm), data.text)
+    }
+
+    function test_resume_chip_offers_the_kept_position_data() {
+        return [
+            { tag: "English", locale: "en", label: "Resume at 0:08" },
+            { tag: "Arabic", locale: "ar", label: "استئناف من 0:08" },
+        ]
+    }
+    function test_resume_chip_offers_the_kept_position(data) {
+        SettingsController.updateLocale(data.locale)
+        SettingsController.setReadingPosition(tone, 8)
+        const page = openPlaying(tone)
+        verify(page.player.position < 2, "still starts at the beginning")
+        const chip = control(page, "resumeChip")
+        verify(chip.visible)
+        compare(chip.text, data.label)
+        compare(chip.Accessible.name, data.label)
+        mouseClick(chip)
+        tryVerify(() => page.player.position >= 8, 3000, "resumed: " + page.player.position)
+        verify(page.player.playing)
+        verify(!chip.visible, "taken, the offer goes")
+    }
+
+    function test_no_resume_chip_without_a_kept_position_data() {
+        return [
+            { tag: "none kept", kept: undefined },
+            { tag: "too early to offer", kept: 3 },
+        ]
+    }
+    function test_no_resume_chip_without_a_kept_position(data) {
+        SettingsController.setReadingPosition(tone, data.kept)
+        const page = openPlaying(tone)
+        verify(!control(page, "resumeChip").visible)
+    }
+
+    function test_closing_keeps_where_the_user_left_data() {
+        return [
+            { tag: "left midway", file: tone, keptBefore: undefined, seekTo: 7.5, kept: 7 },
+            { tag: "left in the first seconds", file: tone, keptBefore: undefined, seekTo: -1,
+              kept: undefined },
+            { tag: "an earlier place survives a short look", file: tone, keptBefore: 9, seekTo: -1,
+              kept: 9 },
+            { tag: "watched to the end", file: pattern, keptBefore: 2, seekTo: -1, toEnd: true,
+              kept: undefined },
+        ]
+    }
+    function test_closing_keeps_where_the_user_left(data) {
+        SettingsController.setReadingPosition(data.file, data.keptBefore)
+        const page = openPlaying(data.file)
+        if (data.seekTo >= 0) {
+            page.player.seek(data.seekTo)
+            tryVerify(() => page.player.position >= data.seekTo, 3000, "seeked")
+        }
+        if (data.toEnd)
+            tryCompare(page.player, "ended", true, 6000)
+        closeWithTheArrow(page)
+        const kept = SettingsController.readingPosition(data.file)
+        if (data.kept === undefined)
+            compare(kept, undefined)
+        else  // whole seconds, give or take the frame playing while the page closed
+            fuzzyCompare(Number(kept), data.kept, 1)
+    }
+
+    function test_screen_is_kept_awake_only_while_playing() {
+        if (!MediaProbe.screenSaverPresent)
+            skip("no session bus: run under dbus-run-session")
+        const page = openPlaying(tone)
+        tryCompare(MediaProbe, "inhibitions", 1, 3000)
+        verify(page.player.keepingScreenAwake)
+        keyClick(Qt.Key_Space)
+        tryCompare(MediaProbe, "inhibitions", 0, 3000)
+        keyClick(Qt.Key_Space)
+        tryCompare(MediaProbe, "inhibitions", 1, 3000)
+        closeWithTheArrow(page)
+        tryCompare(MediaProbe, "inhibitions", 0, 3000)
+    }
+
+    function test_a_video_that_ends_releases_the_screen() {
+        if (!MediaProbe.screenSaverPresent)
+            skip("no session bus: run under dbus-run-session")
+        const page = openPlaying(pattern)
+        tryCompare(MediaProbe, "inhibitions", 1, 3000)
+        tryCompare(page.player, "ended", true, 6000)
+        verify(!page.player.playing)
+        tryCompare(MediaProbe, "inhibitions", 0, 3000)
+        // From the end, play starts over.
+        compare(control(page, "playButton").Accessible.name, "Play again")
+        mouseClick(control(page, "playButton"))
+        tryVerify(() => page.player.playing && page.player.position < 2, 3000, "plays again")
+    }
+}

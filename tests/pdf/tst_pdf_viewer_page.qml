@@ -1,0 +1,434 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Pdf
+import QtTest
+import Vexalo
+
+// The PDF page in a real window on the generated book (12 pages; "Zanzibar"
+// on page 7 only; "lantern" on pages 3, 5 and 9), on files that are missing,
+// broken or outside the storage folder, and with a kept reading position.
+TestCase {
+    id: testCase
+    name: "PdfViewerPage"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 760
+
+    readonly property string book: "/storage/contents/1/book.pdf"
+
+    // The frame the program gives its pages: a section stack, mirrored in
+    // the Arabic interface.
+    Item {
+        id: host
+        width: testCase.width
+        height: testCase.height
+        LayoutMirroring.enabled: L10n.isRightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        StackView {
+            id: stack
+            anchors.fill: parent
+            initialItem: Item { objectName: "sectionPage" }
+        }
+    }
+    NavigatorKey {
+        id: sectionKey
+        navigator: stack
+    }
+    Component {
+        id: pdfPageComponent
+        PdfViewerPage {}
+    }
+    TextEdit {
+        id: clipboardReader
+        visible: false
+    }
+
+    function initTestCase() {
+        Navigators.currentNavigator = sectionKey
+    }
+    function init() {
+        SettingsController.updateLocale("en")
+        host.width = testCase.width
+    }
+    function cleanup() {
+        stack.pop(null, StackView.Immediate)
+        SettingsController.setReadingPosition(book, undefined)
+        SettingsController.updateLocale("en")
+    }
+
+    function open(path) {
+        const page = stack.push(pdfPageComponent, { filePath: path }, StackView.Immediate)
+        verify(page, "the page is pushed")
+        return page
+    }
+    function openBook() {
+        const page = open(book)
+        tryVerify(() => page.loaded, 5000, "the book opens")
+        const ok = tryVerify(() => pageImage(page, 0) && pageImage(page, 0).status === Image.Ready, 5000,
+                  "the first page is drawn")
+        const im = pageImage(page, 0)
+        console.log("DEBUG", im, im ? im.status : "-", im ? im.paintedWidth : "-", im ? im.sourceSize : "-", im? im.width:"-", im ? im.visible : "-")
+        return page
+    }
+    // The image QtPdf draws page `index` into (zero-based), when loaded.
+    function pageImage(item, index) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.currentFrame === index && ("document" in child) && child.status !== undefined)
+                return child
+            const found = pageImage(child, index)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function control(page, name) {
+        const item = findChild(page, name)
+        verify(item, name)
+        return item
+    }
+    function closeWithTheArrow(page) {
+        mouseClick(control(page, "backArrow"))
+        tryCompare(stack, "depth", 1)
+    }
+
+    function test_opens_the_book_at_its_first_page() {
+        const page = openBook()
+        compare(page.document.pageCount, 12)
+        compare(page.pageCount, 12)
+        compare(page.pageNumber, 1)
+        compare(control(page, "pageField").text, "1")
+        compare(control(page, "pageCountLabel").text, "of 12")
+        verify(!control(page, "previousPageButton").enabled, "nothing before page 1")
+        verify(control(page, "nextPageButton").enabled)
+        // The page is drawn at a readable size that fits the view.
+        const image = pageImage(page, 0)
+        verify(image.width > 300 && image.width <= page.view.width, "page width " + image.width)
+        verify(!control(page, "resumeChip").visible, "no position was kept")
+    }
+
+    function test_the_arrow_sits_over_the_start_corner_and_the_toolbar_leaves_it_room_data() {
+        return [
+            { tag: "English", locale: "en", arrowX: 20 },
+            { tag: "Arabic", locale: "ar", arrowX: 1000 - 20 - 40 },
+        ]
+    }
+    function test_the_arrow_sits_over_the_start_corner_and_the_toolbar_leaves_it_room(data) {
+        SettingsController.updateLocale(data.locale)
+        const page = openBook()
+        const arrow = control(page, "backArrow")
+        compare(arrow.mapToItem(page, 0, 0).x, data.arrowX)
+        compare(arrow.mapToItem(page, 0, 0).y, 15)
+        compare(arrow.width, 40)
+        // No toolbar control lies under the arrow.
+        const arrowBox = arrow.mapToItem(page, 0, 0, arrow.width, arrow.height)
+        for (const name of ["previousPageButton", "nextPageButton", "pageField", "zoomOutButton",
+                            "zoomInButton", "fitWidthButton", "copyButton", "searchField",
+                            "previousHitButton", "nextHitButton"]) {
+            const box = control(page, name).mapToItem(page, 0, 0, control(page, name).width,
+                                                      control(page, name).height)
+            const overlaps = box.x < arrowBox.x + arrowBox.width && arrowBox.x < box.x + box.width &&
+                             box.y < arrowBox.y + arrowBox.height && arrowBox.y < box.y + box.height
+            verify(!overlaps, name + " lies under the arrow")
+        }
+        // The toolbar reads from the start side: "previous" before "next".
+        const previous = control(page, "previousPageButton").mapToItem(page, 0, 0).x
+        const next = control(page, "nextPageButton").mapToItem(page, 0, 0).x
+        verify(data.locale === "ar" ? previous > next : previous < next, "toolbar order")
+        closeWithTheArrow(page)
+    }
+
+    function test_paging_moves_the_current_page_data() {
+        return [
+            { tag: "next button", from: 1, act: (page) => mouseClick(control(page, "nextPageButton")), to: 2 },
+            { tag: "previous button", from: 5, act: (page) => mouseClick(control(page, "previousPageButton")), to: 4 },
+            { tag: "PageDown", from: 3, act: (page) => keyClick(Qt.Key_PageDown), to: 4 },
+            { tag: "PageUp", from: 3, act: (page) => keyClick(Qt.Key_PageUp), to: 2 },
+            { tag: "Ctrl+End", from: 1, act: (page) => keySequence("Ctrl+End"), to: 12 },
+            { tag: "Ctrl+Home", from: 8, act: (page) => keySequence("Ctrl+Home"), to: 1 },
+            { tag: "next on the last page", from: 12, act: (page) => page.nextPage(), to: 12 },
+            { tag: "page field", from: 1, act: (page) => {
+                const field = control(page, "pageField")
+                mouseClick(field)
+                verify(field.activeFocus)
+                keyClick(Qt.Key_1)
+                keyClick(Qt.Key_0)
+                keyClick(Qt.Key_Return)
+            }, to: 10 },
+        ]
+    }
+    function test_paging_moves_the_current_page(data) {
+        const page = openBook()
+        page.goToPage(data.from)
+        tryCompare(page, "pageNumber", data.from)
+        control(page, "backArrow").forceActiveFocus()
+        data.act(page)
+        tryCompare(page, "pageNumber", data.to)
+        compare(control(page, "pageField").text, String(data.to))
+        // The view shows that page: its top is in sight.
+        const image = pageImage(page, data.to - 1)
+        verify(image, "page " + data.to + " is loaded")
+        const top = image.mapToItem(page.view, 0, 0).y
+        verify(top >= -20 && top < page.view.height / 2, "page top at " + top)
+        tryCompare(image, "status", Image.Ready)
+    }
+
+    function test_zoom_and_fit_to_width_change_the_scale_data() {
+        return [
+            { tag: "zoom in button", act: (page) => mouseClick(control(page, "zoomInButton")), factor: 1.25 },
+            { tag: "zoom out button", act: (page) => mouseClick(control(page, "zoomOutButton")), factor: 0.8 },
+            { tag: "Ctrl+=", act: (page) => keySequence("Ctrl+="), factor: 1.25 },
+            { tag: "Ctrl+-", act: (page) => keySequence("Ctrl+-"), factor: 0.8 },
+        ]
+    }
+    function test_zoom_and_fit_to_width_change_the_scale(data) {
+        const page = openBook()
+        const before = page.zoom
+        data.act(page)
+        fuzzyCompare(page.zoom, before * data.factor, 0.001)
+        compare(control(page, "zoomLabel").text, Math.round(page.zoom * 100) + "%")
+        compare(page.zoomMode, "custom")
+        // The page is drawn again at the new size.
+        tryVerify(() => Math.abs(pageImage(page, 0).width - 595 * page.zoom) < 1, 3000, "page drawn at the new scale")
+    }
+
+    function test_fit_to_width_fills_the_view_and_follows_its_width() {
+        const page = openBook()
+        page.setZoom(0.5)
+        mouseClick(control(page, "fitWidthButton"))
+        compare(page.zoomMode, "width")
+        verify(control(page, "fitWidthButton").checked)
+        const fitted = (view) => Math.abs(595 * page.zoom - (view.width - 40)) < 1
+        verify(fitted(page.view), "width " + 595 * page.zoom + " in a view of " + page.view.width)
+        host.width = 700
+        tryVerify(() => fitted(page.view), 2000, "refitted to the narrower view")
+        // Zooming by hand leaves the fitting mode.
+        page.zoomIn()
+        verify(!control(page, "fitWidthButton").checked)
+        host.width = 1000
+        fuzzyCompare(page.zoom, (700 - 40) / 595 * 1.25, 0.001)
+        // The zoom stays within its limits.
+        for (let i = 0; i < 20; ++i)
+            page.zoomOut()
+        compare(page.zoom, page.minimumZoom)
+        verify(!control(page, "zoomOutButton").enabled)
+    }
+
+    function test_search_finds_words_on_their_pages() {
+        const page = openBook()
+        page.search("Zanzibar")
+        tryCompare(page, "hitCount", 1)
+        compare(page.currentHit, 0)
+        tryCompare(page, "pageNumber", 7)
+        compare(control(page, "hitLabel").text, "1 of 1")
+        // The hit is highlighted on its page.
+        tryVerify(() => page.view.searchModel.boundingPolygonsOnPage(6).length === 1)
+        compare(page.view.searchModel.boundingPolygonsOnPage(5).length, 0)
+
+        page.search("nowhere-to-be-found")
+        tryCompare(control(page, "hitLabel"), "text", "No results")
+        compare(page.hitCount, 0)
+        verify(!control(page, "nextHitButton").enabled)
+
+        page.search("")
+        tryCompare(control(page, "hitLabel"), "text", "")
+    }
+
+    function test_the_keyboard_walks_the_hits_from_the_readers_page() {
+        const page = openBook()
+        page.goToPage(4)
+        tryCompare(page, "pageNumber", 4)
+        keySequence(StandardKey.Find)
+        const field = control(page, "searchField")
+        verify(field.activeFocus, "Ctrl+F focuses the search")
+        for (const letter of "lantern")
+            keyClick(letter)
+        // The first hit at or after the reader's page, once typing pauses.
+        tryCompare(page, "hitCount", 3)
+        tryCompare(page, "pageNumber", 5)
+        compare(control(page, "hitLabel").text, "2 of 3")
+        const steps = [
+            { key: Qt.Key_Return, modifiers: Qt.NoModifier, page: 9, hit: 3 },
+            { key: Qt.Key_Return, modifiers: Qt.NoModifier, page: 3, hit: 1 }, // wraps
+            { key: Qt.Key_Return, modifiers: Qt.ShiftModifier, page: 9, hit: 3 },
+            { key: Qt.Key_Enter, modifiers: Qt.ShiftModifier, page: 5, hit: 2 },
+            { key: Qt.Key_F3, modifiers: Qt.NoModifier, page: 9, hit: 3 },
+        ]
+        for (const step of steps) {
+            keyClick(step.key, step.modifiers)
+            tryCompare(page, "pageNumber", step.page)
+            compare(control(page, "hitLabel").text, step.hit + " of 3")
+        }
+        mouseClick(control(page, "previousHitButton"))
+        tryCompare(page, "pageNumber", 5)
+        mouseClick(control(page, "nextHitButton"))
+        tryCompare(page, "pageNumber", 9)
+    }
+
+    function test_selected_text_is_copied() {
+        const page = openBook()
+        page.setZoom(1)
+        page.goToPage(1)
+        const image = pageImage(page, 0)
+        tryCompare(image, "status", Image.Ready)
+        const copy = control(page, "copyButton")
+        verify(!copy.enabled, "nothing selected yet")
+        // Across the title "Page 1": baseline 102 pt from the top, from 72 pt.
+        mouseDrag(image, 60, 90, 130, 0)
+        tryVerify(() => page.view.selectedText.indexOf("Page 1") >= 0, 3000,
+                  "selected: '" + page.view.selectedText + "'")
+        verify(copy.enabled)
+
+        clipboardReader.text = ""
+        mouseClick(copy)
+        clipboardReader.paste()
+        verify(clipboardReader.text.indexOf("Page 1") >= 0, "clipboard: " + clipboardReader.text)
+
+        // Ctrl+C does the same.
+        clipboardReader.text = "old"
+        clipboardReader.selectAll()
+        clipboardReader.copy()
+        control(page, "backArrow").forceActiveFocus()
+        keySequence(StandardKey.Copy)
+        clipboardReader.text = ""
+        clipboardReader.paste()
+        verify(clipboardReader.text.indexOf("Page 1") >= 0, "clipboard after Ctrl+C: " + clipboardReader.text)
+    }
+
+    function test_no_document_for_files_the_storage_cannot_give_data() {
+        return [
+            { tag: "missing", path: "/storage/contents/1/missing.pdf" },
+            { tag: "outside the storage folder", path: "/storage/../outside.pdf" },
+            { tag: "absolute path elsewhere", path: "/outside.pdf" },
+            { tag: "not a PDF", path: "/storage/contents/1/broken.pdf" },
+            { tag: "no path", path: "" },
+        ]
+    }
+    function test_no_document_for_files_the_storage_cannot_give(data) {
+        const page = open(data.path)
+        // Give a load the time it would take.
+        wait(300)
+        verify(!page.loaded)
+        compare(page.pageCount, 0)
+        compare(pageImage(page, 0), null)
+        compare(control(page, "pageField").text, "")
+        verify(!control(page, "nextPageButton").enabled)
+        verify(!control(page, "searchField").enabled)
+        // Nothing is kept for a file that did not open.
+        keyClick(Qt.Key_PageDown)
+        compare(SettingsController.readingPosition(data.path), undefined)
+        closeWithTheArrow(page)
+    }
+
+    function test_the_kept_page_is_offered_and_taken_data() {
+        return [
+            { tag: "English", locale: "en", label: "Continue at page 9" },
+            { tag: "Arabic", locale: "ar", label: "المتابعة من الصفحة 9" },
+        ]
+    }
+    function test_the_kept_page_is_offered_and_taken(data) {
+        SettingsController.updateLocale(data.locale)
+        SettingsController.setReadingPosition(book, 9)
+        const page = openBook()
+        // The document still opens at its start.
+        compare(page.pageNumber, 1)
+        const chip = control(page, "resumeChip")
+        tryCompare(chip, "visible", true)
+        compare(chip.text, data.label)
+        mouseClick(chip)
+        tryCompare(page, "pageNumber", 9)
+        verify(!chip.visible)
+    }
+
+    function test_no_offer_without_a_usable_kept_page_data() {
+        return [
+            { tag: "none", kept: undefined },
+            { tag: "page 1", kept: 1 },
+            { tag: "beyond the last page", kept: 40 },
+            { tag: "not a number", kept: "chapter" },
+        ]
+    }
+    function test_no_offer_without_a_usable_kept_page(data) {
+        SettingsController.setReadingPosition(book, data.kept)
+        const page = openBook()
+        wait(100)
+        verify(!control(page, "resumeChip").visible)
+    }
+
+    function test_the_page_is_kept_when_the_page_closes_data() {
+        return [
+            { tag: "moved to page 6", kept: undefined, visit: [6], expected: 6 },
+            { tag: "back on page 1 after moving: forgotten", kept: 6, visit: [3, 1], expected: undefined },
+            { tag: "opened and closed: the kept page stays", kept: 8, visit: [], expected: 8 },
+        ]
+    }
+    function test_the_page_is_kept_when_the_page_closes(data) {
+        SettingsController.setReadingPosition(book, data.kept)
+        const page = openBook()
+        for (const number of data.visit) {
+            page.goToPage(number)
+            tryCompare(page, "pageNumber", number)
+        }
+        closeWithTheArrow(page)
+        tryVerify(() => SettingsController.readingPosition(book) === data.expected, 3000,
+                  "kept: " + SettingsController.readingPosition(book))
+        // A closed page keeps nothing more later.
+        wait(1200)
+        compare(SettingsController.readingPosition(book), data.expected)
+    }
+
+    function test_keyboard_reaches_every_control_and_names_are_in_both_languages_data() {
+        return [
+            { tag: "English", locale: "en", names: {
+                backArrow: "Back", previousPageButton: "Previous page", nextPageButton: "Next page",
+                pageField: "Page number", zoomOutButton: "Zoom out", zoomInButton: "Zoom in",
+                fitWidthButton: "Fit to width", copyButton: "Copy selected text",
+                searchField: "Search in document", previousHitButton: "Previous result",
+                nextHitButton: "Next result" } },
+            { tag: "Arabic", locale: "ar", names: {
+                backArrow: "رجوع", previousPageButton: "الصفحة السابقة", nextPageButton: "الصفحة التالية",
+                pageField: "رقم الصفحة", zoomOutButton: "تصغير", zoomInButton: "تكبير",
+                fitWidthButton: "ملاءمة العرض", copyButton: "نسخ النص المحدد",
+                searchField: "البحث في المستند", previousHitButton: "النتيجة السابقة",
+                nextHitButton: "النتيجة التالية" } },
+        ]
+    }
+    function test_keyboard_reaches_every_control_and_names_are_in_both_languages(data) {
+        SettingsController.updateLocale(data.locale)
+        const page = openBook()
+        for (const name in data.names)
+            compare(control(page, name).Accessible.name, data.names[name], name)
+
+        // With every control enabled (a page after the first, hits, a
+        // selection), Tab from the arrow reaches each of them.
+        page.goToPage(2)
+        tryCompare(page, "pageNumber", 2)
+        page.search("lantern")
+        tryCompare(page, "hitCount", 3)
+        page.goToPage(1)
+        tryCompare(page, "pageNumber", 1)
+        page.goToPage(2)
+        tryCompare(page, "pageNumber", 2)
+        control(page, "backArrow").forceActiveFocus()
+        const reached = {}
+        for (let i = 0; i < 20; ++i) {
+            for (let item = testCase.Window.activeFocusItem; item; item = item.parent) {
+                if (item.objectName in data.names) {
+                    reached[item.objectName] = true
+                    break
+                }
+            }
+            keyClick(Qt.Key_Tab)
+        }
+        for (const name in data.names) {
+            if (control(page, name).enabled)
+                verify(reached[name], name + " is reached with Tab")
+        }
+        // Enter presses the focused button.
+        control(page, "nextPageButton").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryCompare(page, "pageNumber", 3)
+    }
+}
