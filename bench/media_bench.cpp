@@ -204,10 +204,10 @@ int main(int argc, char** argv) {
   QDir().mkpath(contents);
   const QStringList names = {QStringLiteral("tone.mp3"), QStringLiteral("pattern.mp4"),
                              QStringLiteral("film.mp4")};
+  // Copies: a link out of the storage folder counts as no file there.
   for (int i = 0; i < 3; ++i) {
-    if (!QFile::link(QFileInfo(args[i + 1]).absoluteFilePath(),
-                     QDir(contents).filePath(names[i])))
-      fail(QStringLiteral("cannot link ") + args[i + 1]);
+    if (!QFile::copy(args[i + 1], QDir(contents).filePath(names[i])))
+      fail(QStringLiteral("cannot copy ") + args[i + 1]);
   }
   QDir::setCurrent(work.path());
 

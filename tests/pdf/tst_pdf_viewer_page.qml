@@ -109,6 +109,23 @@ TestCase {
         verify(!control(page, "resumeChip").visible, "no position was kept")
     }
 
+    // QtPdf draws pages on Qt Quick's image thread: closing a page while its
+    // pages are being drawn must neither crash nor leave the next opening of
+    // the same file without pictures.
+    function test_closing_while_pages_draw_then_reopening() {
+        for (let round = 0; round < 8; ++round) {
+            const page = open(book)
+            tryVerify(() => page.loaded)
+            wait(round * 10)
+            stack.pop(null, StackView.Immediate)
+        }
+        const page = openBook()
+        page.goToPage(5)
+        tryCompare(page, "pageNumber", 5)
+        tryVerify(() => pageImage(page, 4) && pageImage(page, 4).status === Image.Ready, 5000,
+                  "page 5 is drawn")
+    }
+
     function test_the_arrow_sits_over_the_start_corner_and_the_toolbar_leaves_it_room_data() {
         return [
             { tag: "English", locale: "en", arrowX: 20 },

@@ -1,6 +1,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <QApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QSettings>
@@ -55,6 +56,12 @@ class Setup : public QObject {
   QTemporaryDir workingDirectory_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vexalo_qml, Setup)
+int main(int argc, char** argv) {
+  // A widgets application, as the program is, so that the native save dialog
+  // can be shown when no test answers it.
+  QApplication app(argc, argv);
+  Setup setup;
+  return quick_test_main_with_setup(argc, argv, "vexalo_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "tst_main.moc"

@@ -59,7 +59,9 @@ void AttachmentSaver::setDialog(Dialog dialog) { dialogOverride() = std::move(di
 QString AttachmentSaver::chooseDestination(const QString& fileName) const {
   const QString title = QStringLiteral("Please select an output file");
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-  if (folder.isEmpty()) folder = QDir::homePath();
+  // A machine without a downloads folder offers the home folder rather
+  // than wherever the program happens to run.
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
   const QString suggested = QDir(folder).filePath(fileName);
   if (dialogOverride()) return dialogOverride()(title, suggested);
   // Without a filter every file type is allowed; the dialog itself asks

@@ -195,6 +195,10 @@ Item {
                 Menu {
                     id: speedMenu
                     objectName: "speedMenu"
+                    // A popup lives in the window's overlay, outside the
+                    // page's mirroring: the UI language's locale lays it
+                    // out right to left in Arabic.
+                    locale: Qt.locale(L10n.localeName)
                     // Opens above the button, where the bar leaves room.
                     y: -height - 4
                     x: bar.mirrored ? 0 : speedButton.width - width

@@ -122,10 +122,12 @@ Dialog {
                 text: dialog.link
                 readOnly: true
                 selectByMouse: true
-                // The link reads left to right whatever the UI language.
-                horizontalAlignment: TextInput.AlignLeft
-                LayoutMirroring.enabled: false
-                rightPadding: copyButton.width + 8
+                // The copy icon sits at the end of the box, in the UI's direction.
+                leftPadding: mirrored ? copyButton.width + 8 : 8
+                rightPadding: mirrored ? 8 : copyButton.width + 8
+                // Show where the link starts, not where it ends.
+                onTextChanged: cursorPosition = 0
+                Component.onCompleted: cursorPosition = 0
                 Accessible.name: L10n.text("Link", "الرابط")
 
                 ToolButton {
