@@ -16,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,8 +149,14 @@ class Bench {
     QObject* page = push(storedPath);
     QPointer<vexalo::MpvPlayer> player = playerOf(page);
     if (!player) fail(QStringLiteral("no player on the page for ") + storedPath);
-    if (fullScreen) QMetaObject::invokeMethod(page, "enterFullScreen");
+    if (fullScreen) {
+      QMetaObject::invokeMethod(page, "enterFullScreen");
+      // Xvfb has no window manager to honour the full screen request: do
+      // what one would, so that the picture is drawn at the screen's size.
+      window_->setGeometry(window_->screen()->geometry());
+    }
     if (!waitFor([&] { return player->playing(); }, 10000)) fail(QStringLiteral("no playback"));
+    const qint64 presentedAtStart = player->presentedFrames();
     swaps_ = 0;
     lastSwap_ = -1;
     longestGapNs_ = 0;
@@ -163,14 +170,19 @@ class Bench {
     const QSize box(qRound(player->width()), qRound(player->height()));
     std::printf(
         "1080p30 %-11s box %dx%d: %.0f frames in %.1f s; dropped %lld (output) + %lld (decoder) "
-        "= %.2f %%; drawn %lld; window frames %lld, longest gap %.1f ms\n",
+        "= %.2f %%; drawn %lld, shown %lld; window frames %lld, longest gap %.1f ms\n",
         fullScreen ? "full screen" : "windowed", box.width(), box.height(), total, seconds,
         static_cast<long long>(drops), static_cast<long long>(decoderDrops),
         100.0 * static_cast<double>(drops + decoderDrops) / total,
-        static_cast<long long>(player->renderedFrames()), static_cast<long long>(swaps_),
+        static_cast<long long>(player->renderedFrames()),
+        static_cast<long long>(player->presentedFrames() - presentedAtStart),
+        static_cast<long long>(swaps_),
         longestGapNs_ / 1e6);
     std::fflush(stdout);
-    if (fullScreen) QMetaObject::invokeMethod(page, "leaveFullScreen");
+    if (fullScreen) {
+      QMetaObject::invokeMethod(page, "leaveFullScreen");
+      window_->resize(1280, 800);
+    }
     popAll();
   }
 

@@ -33,13 +33,27 @@ class StoredFilesTest : public ::testing::Test {
 
   static void write(const fs::path& path) { std::ofstream(path) << "x"; }
 
+  using Cases = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  using Lookup = std::optional<fs::path> (*)(const std::string&, const fs::path&);
+  // Each stored path finds the canonical form of the expected file under the
+  // working directory, or nothing.
+  void expectLookups(Lookup lookup, const Cases& cases) const {
+    for (const auto& [stored, expected] : cases) {
+      const auto found = lookup(stored, work_);
+      if (expected)
+        EXPECT_EQ(found, fs::canonical(work_ / *expected)) << stored;
+      else
+        EXPECT_EQ(found, std::nullopt) << stored;
+    }
+  }
+
   fs::path root_, work_;
 };
 
 }  // namespace
 
 TEST_F(StoredFilesTest, AttachmentsAreFoundInsideTheStorageFolderOnly) {
-  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+  expectLookups(resolveStoredFile, {
       {"/storage/contents/12/book.pdf", "storage/contents/12/book.pdf"},
       {"/storage/contents/12/missing.pdf", std::nullopt},
       {"/storage/contents/12", std::nullopt},  // a folder, not a file
@@ -51,33 +65,19 @@ TEST_F(StoredFilesTest, AttachmentsAreFoundInsideTheStorageFolderOnly) {
       {"//" + (fs::path("..") / "secret.txt").string(), std::nullopt},
       {"", std::nullopt},
       {"/", std::nullopt},
-  };
-  for (const auto& [stored, expected] : cases) {
-    const auto found = resolveStoredFile(stored, work_);
-    if (expected)
-      EXPECT_EQ(found, fs::canonical(work_ / *expected)) << stored;
-    else
-      EXPECT_EQ(found, std::nullopt) << stored;
-  }
+  });
 }
 
 TEST_F(StoredFilesTest, ImagesTryThePathUnchangedThenWithoutItsFirstCharacter) {
   const std::string absoluteInside = (work_ / "storage/images/7/cover.jpg").string();
-  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+  expectLookups(resolveStoredImage, {
       {"/storage/images/7/cover.jpg", "storage/images/7/cover.jpg"},  // second lookup
       {"storage/images/7/cover.jpg", "storage/images/7/cover.jpg"},   // first lookup
       {absoluteInside, "storage/images/7/cover.jpg"},  // absolute, but inside the storage
       {"/storage/images/7/none.jpg", std::nullopt},
       {(root_ / "secret.txt").string(), std::nullopt},  // absolute, elsewhere
       {"/storage/images/../../vexalo_desktop.db", std::nullopt},
-  };
-  for (const auto& [stored, expected] : cases) {
-    const auto found = resolveStoredImage(stored, work_);
-    if (expected)
-      EXPECT_EQ(found, fs::canonical(work_ / *expected)) << stored;
-    else
-      EXPECT_EQ(found, std::nullopt) << stored;
-  }
+  });
 }
 
 TEST_F(StoredFilesTest, NothingIsFoundWithoutAStorageFolder) {

@@ -392,6 +392,7 @@ QSGNode* MpvPlayer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
       node->setFiltering(QSGTexture::Linear);
     }
     node->show(std::move(texture));
+    presentedFrames_.fetch_add(1, std::memory_order_relaxed);
   }
   if (!node) return nullptr;
   // mpv drew the picture fitted into the whole item, black bars included.

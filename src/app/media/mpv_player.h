@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -96,6 +97,9 @@ class MpvPlayer : public QQuickItem {
   qint64 decoderDroppedFrames() const { return decoderDroppedFrames_; }
   qint64 renderedFrames() const { return renderedFrames_; }
   bool keepingScreenAwake() const { return screenAwake_.held(); }
+  // Video frames the scene graph has taken for display (the benchmark's
+  // measure of what reached the screen); readable from any thread.
+  qint64 presentedFrames() const { return presentedFrames_.load(std::memory_order_relaxed); }
 
  signals:
   void sourceChanged();
@@ -150,6 +154,7 @@ class MpvPlayer : public QQuickItem {
   qint64 droppedFrames_ = 0;
   qint64 decoderDroppedFrames_ = 0;
   qint64 renderedFrames_ = 0;
+  std::atomic<qint64> presentedFrames_ = 0;
 };
 
 }  // namespace vexalo
