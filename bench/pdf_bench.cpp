@@ -42,7 +42,7 @@ constexpr int kReadyStatus = 1;  // QQuickImageBase::Ready
 // made it.
 QQuickItem* pageImage(QQuickItem* item, int index) {
   for (QQuickItem* child : item->childItems()) {
-    if (qstrcmp(child->metaObject()->className(), "QQuickPdfPageImage") == 0 &&
+    if (child->inherits("QQuickPdfPageImage") &&
         child->property("currentFrame").toInt() == index)
       return child;
     if (QQuickItem* found = pageImage(child, index)) return found;

@@ -49,6 +49,8 @@ TestCase {
         SettingsController.updateLocale("en")
     }
     function cleanup() {
+        testCase.width = 960
+        testCase.height = 640
         stack.pop(null, StackView.Immediate)
         tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000, "the popped players are gone")
         tryCompare(testCase.Window.window, "visibility", Window.Windowed, 3000,
@@ -142,8 +144,28 @@ TestCase {
         testCase.height = 500
         tryCompare(media, "height", page.height)
         compare(media.width, page.width)
-        testCase.width = 960
-        testCase.height = 640
+    }
+
+    // In a wide, low window the box is wider than 16:9: the 16:9 picture
+    // keeps its shape, centred, with black on both sides. (The test picture's
+    // right-most eighth is white from top to bottom; its left-most is black.)
+    function test_the_picture_is_fitted_without_cropping() {
+        const page = openPlaying(pattern)
+        const media = box(page)
+        testCase.width = 1200
+        testCase.height = 500
+        tryCompare(media, "height", 500)
+        const frames = page.player.renderedFrames
+        tryVerify(() => page.player.renderedFrames > frames + 3, 3000, "drawn at the new size")
+        const image = grabImage(media)
+        const pictureWidth = 500 * 16 / 9
+        const pictureRight = (1200 + pictureWidth) / 2
+        const lit = (x, y) => Math.max(image.pixel(x, y).r, image.pixel(x, y).g, image.pixel(x, y).b) > 0.4
+        for (const y of [150, 200, 250, 300]) {
+            verify(lit(Math.round(pictureRight - 20), y), "the picture reaches its right edge at y " + y)
+            verify(!lit(Math.round(pictureRight + 20), y), "black beside the picture at y " + y)
+            verify(!lit(1190, y), "black at the box's edge at y " + y)
+        }
     }
 
     function test_the_arrow_sits_white_over_the_start_corner_data() {
@@ -238,11 +260,12 @@ TestCase {
 
     function test_full_screen_fills_the_window_and_escape_or_f_leaves_data() {
         return [
-            { tag: "Escape", key: Qt.Key_Escape },
-            { tag: "F", key: Qt.Key_F },
+            { tag: "Escape", key: Qt.Key_Escape, locale: "en" },
+            { tag: "F, in Arabic", key: Qt.Key_F, locale: "ar" },
         ]
     }
     function test_full_screen_fills_the_window_and_escape_or_f_leaves(data) {
+        SettingsController.updateLocale(data.locale)
         const page = openPlaying(tone)
         const window = testCase.Window.window
         const media = box(page)
@@ -254,18 +277,38 @@ TestCase {
         const corner = media.mapToItem(null, 0, 0)
         compare(corner.x, 0)
         compare(corner.y, 0)
-        compare(control(page, "fullScreenButton").Accessible.name, "Exit full screen")
+        compare(control(page, "fullScreenButton").Accessible.name,
+                L10n.text("Exit full screen", "إنهاء ملء الشاشة"))
+        // Out of the page, the bar still follows the text direction: play
+        // sits on the start side.
+        const play = control(page, "playButton").mapToItem(null, 0, 0).x
+        verify(data.locale === "ar" ? play > window.width / 2 : play < window.width / 2,
+               "play button at x " + play)
 
         keyClick(data.key)
         verify(!page.fullScreen)
         tryCompare(window, "visibility", Window.Windowed, 3000)
         tryCompare(media, "width", page.width)
         compare(media.height, Math.round(page.width * 9 / 16))
-        compare(control(page, "fullScreenButton").Accessible.name, "Full screen")
+        compare(control(page, "fullScreenButton").Accessible.name,
+                L10n.text("Full screen", "ملء الشاشة"))
         // Keys still reach the page.
         keyClick(Qt.Key_Space)
         tryCompare(page.player, "paused", true)
         verify(!page.player.ended)
+    }
+
+    function test_closing_the_page_in_full_screen_gives_the_window_back() {
+        const page = openPlaying(tone)
+        const window = testCase.Window.window
+        keyClick(Qt.Key_F)
+        tryCompare(window, "visibility", Window.FullScreen, 3000)
+        // Any pop of the section's stack, not only the arrow (which the box
+        // covers in full screen).
+        Navigators.popCurrent()
+        tryCompare(stack, "depth", 1)
+        tryCompare(window, "visibility", Window.Windowed, 3000)
+        tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000, "the player is gone")
     }
 
     function test_the_bar_hides_while_the_pointer_rests_and_returns_when_it_moves() {

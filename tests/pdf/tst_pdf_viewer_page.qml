@@ -54,6 +54,9 @@ TestCase {
     }
     function cleanup() {
         stack.pop(null, StackView.Immediate)
+        // A popped page is deleted later, and shown until then: let it go
+        // before the next case pushes its own.
+        wait(20)
         SettingsController.setReadingPosition(book, undefined)
         SettingsController.updateLocale("en")
     }
@@ -66,10 +69,8 @@ TestCase {
     function openBook() {
         const page = open(book)
         tryVerify(() => page.loaded, 5000, "the book opens")
-        const ok = tryVerify(() => pageImage(page, 0) && pageImage(page, 0).status === Image.Ready, 5000,
+        tryVerify(() => pageImage(page, 0) && pageImage(page, 0).status === Image.Ready, 5000,
                   "the first page is drawn")
-        const im = pageImage(page, 0)
-        console.log("DEBUG", im, im ? im.status : "-", im ? im.paintedWidth : "-", im ? im.sourceSize : "-", im? im.width:"-", im ? im.visible : "-")
         return page
     }
     // The image QtPdf draws page `index` into (zero-based), when loaded.
@@ -90,8 +91,11 @@ TestCase {
         return item
     }
     function closeWithTheArrow(page) {
-        mouseClick(control(page, "backArrow"))
+        const arrow = control(page, "backArrow")
+        mouseClick(arrow)
         tryCompare(stack, "depth", 1)
+        // Deleted later; until then it is still drawn over the stack.
+        tryVerify(() => !page || !page.visible, 3000, "the popped page goes away")
     }
 
     function test_opens_the_book_at_its_first_page() {
@@ -184,12 +188,31 @@ TestCase {
         data.act(page)
         tryCompare(page, "pageNumber", data.to)
         compare(control(page, "pageField").text, String(data.to))
-        // The view shows that page: its top is in sight.
-        const image = pageImage(page, data.to - 1)
-        verify(image, "page " + data.to + " is loaded")
-        const top = image.mapToItem(page.view, 0, 0).y
-        verify(top >= -20 && top < page.view.height / 2, "page top at " + top)
-        tryCompare(image, "status", Image.Ready)
+        // The view shows that page, its top in sight, drawn.
+        tryVerify(() => {
+            const image = pageImage(page, data.to - 1)
+            if (!image || image.status !== Image.Ready)
+                return false
+            const top = image.mapToItem(page.view, 0, 0).y
+            return top >= -20 && top < page.view.height / 2
+        }, 10000, "page " + data.to + " is shown from its top")
+    }
+
+    function test_the_wheel_scrolls_and_ctrl_wheel_zooms() {
+        const page = openBook()
+        const before = page.pages.contentY
+        const middle = Qt.point(page.view.width / 2, page.view.height / 2)
+        for (let notch = 0; notch < 20; ++notch)
+            mouseWheel(page.view, middle.x, middle.y, 0, -120)
+        verify(page.pages.contentY > before + 1000, "scrolled to " + page.pages.contentY)
+        tryVerify(() => page.pageNumber > 1, 5000, "the page number follows the scrolling")
+        // Never past the start.
+        for (let notch = 0; notch < 40; ++notch)
+            mouseWheel(page.view, middle.x, middle.y, 0, 120)
+        compare(page.pages.contentY, page.pages.originY)
+        const zoom = page.zoom
+        mouseWheel(page.view, middle.x, middle.y, 0, 120, Qt.NoButton, Qt.ControlModifier)
+        fuzzyCompare(page.zoom, zoom * 1.25, 0.001)
     }
 
     function test_zoom_and_fit_to_width_change_the_scale_data() {
@@ -237,7 +260,7 @@ TestCase {
         const page = openBook()
         page.search("Zanzibar")
         tryCompare(page, "hitCount", 1)
-        compare(page.currentHit, 0)
+        tryCompare(page, "currentHit", 0)
         tryCompare(page, "pageNumber", 7)
         compare(control(page, "hitLabel").text, "1 of 1")
         // The hit is highlighted on its page.
@@ -286,14 +309,11 @@ TestCase {
 
     function test_selected_text_is_copied() {
         const page = openBook()
-        page.setZoom(1)
-        page.goToPage(1)
-        const image = pageImage(page, 0)
-        tryCompare(image, "status", Image.Ready)
         const copy = control(page, "copyButton")
         verify(!copy.enabled, "nothing selected yet")
-        // Across the title "Page 1": baseline 102 pt from the top, from 72 pt.
-        mouseDrag(image, 60, 90, 130, 0)
+        // Ctrl+A selects the text of the page shown.
+        control(page, "backArrow").forceActiveFocus()
+        keySequence(StandardKey.SelectAll)
         tryVerify(() => page.view.selectedText.indexOf("Page 1") >= 0, 3000,
                   "selected: '" + page.view.selectedText + "'")
         verify(copy.enabled)

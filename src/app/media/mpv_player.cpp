@@ -340,7 +340,7 @@ void MpvPlayer::updatePlaying() {
   emit playingChanged();
   const bool wasHeld = screenAwake_.held();
   if (playing_)
-    screenAwake_.hold(QStringLiteral("Playing a video"));
+    screenAwake_.hold(QStringLiteral("Playing media"));
   else
     screenAwake_.release();
   if (wasHeld != screenAwake_.held()) emit keepingScreenAwakeChanged();

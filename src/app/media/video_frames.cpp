@@ -53,7 +53,7 @@ class FrameBuffers : public std::enable_shared_from_this<FrameBuffers> {
     if (!buffer) return {};
     auto* lease = new Lease{shared_from_this(), buffer, bytes};
     return QImage(static_cast<uchar*>(buffer), size.width(), size.height(),
-                  static_cast<qsizetype>(stride), QImage::Format_RGBX8888, &FrameBuffers::giveBack,
+                  static_cast<qsizetype>(stride), QImage::Format_RGB32, &FrameBuffers::giveBack,
                   lease);
   }
 
@@ -155,7 +155,8 @@ void VideoFrames::run() {
     if (image.isNull()) continue;
     int surfaceSize[2] = {size.width(), size.height()};
     std::size_t stride = static_cast<std::size_t>(image.bytesPerLine());
-    char format[] = "rgb0";
+    // Bytes B, G, R, unused: Format_RGB32 on little-endian machines.
+    char format[] = "bgr0";
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
         {MPV_RENDER_PARAM_SW_FORMAT, format},

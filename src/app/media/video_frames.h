@@ -22,9 +22,10 @@ class FrameBuffers;
 // the picture is shown at, keeps only the newest image, and calls `frameReady`
 // (from its thread) so that the item can schedule a repaint.
 //
-// The images are 32-bit RGB whose fourth byte is unspecified; they live in
-// buffers aligned as mpv's converters want them, reused once the scene graph
-// has uploaded them.
+// The images are QImage::Format_RGB32 (mpv's "bgr0" on a little-endian
+// machine, whose fourth byte Qt ignores), the layout the scene graph uploads
+// without converting; they live in buffers aligned as mpv's converters want
+// them, reused once the scene graph has uploaded them.
 class VideoFrames {
  public:
   VideoFrames(mpv_render_context* context, std::function<void()> frameReady);

@@ -21,6 +21,9 @@ Item {
 
     component SpeedItem: MenuItem {
         required property real speed
+        // A menu lives in the window's overlay, outside the page's
+        // mirroring: its items follow the UI language themselves.
+        LayoutMirroring.enabled: L10n.isRightToLeft
         text: bar.speedLabel(speed)
         checkable: true
         checked: bar.player.speed === speed
@@ -195,13 +198,9 @@ Item {
                 Menu {
                     id: speedMenu
                     objectName: "speedMenu"
-                    // A popup lives in the window's overlay, outside the
-                    // page's mirroring: the UI language's locale lays it
-                    // out right to left in Arabic.
-                    locale: Qt.locale(L10n.localeName)
                     // Opens above the button, where the bar leaves room.
                     y: -height - 4
-                    x: bar.mirrored ? 0 : speedButton.width - width
+                    x: L10n.isRightToLeft ? 0 : speedButton.width - width
 
                     SpeedItem { speed: 0.5 }
                     SpeedItem { speed: 0.75 }

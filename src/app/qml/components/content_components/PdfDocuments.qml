@@ -19,8 +19,23 @@ QtObject {
         PdfDocument {}
     }
 
+    property int openings: 0
+
     function open() {
         return maker.createObject(owner)
+    }
+
+    // The address a document is opened under: the file's, with a query that
+    // differs at every opening (the file name stays the same). Qt Quick keeps
+    // page images by address, and in Qt 6.4 an image request cancelled when
+    // a page closed while drawing stays in that cache as "loading" for good:
+    // the next opening of the same file under the same address would wait
+    // for it and never show those pages.
+    function sourceFor(fileUrl) {
+        if (fileUrl.toString().length === 0)
+            return fileUrl
+        ++openings
+        return fileUrl.toString() + "?opening=" + openings
     }
 
     function release(document) {

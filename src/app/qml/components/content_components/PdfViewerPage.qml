@@ -29,7 +29,7 @@ Item {
     property string zoomMode: "auto"
     readonly property int hitCount: hits.count
     // Zero-based index of the hit shown, -1 when none.
-    readonly property int currentHit: hitCount > 0 ? viewer.searchModel.currentResult : -1
+    readonly property int currentHit: hitCount > 0 ? hits.shown : -1
     // The page kept from the last visit to this file (0: none).
     property int keptPage: 0
 
@@ -48,6 +48,17 @@ Item {
         // starts outside the page: aim 10 pixels in.
         const inset = 10 / viewer.renderScale
         viewer.goToLocation(target - 1, Qt.point(inset, inset), 0)
+        // QtPdf 6.4 places a location through a sub-rectangle of the cell,
+        // which now and then leaves the view where it was (going back to the
+        // second page, for one): the page's top is put in sight here too.
+        if (pages) {
+            pages.positionViewAtRow(target - 1, TableView.AlignTop)
+            // Once more after the view has handled the jump's own events.
+            Qt.callLater(() => {
+                if (pages && viewer.currentPage === target - 1)
+                    pages.positionViewAtRow(target - 1, TableView.AlignTop)
+            })
+        }
     }
     function nextPage() { goToPage(pageNumber + 1) }
     function previousPage() { goToPage(pageNumber - 1) }
@@ -67,18 +78,14 @@ Item {
     function search(text) {
         searchField.text = text
         searchDelay.stop()
-        viewer.searchString = text
+        startSearch(text)
     }
     function nextHit() { stepHit(1) }
     function previousHit() { stepHit(-1) }
 
     function copySelection() {
-        if (viewer.selectedText.length === 0)
-            return
-        clipboardWriter.text = viewer.selectedText
-        clipboardWriter.selectAll()
-        clipboardWriter.copy()
-        clipboardWriter.text = ""
+        if (viewer.selectedText.length > 0)
+            Clipboard.setText(viewer.selectedText)
     }
 
     function applyScale(scale) {
@@ -103,20 +110,38 @@ Item {
     function stepHit(direction) {
         if (searchDelay.running) {
             searchDelay.stop()
-            viewer.searchString = searchField.text
+            startSearch(searchField.text)
         }
         const count = viewer.searchModel.rowCount()
         if (count === 0)
             return
-        const model = viewer.searchModel
-        const current = model.currentResult
-        if (current < 0 || current >= count)
-            model.currentResult = direction > 0 ? firstHitFrom(viewer.currentPage) : count - 1
+        if (hits.shown < 0 || hits.shown >= count)
+            showHit(direction > 0 ? Math.max(0, firstHitFrom(viewer.currentPage)) : count - 1)
         else
-            model.currentResult = (current + direction + count) % count
+            showHit((hits.shown + direction + count) % count)
+    }
+    function startSearch(text) {
+        // Where the reader is now: the model may move the view to its first
+        // result on its own before the results reach us.
+        hits.fromPage = viewer.currentPage
+        viewer.searchString = text
+    }
+    function showHit(row) {
+        const model = viewer.searchModel
+        hits.shown = row
+        if (model.currentResult !== row) {
+            // The view follows the model's current result by itself.
+            model.currentResult = row
+        } else {
+            // Already the model's current result (a new search starts at
+            // the first one): the view has to be sent there.
+            const link = model.currentResultLink
+            viewer.goToLocation(link.page, link.location, 0)
+        }
     }
     // The first hit on or after `pageIndex`, so a search starts where the
-    // reader is rather than at the first page.
+    // reader is rather than at the first page; -1 when none (yet: the model
+    // searches page by page).
     function firstHitFrom(pageIndex) {
         const model = viewer.searchModel
         const count = model.rowCount()
@@ -124,7 +149,12 @@ Item {
             if (model.data(model.index(row, 0), hits.pageRole) >= pageIndex)
                 return row
         }
-        return 0
+        return -1
+    }
+
+    function showFirstHit() {
+        if (hits.shown < 0 && hits.count > 0)
+            showHit(Math.max(0, firstHitFrom(hits.fromPage)))
     }
 
     function offerResume() {
@@ -146,7 +176,7 @@ Item {
 
     Component.onCompleted: {
         if (pdf.source.toString().length === 0)
-            pdf.source = StoredFiles.attachmentUrl(filePath)
+            pdf.source = PdfDocuments.sourceFor(StoredFiles.attachmentUrl(filePath))
         const kept = Number(SettingsController.readingPosition(filePath))
         keptPage = Number.isInteger(kept) && kept > 1 ? kept : 0
         offerResume()
@@ -183,7 +213,7 @@ Item {
         keepPosition()
         PdfDocuments.release(pdf)
     }
-    onFilePathChanged: if (pdf) pdf.source = StoredFiles.attachmentUrl(filePath)
+    onFilePathChanged: if (pdf) pdf.source = PdfDocuments.sourceFor(StoredFiles.attachmentUrl(filePath))
 
     Connections {
         target: page.pdf
@@ -222,6 +252,70 @@ Item {
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
         onWidthChanged: page.applyZoomMode()
+
+        // Desktop readers select text when the mouse drags and scroll with
+        // the wheel; QtPdf's view pans on a drag, so its text selection never
+        // sees one. Its flicking is turned off and the wheel scrolls here;
+        // Ctrl with the wheel zooms.
+        WheelHandler {
+            target: null
+            onWheel: (event) => {
+                if (!(event.modifiers & Qt.ControlModifier))
+                    page.scrollBy(event)
+                else if (event.angleDelta.y > 0)
+                    page.zoomIn()
+                else if (event.angleDelta.y < 0)
+                    page.zoomOut()
+            }
+        }
+    }
+    // The scrolling surface inside QtPdf's view.
+    readonly property Flickable pages: {
+        for (let i = 0; i < viewer.children.length; ++i) {
+            if (viewer.children[i] instanceof Flickable)
+                return viewer.children[i]
+        }
+        return null
+    }
+    Binding {
+        target: page.pages
+        property: "interactive"
+        value: false
+        when: page.pages !== null
+    }
+    Timer {
+        id: wheelSettled
+        interval: 150
+        onTriggered: {
+            const bar = page.pages ? page.pages.ScrollBar.vertical : null
+            if (bar)
+                bar.active = false
+        }
+    }
+    function scrollBy(event) {
+        const surface = pages
+        if (!surface)
+            return
+        // Pixels when the device gives them (touchpads), else three lines of
+        // 20 pixels a notch, as desktop readers scroll.
+        let dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 120 * 60
+        let dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 60
+        if (event.modifiers & Qt.ShiftModifier) {
+            dx = dx || dy
+            dy = 0
+        }
+        // QtPdf's view learns its current page when its scroll bar stops
+        // being active; scrolling by the wheel marks it active meanwhile.
+        const bar = surface.ScrollBar.vertical
+        if (bar) {
+            bar.active = true
+            wheelSettled.restart()
+        }
+        const clamp = (value, low, high) => Math.max(low, Math.min(value, Math.max(low, high)))
+        surface.contentX = clamp(surface.contentX - dx, surface.originX,
+                                 surface.originX + surface.contentWidth - surface.width)
+        surface.contentY = clamp(surface.contentY - dy, surface.originY,
+                                 surface.originY + surface.contentHeight - surface.height)
     }
 
     // The search hits, counted as the search model reports them (it may
@@ -231,37 +325,61 @@ Item {
         // QPdfSearchModel's Page role (Qt::UserRole).
         readonly property int pageRole: 256
         property int count: 0
+        // The hit the reader was taken to, -1 before any (the model's own
+        // current result starts at 0, whether shown or not).
+        property int shown: -1
+        // The reader's page when the search started.
+        property int fromPage: 0
         function recount() {
             count = viewer.searchModel.rowCount()
-            // Typing shows the first hit from the reader's page at once.
-            if (count > 0 && viewer.searchModel.currentResult < 0 && viewer.searchString.length > 0)
-                viewer.searchModel.currentResult = page.firstHitFrom(viewer.currentPage)
+            if (count === 0) {
+                shown = -1
+                return
+            }
+            if (shown >= 0 || viewer.searchString.length === 0)
+                return
+            // The model searches the pages in order, so the first hit at or
+            // after the reader's page is known as soon as it arrives. Shown
+            // once the model has handled the new row itself (it moves the
+            // view to its own first result).
+            if (page.firstHitFrom(fromPage) >= 0) {
+                firstHitFallback.stop()
+                Qt.callLater(page.showFirstHit)
+            } else {
+                // None after the reader's page yet: the document's first hit,
+                // once no more results have come for a while.
+                firstHitFallback.restart()
+            }
         }
     }
+    Timer {
+        id: firstHitFallback
+        interval: 1000
+        onTriggered: page.showFirstHit()
+    }
+
     Connections {
         target: viewer.searchModel
         function onRowsInserted() { hits.recount() }
         function onRowsRemoved() { hits.recount() }
         function onModelReset() { hits.recount() }
-        function onSearchStringChanged() { hits.recount() }
+        function onSearchStringChanged() {
+            hits.shown = -1
+            hits.recount()
+        }
     }
 
     Timer {
         id: searchDelay
         interval: 250
-        onTriggered: viewer.searchString = searchField.text
-    }
-
-    // Writes the selected text to the clipboard; never shown.
-    TextEdit {
-        id: clipboardWriter
-        visible: false
+        onTriggered: page.startSearch(searchField.text)
     }
 
     Rectangle {
         id: toolbar
         objectName: "pdfToolbar"
-        readonly property bool wide: width >= 960
+        // One row when everything fits beside the arrow, two otherwise.
+        readonly property bool wide: width >= 1080
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -508,6 +626,12 @@ Item {
         sequence: "Ctrl+0"
         enabled: page.visible && page.loaded
         onActivated: page.fitWidth()
+    }
+    Shortcut {
+        // The text of the page shown, ready to copy.
+        sequences: [StandardKey.SelectAll]
+        enabled: page.visible && page.loaded && !searchField.activeFocus && !pageField.activeFocus
+        onActivated: viewer.selectAll()
     }
     Shortcut {
         // A text field with a selection copies its own text first.

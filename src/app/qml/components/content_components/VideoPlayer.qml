@@ -37,6 +37,9 @@ FocusScope {
     property bool lastEnded: false
     property bool closed: false
     property int visibilityBeforeFullScreen: Window.Windowed
+    // The window made full screen, kept: a page being destroyed may already
+    // be out of it, and must still give it back its size.
+    property QtObject fullScreenWindow: null
 
     Accessible.role: Accessible.Pane
     Accessible.name: L10n.text("Media player", "مشغل الوسائط")
@@ -46,6 +49,7 @@ FocusScope {
         if (fullScreen || !window)
             return
         visibilityBeforeFullScreen = window.visibility
+        fullScreenWindow = window
         fullScreen = true
         window.showFullScreen()
         box.forceActiveFocus()
@@ -56,7 +60,8 @@ FocusScope {
             return
         fullScreen = false
         box.forceActiveFocus()
-        const window = page.Window.window
+        const window = fullScreenWindow
+        fullScreenWindow = null
         if (!window || window.visibility !== Window.FullScreen)
             return
         // Back to how the window was; the show functions rather than an
@@ -158,6 +163,9 @@ FocusScope {
         // In full screen the box leaves the page for the whole window.
         parent: page.fullScreen && page.Window.window ? page.Window.window.contentItem : page
         z: page.fullScreen ? 1000 : 0
+        // Out of the page in full screen, so it carries the direction itself.
+        LayoutMirroring.enabled: L10n.isRightToLeft
+        LayoutMirroring.childrenInherit: true
         width: parent ? parent.width : 0
         // Nine sixteenths of the width, but never taller than the page, so
         // that the bar stays on screen in a wide, low window.
