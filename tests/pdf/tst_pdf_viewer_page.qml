@@ -40,10 +40,6 @@ TestCase {
         id: pdfPageComponent
         PdfViewerPage {}
     }
-    TextEdit {
-        id: clipboardReader
-        visible: false
-    }
 
     function initTestCase() {
         Navigators.currentNavigator = sectionKey
@@ -180,22 +176,26 @@ TestCase {
             }, to: 10 },
         ]
     }
+    // Whether the view shows page `number` (one-based) drawn, its top in sight.
+    function shownFromTop(page, number) {
+        const image = pageImage(page, number - 1)
+        if (!image || image.status !== Image.Ready)
+            return false
+        const top = image.mapToItem(page.view, 0, 0).y
+        return top >= -20 && top < page.view.height / 2
+    }
     function test_paging_moves_the_current_page(data) {
         const page = openBook()
         page.goToPage(data.from)
         tryCompare(page, "pageNumber", data.from)
+        // The view lays a jump out at its next frame: a reader sees the page
+        // before paging on.
+        tryVerify(() => shownFromTop(page, data.from), 10000, "page " + data.from + " is shown")
         control(page, "backArrow").forceActiveFocus()
         data.act(page)
         tryCompare(page, "pageNumber", data.to)
         compare(control(page, "pageField").text, String(data.to))
-        // The view shows that page, its top in sight, drawn.
-        tryVerify(() => {
-            const image = pageImage(page, data.to - 1)
-            if (!image || image.status !== Image.Ready)
-                return false
-            const top = image.mapToItem(page.view, 0, 0).y
-            return top >= -20 && top < page.view.height / 2
-        }, 10000, "page " + data.to + " is shown from its top")
+        tryVerify(() => shownFromTop(page, data.to), 10000, "page " + data.to + " is shown from its top")
     }
 
     function test_the_wheel_scrolls_and_ctrl_wheel_zooms() {
@@ -307,31 +307,50 @@ TestCase {
         tryCompare(page, "pageNumber", 9)
     }
 
-    function test_selected_text_is_copied() {
+    function test_a_mouse_drag_selects_text_and_copy_takes_it() {
         const page = openBook()
         const copy = control(page, "copyButton")
         verify(!copy.enabled, "nothing selected yet")
-        // Ctrl+A selects the text of the page shown.
-        control(page, "backArrow").forceActiveFocus()
-        keySequence(StandardKey.SelectAll)
-        tryVerify(() => page.view.selectedText.indexOf("Page 1") >= 0, 3000,
-                  "selected: '" + page.view.selectedText + "'")
+        // Along the title "Page 1" (28 pt high, its baseline 102 pt from the
+        // top, from 72 pt), from its first letter to its last, with the left
+        // button held: the selection runs between the characters under the
+        // two ends.
+        const image = pageImage(page, 0)
+        const scale = page.zoom
+        const start = image.mapToItem(page.view, 80 * scale, 92 * scale)
+        mousePress(page.view, start.x, start.y)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(page.view, start.x + step * 7.5 * scale, start.y, -1, Qt.LeftButton)
+        mouseRelease(page.view, start.x + 75 * scale, start.y)
+        tryVerify(() => page.selectedText.indexOf("Page 1") >= 0, 3000, "selected: '" + page.selectedText + "'")
+        // Only the title: the text below it was not dragged over.
+        verify(page.selectedText.indexOf("belongs") < 0, page.selectedText)
         verify(copy.enabled)
-
-        clipboardReader.text = ""
+        Clipboard.setText("")
         mouseClick(copy)
-        clipboardReader.paste()
-        verify(clipboardReader.text.indexOf("Page 1") >= 0, "clipboard: " + clipboardReader.text)
+        compare(Clipboard.text(), page.selectedText)
 
         // Ctrl+C does the same.
-        clipboardReader.text = "old"
-        clipboardReader.selectAll()
-        clipboardReader.copy()
+        Clipboard.setText("old")
         control(page, "backArrow").forceActiveFocus()
         keySequence(StandardKey.Copy)
-        clipboardReader.text = ""
-        clipboardReader.paste()
-        verify(clipboardReader.text.indexOf("Page 1") >= 0, "clipboard after Ctrl+C: " + clipboardReader.text)
+        compare(Clipboard.text(), page.selectedText)
+
+        // A click elsewhere clears the selection.
+        mouseClick(page.view, start.x, start.y + 300)
+        tryCompare(page, "selectedText", "")
+        verify(!copy.enabled)
+    }
+
+    function test_ctrl_a_selects_the_page_shown() {
+        const page = openBook()
+        control(page, "backArrow").forceActiveFocus()
+        keySequence(StandardKey.SelectAll)
+        tryVerify(() => page.selectedText.indexOf("Page 1") >= 0, 3000, "selected: '" + page.selectedText + "'")
+        verify(page.selectedText.indexOf("belongs") >= 0, page.selectedText)
+        Clipboard.setText("")
+        mouseClick(control(page, "copyButton"))
+        compare(Clipboard.text(), page.selectedText)
     }
 
     function test_no_document_for_files_the_storage_cannot_give_data() {

@@ -295,8 +295,9 @@ TestCase {
 
     function test_success_is_not_shown_once_the_view_is_gone_data() {
         return [
-            { tag: "hidden", destroy: false },
-            { tag: "destroyed", destroy: true },
+            { tag: "hidden", hide: true },
+            // Closed before the copy ends: what the page holds is null then.
+            { tag: "closed", hide: false },
         ]
     }
 
@@ -304,20 +305,17 @@ TestCase {
         verify(TestFiles.writeBytes("storage/contents/3/book.pdf", "%PDF-1.4", 100000))
         const folder = TestFiles.temporaryFolder()
         TestFiles.saveAnswers = [folder + "/book.pdf"]
-        const view = viewComponent.createObject(testCase)
-        const job = UiUtils.saveAttachmentAs({ extension: "PDF", file: "/storage/contents/3/book.pdf" }, view)
+        const view = createTemporaryObject(viewComponent, testCase)
+        const job = UiUtils.saveAttachmentAs({ extension: "PDF", file: "/storage/contents/3/book.pdf" },
+                                             data.hide ? view : null)
         let finished = false
         job.finished.connect(() => finished = true)
-        if (data.destroy)
-            view.destroy()
-        else
+        if (data.hide)
             view.visible = false
         tryVerify(() => finished)
         tryVerify(() => TestFiles.exists(folder + "/book.pdf"))
         wait(50)
         compare(infoBarTitles(), [])
-        if (!data.destroy)
-            view.destroy()
     }
 
     function test_cancel_writes_and_shows_nothing() {

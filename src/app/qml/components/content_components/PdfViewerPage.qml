@@ -48,17 +48,6 @@ Item {
         // starts outside the page: aim 10 pixels in.
         const inset = 10 / viewer.renderScale
         viewer.goToLocation(target - 1, Qt.point(inset, inset), 0)
-        // QtPdf 6.4 places a location through a sub-rectangle of the cell,
-        // which now and then leaves the view where it was (going back to the
-        // second page, for one): the page's top is put in sight here too.
-        if (pages) {
-            pages.positionViewAtRow(target - 1, TableView.AlignTop)
-            // Once more after the view has handled the jump's own events.
-            Qt.callLater(() => {
-                if (pages && viewer.currentPage === target - 1)
-                    pages.positionViewAtRow(target - 1, TableView.AlignTop)
-            })
-        }
     }
     function nextPage() { goToPage(pageNumber + 1) }
     function previousPage() { goToPage(pageNumber - 1) }
@@ -83,9 +72,63 @@ Item {
     function nextHit() { stepHit(1) }
     function previousHit() { stepHit(-1) }
 
+    // The text the reader selected last: by dragging over a page, or the
+    // whole page shown (Ctrl+A).
+    readonly property string selectedText: dragSelection.dragged ? dragSelection.text : viewer.selectedText
+
     function copySelection() {
-        if (viewer.selectedText.length > 0)
-            Clipboard.setText(viewer.selectedText)
+        if (selectedText.length > 0)
+            Clipboard.setText(selectedText)
+    }
+    function selectPage() {
+        clearDragSelection()
+        viewer.selectAll()
+    }
+
+    // The page image (a QtPdf page delegate) under `point` of the view.
+    function pageImageAt(point) {
+        const search = (item) => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.currentFrame !== undefined && child.status !== undefined && ("document" in child)) {
+                    const local = child.mapFromItem(viewer, point.x, point.y)
+                    if (child.visible && local.x >= 0 && local.y >= 0 && local.x <= child.width && local.y <= child.height)
+                        return child
+                } else {
+                    const found = search(child)
+                    if (found)
+                        return found
+                }
+            }
+            return null
+        }
+        return search(viewer)
+    }
+    function startDragSelection(point) {
+        const image = pageImageAt(point)
+        if (!image) {
+            clearDragSelection()
+            return
+        }
+        dragSelection.parent = image
+        dragSelection.pageIndex = image.currentFrame
+        const local = image.mapFromItem(viewer, point.x, point.y)
+        dragSelection.from = local
+        dragSelection.to = local
+        dragSelection.dragged = true
+    }
+    function moveDragSelection(point) {
+        const image = dragSelection.parent
+        if (!image || !dragSelection.dragged)
+            return
+        dragSelection.to = image.mapFromItem(viewer, point.x, point.y)
+    }
+    function clearDragSelection() {
+        dragSelection.dragged = false
+        dragSelection.hold = false
+        dragSelection.parent = page
+        dragSelection.from = Qt.point(0, 0)
+        dragSelection.to = Qt.point(0, 0)
     }
 
     function applyScale(scale) {
@@ -269,6 +312,50 @@ Item {
             }
         }
     }
+    // QtPdf 6.4's page delegates never see a mouse drag (the selection item
+    // inside each page takes the press for itself), so the view selects
+    // nothing with the mouse. This layer over the view sees the press first
+    // without keeping it (links and scroll bars still get their clicks) and
+    // takes the drag over once it starts, selecting on the page where it
+    // began with a selection of its own.
+    Item {
+        id: selectionLayer
+        anchors.fill: viewer
+        DragHandler {
+            id: selectionDrag
+            target: null
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.Stylus
+            acceptedButtons: Qt.LeftButton
+            onActiveChanged: {
+                if (active)
+                    page.startDragSelection(centroid.pressPosition)
+                else
+                    dragSelection.hold = true
+            }
+            onCentroidChanged: if (active) page.moveDragSelection(centroid.position)
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: page.clearDragSelection()
+        }
+        HoverHandler {
+            cursorShape: Qt.IBeamCursor
+        }
+    }
+    PdfSelection {
+        id: dragSelection
+        // Set while a dragged selection stands.
+        property bool dragged: false
+        property int pageIndex: -1
+        document: viewer.document
+        page: pageIndex
+        renderScale: viewer.renderScale
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        // Page delegates are reused for other pages as the view scrolls.
+        visible: dragged && parent !== null && parent.currentFrame === pageIndex
+    }
+
     // The scrolling surface inside QtPdf's view.
     readonly property Flickable pages: {
         for (let i = 0; i < viewer.children.length; ++i) {
@@ -502,7 +589,7 @@ Item {
                     objectName: "copyButton"
                     glyph: "\uf0c5"
                     name: L10n.text("Copy selected text", "نسخ النص المحدد")
-                    enabled: viewer.selectedText.length > 0
+                    enabled: page.selectedText.length > 0
                     onClicked: page.copySelection()
                 }
             }
@@ -631,12 +718,12 @@ Item {
         // The text of the page shown, ready to copy.
         sequences: [StandardKey.SelectAll]
         enabled: page.visible && page.loaded && !searchField.activeFocus && !pageField.activeFocus
-        onActivated: viewer.selectAll()
+        onActivated: page.selectPage()
     }
     Shortcut {
         // A text field with a selection copies its own text first.
         sequences: [StandardKey.Copy]
-        enabled: page.visible && viewer.selectedText.length > 0
+        enabled: page.visible && page.selectedText.length > 0
         onActivated: page.copySelection()
     }
 }
