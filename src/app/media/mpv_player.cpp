@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <algorithm>
@@ -123,10 +124,17 @@ MpvPlayer::MpvPlayer(QQuickItem* parent) : QQuickItem(parent) {
     return;
   }
   for (const auto& [name, value] : kOptions) mpv_set_option_string(mpv_, name, value);
+  // Only the options that tests and measurements need: the environment must
+  // not undo the ones above (scripts, configuration files, the network).
+  static const QSet<QByteArray> kAdjustable = {"ao", "volume", "vd-lavc-threads"};
   const QString extra = qEnvironmentVariable("VEXALO_MPV_OPTIONS");
   for (const QString& pair : extra.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const QByteArray name = pair.section(QLatin1Char('='), 0, 0).trimmed().toUtf8();
     const QByteArray value = pair.section(QLatin1Char('='), 1).trimmed().toUtf8();
+    if (!kAdjustable.contains(name)) {
+      qCWarning(lcMedia) << "ignored mpv option" << name;
+      continue;
+    }
     if (mpv_set_option_string(mpv_, name.constData(), value.constData()) < 0)
       qCWarning(lcMedia) << "mpv does not take the option" << pair;
   }

@@ -26,8 +26,9 @@ class VideoFrames;
 // file plays (loaded, not paused, not at its end) the screen is kept awake.
 // Destroying the item stops playback and releases the core.
 //
-// mpv options for tests and benchmarks come from the environment variable
-// VEXALO_MPV_OPTIONS, as comma-separated name=value pairs (e.g. "ao=null").
+// Tests and benchmarks set a few mpv options (the audio output, volume,
+// decoder threads) through the environment variable VEXALO_MPV_OPTIONS, as
+// comma-separated name=value pairs (e.g. "ao=null"); others are ignored.
 // mpv parses numbers in the C locale: the program sets LC_NUMERIC to "C".
 class MpvPlayer : public QQuickItem {
   Q_OBJECT
