@@ -170,6 +170,15 @@ TestCase {
         compare(close.Accessible.name, data.close)
         const closeCentre = close.mapToItem(dialog.contentItem, close.width / 2, 0).x
         compare(closeCentre > dialog.width / 2, data.closeAtRight)
+        // The copy icon sits at the end of the link box, clear of its text.
+        const field = findChild(dialog, "qrDialogLink")
+        const copy = findChild(dialog, "qrDialogCopy")
+        const copyLeft = copy.mapToItem(field, 0, 0).x
+        compare(copyLeft > field.width / 2, data.closeAtRight)
+        if (data.closeAtRight)
+            verify(field.width - field.rightPadding <= copyLeft, "text runs under the icon")
+        else
+            verify(field.leftPadding >= copyLeft + copy.width, "text runs under the icon")
         mouseClick(close)
         tryVerify(() => rootNavigator.topDialog === null)
     }

@@ -123,8 +123,8 @@ Dialog {
                 readOnly: true
                 selectByMouse: true
                 // The copy icon sits at the end of the box, in the UI's direction.
-                leftPadding: mirrored ? copyButton.width + 8 : 8
-                rightPadding: mirrored ? 8 : copyButton.width + 8
+                leftPadding: L10n.isRightToLeft ? copyButton.width + 8 : 8
+                rightPadding: L10n.isRightToLeft ? 8 : copyButton.width + 8
                 // Show where the link starts, not where it ends.
                 onTextChanged: cursorPosition = 0
                 Component.onCompleted: cursorPosition = 0
