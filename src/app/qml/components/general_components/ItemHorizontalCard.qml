@@ -1,0 +1,6 @@
+import Vexalo
+
+// A content card with its picture (80 by 120) beside the text; at most 500 wide.
+ContentCard {
+    vertical: false
+}

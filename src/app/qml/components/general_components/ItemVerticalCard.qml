@@ -1,0 +1,6 @@
+import Vexalo
+
+// A content card with its picture (200 high) above the text; at most 350 wide.
+ContentCard {
+    vertical: true
+}
