@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QSettings>
@@ -24,6 +27,25 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
          file.write(bytes) == bytes.size();
+}
+// A two-page document written in Arabic, drawn by Qt (shaped right to
+// left, the font embedded with its text mapping): the phrase on page 1, the
+// word "الزكاة" on page 2 only.
+bool writeArabicDocument(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setResolution(72);
+  QPainter painter;
+  if (!painter.begin(&writer)) return false;
+  QFont font(QStringLiteral("Janna-LT"));
+  font.setPixelSize(24);
+  painter.setFont(font);
+  const QRect line(72, 100, 451, 40);
+  painter.drawText(line, Qt::AlignRight, QStringLiteral("بسم الله الرحمن الرحيم"));
+  writer.newPage();
+  painter.drawText(line, Qt::AlignRight, QStringLiteral("باب الزكاة"));
+  return painter.end();
 }
 }  // namespace
 
@@ -50,7 +72,8 @@ class Setup : public QObject {
         QDir::setCurrent(root) &&
         copyFile(QStringLiteral(VEXALO_PDF_BOOK), root + "/storage/contents/1/book.pdf") &&
         copyFile(QStringLiteral(VEXALO_PDF_BOOK), root + "/outside.pdf") &&
-        writeFile(root + "/storage/contents/1/broken.pdf", "%PDF-1.4\nthis is not a document\n");
+        writeFile(root + "/storage/contents/1/broken.pdf", "%PDF-1.4\nthis is not a document\n") &&
+        writeArabicDocument(root + "/storage/contents/1/arabic.pdf");
     if (!ready) {
       std::fprintf(stderr, "could not prepare the PDF fixtures in %s\n", qPrintable(root));
       std::exit(1);

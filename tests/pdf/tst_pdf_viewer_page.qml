@@ -353,6 +353,34 @@ TestCase {
         compare(Clipboard.text(), page.selectedText)
     }
 
+    // A document written right to left is searched in its own words and laid
+    // out as written in both UI languages: the Arabic interface mirrors the
+    // toolbar, never the page.
+    function test_a_right_to_left_document_data() {
+        return [
+            { tag: "English UI", locale: "en" },
+            { tag: "Arabic UI", locale: "ar" },
+        ]
+    }
+    // Where the English run found the page's left edge.
+    property real rightToLeftDocumentLeft: -1
+    function test_a_right_to_left_document(data) {
+        SettingsController.updateLocale(data.locale)
+        const page = open("/storage/contents/1/arabic.pdf")
+        tryVerify(() => page.loaded, 5000, "the document opens")
+        compare(page.pageCount, 2)
+        tryVerify(() => pageImage(page, 0) && pageImage(page, 0).status === Image.Ready, 5000)
+        const left = pageImage(page, 0).mapToItem(page.view, 0, 0).x
+        if (data.locale === "en")
+            rightToLeftDocumentLeft = left
+        else
+            compare(left, rightToLeftDocumentLeft)
+        page.search("الزكاة")
+        tryCompare(page, "hitCount", 1)
+        tryCompare(page, "pageNumber", 2)
+        closeWithTheArrow(page)
+    }
+
     function test_no_document_for_files_the_storage_cannot_give_data() {
         return [
             { tag: "missing", path: "/storage/contents/1/missing.pdf" },
