@@ -431,6 +431,7 @@ TestCase {
         // The layout settles on the next frame.
         tryVerify(() => menuButton.mapToItem(window, 0, 0).x === 0 && menuButton.width > 0, 1000,
                   "the menu button sits at the start")
+        compare(menuButton.Accessible.name, "Menu")
         mouseClick(menuButton)
         const drawer = frame.overlayPane
         tryCompare(drawer, "opened", true)

@@ -484,9 +484,10 @@ TestCase {
 
         const steps = [
             { item: "arabicItem", locale: "ar", caption: "AR", heading: "إعدادات",
-              items: ["إنجليزي", "عربي"], mirrored: true },
+              items: ["إنجليزي", "عربي"], mirrored: true, refresh: "تحديث", dropDown: "لغة البرنامج: AR" },
             { item: "englishItem", locale: "en", caption: "EN", heading: "Settings",
-              items: ["English", "Arabic"], mirrored: false },
+              items: ["English", "Arabic"], mirrored: false, refresh: "Refresh",
+              dropDown: "Language of the program: EN" },
         ]
         for (const step of steps) {
             mouseClick(findChild(window.screen, "languageDropDown"))
@@ -504,6 +505,9 @@ TestCase {
             // The refresh button sits at the top end corner.
             const refresh = findChild(window.screen, "refreshButton")
             compare(refresh.x > window.screen.width / 2, !step.mirrored)
+            // Icon-only controls are named for screen readers in the UI language.
+            compare(refresh.Accessible.name, step.refresh)
+            compare(findChild(window.screen, "languageDropDown").Accessible.name, step.dropDown)
         }
     }
 

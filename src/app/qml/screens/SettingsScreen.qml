@@ -113,6 +113,8 @@ Item {
                 Button {
                     id: languageButton
                     objectName: "languageDropDown"
+                    Accessible.name: L10n.text("Language of the program: ", "لغة البرنامج: ")
+                                     + String(screen.controller.locale).toUpperCase()
                     padding: 8
                     leftPadding: 14
                     rightPadding: 14
@@ -348,6 +350,7 @@ Item {
     RoundButton {
         id: refreshButton
         objectName: "refreshButton"
+        Accessible.name: L10n.text("Refresh", "تحديث")
         visible: !screen.loading
         anchors.top: parent.top
         anchors.right: parent.right

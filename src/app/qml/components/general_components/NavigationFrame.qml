@@ -70,6 +70,7 @@ Item {
                     AbstractButton {
                         id: menuButton
                         objectName: "minimalMenuButton"
+                        Accessible.name: L10n.text("Menu", "القائمة")
                         Layout.preferredWidth: frame.compactPaneWidth
                         Layout.fillHeight: true
                         hoverEnabled: true

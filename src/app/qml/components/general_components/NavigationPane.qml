@@ -100,6 +100,7 @@ Rectangle {
             visible: pane.showMenuButton
             glyph: "\uf0c9"
             showLabel: false
+            Accessible.name: L10n.text("Menu", "القائمة")
             onClicked: pane.menuClicked()
         }
 
