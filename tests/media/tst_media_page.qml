@@ -385,10 +385,19 @@ TestCase {
         verify(page.player.position - start > 1.5, "moved " + (page.player.position - start))
     }
 
-    function test_seek_bar_shows_the_times_and_seeks() {
+    function test_seek_bar_shows_the_times_and_seeks_data() {
+        return [
+            { tag: "English", locale: "en" },
+            // Not mirrored: the elapsed time stays at the left, the start of the bar too.
+            { tag: "Arabic", locale: "ar" },
+        ]
+    }
+    function test_seek_bar_shows_the_times_and_seeks(data) {
+        SettingsController.updateLocale(data.locale)
         const page = openPlaying(tone)
         compare(control(page, "totalTime").text, "0:12")
         compare(control(page, "elapsedTime").text, "0:00")
+        verify(control(page, "elapsedTime").mapToItem(page, 0, 0).x < control(page, "totalTime").mapToItem(page, 0, 0).x)
         const slider = control(page, "seekSlider")
         // A click at three quarters of the bar.
         mouseClick(slider, slider.leftPadding + slider.availableWidth * 0.75, slider.height / 2)

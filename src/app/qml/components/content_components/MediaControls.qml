@@ -80,6 +80,10 @@ Item {
         RowLayout {
             spacing: 10
             Layout.fillWidth: true
+            // Time on a media player runs left to right in every language, as
+            // on a tape; only the buttons below follow the reading direction.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
 
             readonly property bool longForm: bar.player.duration >= 3600
 
