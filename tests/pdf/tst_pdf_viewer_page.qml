@@ -381,6 +381,24 @@ TestCase {
         closeWithTheArrow(page)
     }
 
+    // Escape goes back from the page, but a field that uses it keeps it.
+    function test_escape_in_a_field_stays_on_the_page() {
+        const page = openBook()
+        const field = control(page, "searchField")
+        mouseClick(field)
+        verify(field.activeFocus)
+        keyClick(Qt.Key_Z)
+        keyClick(Qt.Key_Escape)
+        compare(field.text, "")
+        wait(50)
+        compare(stack.depth, 2)
+        control(page, "backArrow").forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        tryCompare(stack, "depth", 1)
+        // Deleted later; until then it is still drawn over the stack.
+        tryVerify(() => !page || !page.visible, 3000, "the popped page goes away")
+    }
+
     function test_no_document_for_files_the_storage_cannot_give_data() {
         return [
             { tag: "missing", path: "/storage/contents/1/missing.pdf" },

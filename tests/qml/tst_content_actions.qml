@@ -176,6 +176,24 @@ TestCase {
         tryCompare(stack, "depth", 1)
     }
 
+    function test_escape_and_alt_left_go_back_data() {
+        return [
+            { tag: "PDF, Escape", extension: "PDF", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+            { tag: "PDF, Alt+Left", extension: "PDF", key: Qt.Key_Left, modifiers: Qt.AltModifier },
+            { tag: "MP3, Escape", extension: "MP3", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+            { tag: "MP3, Alt+Left", extension: "MP3", key: Qt.Key_Left, modifiers: Qt.AltModifier },
+        ]
+    }
+
+    function test_escape_and_alt_left_go_back(data) {
+        UiUtils.viewAttachment({ extension: data.extension, file: "/storage/contents/9/missing.x" })
+        compare(stack.depth, 2)
+        tryVerify(() => stack.currentItem && stack.currentItem.visible)
+        findChild(stack.currentItem, "backArrow").forceActiveFocus()
+        keyClick(data.key, data.modifiers)
+        tryCompare(stack, "depth", 1)
+    }
+
     function test_pressing_the_button_opens_the_pdf() {
         const actions = createTemporaryObject(actionsComponent, testCase, {
             content: { content_type: "books" },

@@ -538,6 +538,8 @@ Item {
                         else
                             restore()
                     }
+                    // Escape is the field's own here, not the page's way back.
+                    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape
                     Keys.onEscapePressed: {
                         restore()
                         viewer.forceActiveFocus()
@@ -616,6 +618,8 @@ Item {
                     // Enter: next hit; Shift+Enter: the one before.
                     Keys.onReturnPressed: (event) => event.modifiers & Qt.ShiftModifier ? page.previousHit() : page.nextHit()
                     Keys.onEnterPressed: (event) => event.modifiers & Qt.ShiftModifier ? page.previousHit() : page.nextHit()
+                    // Escape is the field's own here, not the page's way back.
+                    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape
                     Keys.onEscapePressed: {
                         page.search("")
                         viewer.forceActiveFocus()

@@ -313,5 +313,6 @@ FocusScope {
         objectName: "backArrow"
         color: "white"
         opacity: chrome.opacity
+        escapeGoesBack: !page.fullScreen
     }
 }

@@ -11,6 +11,10 @@ AbstractButton {
     id: arrow
 
     property color color: "black"
+    // Escape goes back too, unless the page has a use of its own for it at
+    // the moment (leaving full screen). A field that uses Escape itself claims
+    // it first (Keys.onShortcutOverride).
+    property bool escapeGoesBack: true
 
     anchors.top: parent ? parent.top : undefined
     anchors.left: parent ? parent.left : undefined
@@ -29,6 +33,18 @@ AbstractButton {
     ToolTip.text: Accessible.name
 
     onClicked: Navigators.popCurrent()
+
+    // The keys of going back in desktop programs; only while the page is shown.
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: arrow.visible && arrow.enabled
+        onActivated: arrow.clicked()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: arrow.visible && arrow.enabled && arrow.escapeGoesBack
+        onActivated: arrow.clicked()
+    }
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
