@@ -67,8 +67,6 @@ QStringList TestFiles::list(const QString& folder) const {
                                               QDir::Name);
 }
 
-void TestFiles::useNativeSaveDialog() const { AttachmentSaver::setDialog({}); }
-
 QString TestFiles::temporaryFolder() const {
   QTemporaryDir dir(QDir::current().absoluteFilePath(QStringLiteral("saved-XXXXXX")));
   dir.setAutoRemove(false);

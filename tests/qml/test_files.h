@@ -34,8 +34,6 @@ class TestFiles : public QObject {
   Q_INVOKABLE bool remove(const QString& path) const;
   // The names in a folder, sorted.
   Q_INVOKABLE QStringList list(const QString& folder) const;
-  // Shows the real save dialog again, for runs that a person watches.
-  Q_INVOKABLE void useNativeSaveDialog() const;
   // A folder of its own for files the test saves.
   Q_INVOKABLE QString temporaryFolder() const;
 

@@ -24,8 +24,7 @@ constexpr qint64 kProgressIntervalMs = 100;
 
 }  // namespace
 
-SaveJob::SaveJob(QString destination, QObject* parent)
-    : QObject(parent), destination_(std::move(destination)) {
+SaveJob::SaveJob(QObject* parent) : QObject(parent) {
   clock_.start();
 }
 
@@ -72,7 +71,7 @@ QString AttachmentSaver::chooseDestination(const QString& fileName) const {
 SaveJob* AttachmentSaver::copy(const QString& storedPath, const QString& destination) {
   // Owned by the saver, so the JavaScript collector cannot take it while the
   // copy runs; it goes once its result has been delivered.
-  auto* job = new SaveJob(destination, this);
+  auto* job = new SaveJob(this);
   connect(job, &SaveJob::finished, job, &QObject::deleteLater, Qt::QueuedConnection);
 
   const auto source = resolveStoredFile(storedPath.toStdString(), paths::workingDirectory());

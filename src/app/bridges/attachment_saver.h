@@ -29,10 +29,9 @@ class SaveJob : public QObject {
   Q_PROPERTY(QString errorKind READ errorKind NOTIFY finished)
   // The system's words for a failure, shown beside our own.
   Q_PROPERTY(QString error READ error NOTIFY finished)
-  Q_PROPERTY(QString destination READ destination CONSTANT)
 
  public:
-  SaveJob(QString destination, QObject* parent);
+  explicit SaveJob(QObject* parent);
 
   qlonglong copied() const { return copied_; }
   qlonglong total() const { return total_; }
@@ -41,7 +40,6 @@ class SaveJob : public QObject {
   bool succeeded() const { return succeeded_; }
   const QString& errorKind() const { return errorKind_; }
   const QString& error() const { return error_; }
-  const QString& destination() const { return destination_; }
 
   void setProgress(qlonglong copied, qlonglong total);
   void finish(const QString& errorKind, const QString& error);
@@ -51,7 +49,6 @@ class SaveJob : public QObject {
   void finished(bool succeeded);
 
  private:
-  QString destination_;
   qlonglong copied_ = 0;
   qlonglong total_ = 0;
   bool running_ = true;
