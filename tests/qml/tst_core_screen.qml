@@ -140,7 +140,7 @@ TestCase {
         const window = readyWindow()
         const heading = findChild(window.core, "sectionHeading")
         verify(heading)
-        compare(heading.text, "Home Page")
+        compare(heading.text, "Tamrel")
         verify(paneItem(window, 0).selected)
     }
 

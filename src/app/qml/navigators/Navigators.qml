@@ -44,6 +44,14 @@ QtObject {
         key.navigator.push(page, properties || {})
     }
 
+    // Asks the core screen to select the pane item at `index`.
+    signal pageRequested(int index)
+
+    // Selects the Settings page, as its pane item would.
+    function openSettings() {
+        pageRequested(settingsNavigator.index)
+    }
+
     // Pops the top page of the selected section's stack (a page's back arrow).
     function popCurrent() {
         const key = currentNavigator

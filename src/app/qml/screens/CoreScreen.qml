@@ -128,6 +128,16 @@ Item {
         }
     }
 
+    // A screen asked for another pane item (the section pages' way to
+    // Settings when no language is downloaded yet).
+    Connections {
+        target: Navigators
+        function onPageRequested(index) {
+            if (core.state === "Ready")
+                core.selectPage(index)
+        }
+    }
+
     function setCurrentPage(index) {
         _currentPage = index
         Navigators.currentNavigator = Navigators.navigators[index]

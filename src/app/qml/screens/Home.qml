@@ -4,7 +4,5 @@ import Vexalo
 // The section's own stack; it opens on the section page.
 SectionNavigator {
     key: Navigators.homeNavigator
-    initialItem: SectionPage {
-        heading: L10n.text("Home Page", "الرئيسة")
-    }
+    router: HomeRouter {}
 }

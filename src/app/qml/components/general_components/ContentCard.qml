@@ -98,21 +98,39 @@ AbstractButton {
             Layout.alignment: Qt.AlignTop
             spacing: 0
 
-            StatusContainer {
-                objectName: "cardBadge"
-                visible: card.firstAttachment !== null
-                type: StatusContainer.Secondary
-                text: card.firstAttachment ? card.firstAttachment.extension : ""
+            // The badge's place is kept while there is none, so every card
+            // of a listing has the same height.
+            Item {
+                Layout.preferredHeight: badge.implicitHeight
+                Layout.fillWidth: true
+                StatusContainer {
+                    id: badge
+                    objectName: "cardBadge"
+                    visible: card.firstAttachment !== null
+                    type: StatusContainer.Secondary
+                    text: card.firstAttachment ? card.firstAttachment.extension : ""
+                }
             }
             Item {
                 Layout.preferredHeight: 10
             }
+            // Two lines at most, in a box of two lines' height: the listing
+            // lays its cards out in equal cells. The whole title is the
+            // card's accessible name.
             Label {
                 objectName: "cardTitle"
                 Layout.fillWidth: true
+                Layout.preferredHeight: titleMetrics.lineSpacing * 2 * 1.35
+                verticalAlignment: Text.AlignTop
                 text: card.title
                 wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 font: AppTheme.current.typography.bodyStrong
+                FontMetrics {
+                    id: titleMetrics
+                    font: AppTheme.current.typography.bodyStrong
+                }
             }
             Item {
                 Layout.preferredHeight: 10
@@ -130,47 +148,19 @@ AbstractButton {
                 Item {
                     Layout.fillWidth: true
                 }
-                CardIconButton {
+                IconButton {
                     objectName: "cardDownload"
-                    icon.name: "Component-11.svg"
+                    iconName: "Component-11.svg"
                     Accessible.name: L10n.text("Download", "تحميل")
                     onClicked: card.download()
                 }
-                CardIconButton {
+                IconButton {
                     objectName: "cardShare"
-                    icon.name: "share.svg"
+                    iconName: "share.svg"
                     Accessible.name: L10n.text("Share", "مشاركة")
                     onClicked: card.share()
                 }
             }
-        }
-    }
-
-    // The borderless icon buttons of the action row.
-    component CardIconButton: ToolButton {
-        id: iconButton
-        implicitWidth: 36
-        implicitHeight: 36
-        focusPolicy: Qt.StrongFocus
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: Accessible.name
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
-        }
-        contentItem: Item {
-            SvgIcon {
-                anchors.centerIn: parent
-                icon: iconButton.icon.name
-                size: 22
-                color: iconButton.palette.buttonText
-            }
-        }
-        background: Rectangle {
-            radius: 6
-            color: iconButton.down ? Qt.rgba(0, 0, 0, 0.1) : "transparent"
-            border.width: iconButton.visualFocus ? 2 : 0
-            border.color: AppTheme.current.accent
         }
     }
 }

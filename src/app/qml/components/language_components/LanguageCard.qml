@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vexalo
+
+// One downloaded language on a section page: its QR code (a click opens the
+// share dialog), its names, and a button per audience that opens the listing
+// of that audience. Which buttons show depends on the section and on the
+// audiences whose download has started; a card without buttons is hidden,
+// so it takes no space in the selector's flow.
+Rectangle {
+    id: card
+
+    // A row of getDownloadedLanguages.
+    required property var language
+    required property string section
+
+    readonly property bool showLearn: section !== "discover-islam" && Number(language.muslim) === 1
+    readonly property bool showDiscover: section !== "learn-islam" && Number(language.non_muslim) === 1
+    readonly property string names: language.name_en + " - " + language.name_ar
+    readonly property string shareLink: RouteHelper.buildRoute(language.abr)
+
+    visible: showLearn || showDiscover
+    width: 350
+    height: visible ? column.implicitHeight + 40 : 0
+    radius: 16
+    color: "white"
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: names
+
+    // Pushes the listing of one audience; its title follows the UI language
+    // of the moment of the press and stays.
+    function openListing(learn) {
+        Navigators.pushWidget(Navigators.currentNavigator, Qt.resolvedUrl("../../screens/ListingScreen.qml"), {
+            title: learn ? L10n.text("Learn your religion", "تعلم دينك")
+                         : L10n.text("Discover Islam", "تعرف على الإسلام"),
+            sharePage: learn ? "muslims" : "discover-islam",
+            language: card.language,
+            audience: learn ? ContentTypes.Muslim : ContentTypes.NonMuslim,
+            showArabic: false
+        })
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 14
+
+        AbstractButton {
+            id: codeButton
+            objectName: "languageQrCode"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 170
+            implicitHeight: 170
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: L10n.text("Share: show the QR code of ", "مشاركة: عرض رمز الاستجابة السريعة للغة ") + card.names
+            Accessible.description: card.shareLink
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+            background: Rectangle {
+                radius: 12
+                color: Qt.rgba(AppTheme.current.accent.r, AppTheme.current.accent.g, AppTheme.current.accent.b, 0.2)
+                border.width: codeButton.visualFocus ? 2 : 0
+                border.color: AppTheme.current.accent
+            }
+            contentItem: Item {
+                CustomQRCode {
+                    anchors.centerIn: parent
+                    link: card.shareLink
+                    size: 160
+                }
+            }
+            onClicked: UiUtils.showQRDialog(card.shareLink)
+        }
+
+        Label {
+            objectName: "languageNames"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: card.names
+            color: "black"
+            font: AppTheme.current.typography.bodyStrong
+        }
+
+        Flow {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: column.width
+            spacing: 8
+
+            DefaultButton {
+                objectName: "learnButton"
+                visible: card.showLearn
+                text: L10n.text("Muslim", "مسلم") + " (" + card.language.muslim_slang + ")"
+                Accessible.name: text
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+                onClicked: card.openListing(true)
+            }
+            OutlinedButton {
+                objectName: "discoverButton"
+                visible: card.showDiscover
+                text: L10n.text("Non-Muslim", "تعرف على الإسلام") + " (" + card.language.non_muslim_slang + ")"
+                Accessible.name: text
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+                onClicked: card.openListing(false)
+            }
+        }
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Vexalo
+
+SectionRouter {
+    sectionPage: Component {
+        LearnIslamScreen {}
+    }
+}

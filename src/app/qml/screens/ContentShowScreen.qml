@@ -1,0 +1,611 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import Vexalo
+
+// One content: its title, who prepared it, its descriptions, its picture, its
+// attachments with buttons to view or save them, and its share link as a QR
+// code. Documents (books, articles, applications and anything else) and media
+// (videos and audios) are laid out differently. The content's own texts and
+// its Arabic texts can be switched.
+Page {
+    id: screen
+
+    // The row of the listing, and the listing's Arabic view at the tap.
+    property var content
+    property bool showArabic: false
+
+    property bool loading: false
+    property var authors: []
+    property var attachments: []
+    property bool attachmentsExpanded: false
+    property bool viewAr: showArabic
+
+    readonly property bool isMedia: !!content && (content.content_type === "videos" || content.content_type === "audios")
+    readonly property bool offersLanguageToggle: !!content && content.locale !== "ar"
+    readonly property var firstAttachment: attachments.length > 0 ? attachments[0] : null
+    readonly property string title: !content ? "" : textOf(viewAr ? content.name_ar : content.name)
+    readonly property string shortDescription: !content ? "" : textOf(viewAr ? content.description_ar : content.description)
+    readonly property string longText: !content ? "" : textOf(viewAr ? content.description_ar : content.full_description)
+    readonly property string authorName: authors.length > 0 ? textOf(authors[0].name) : ""
+    readonly property string shareLink: !content ? ""
+        : RouteHelper.buildRoute(content.language_abr,
+                                 content.subject_category_name === "Tamrel للمسلمين" ? "muslim-content" : "discover-islam",
+                                 String(content.content_source_id),
+                                 viewAr ? [["desired_lang", "ar"]] : [])
+    readonly property string imagePath: !content ? ""
+        : content.image === null || content.image === undefined
+          ? "assets/images/default_" + content.content_type + ".png"
+          : String(content.image)
+    // The first attachment of each kind the quick icons open.
+    readonly property var firstPdf: attachments.find(a => a.extension === "PDF") || null
+    readonly property var firstWord: attachments.find(a => a.extension === "DOC" || a.extension === "DOCX") || null
+
+    // A null column shows as an empty text.
+    function textOf(value) {
+        return value === null || value === undefined ? "" : String(value)
+    }
+    function isWord(attachment) {
+        return attachment.extension === "DOC" || attachment.extension === "DOCX"
+    }
+
+    function firstTime() {
+        loading = true
+        if (fetchData())
+            loading = false
+    }
+    // False when the store could not be read: the loading view stays, with
+    // its back arrow.
+    function fetchData() {
+        try {
+            authors = Store.getContentAuthors(content.id)
+            attachments = Store.getContentAttachments(content.id)
+            return true
+        } catch (error) {
+            console.warn("The content could not be read:", error)
+            return false
+        }
+    }
+    function share() {
+        UiUtils.showQRDialog(shareLink)
+    }
+    function copyLongText(button, hover) {
+        Clipboard.setText(longText)
+        copiedTip.showAt(button, L10n.text("copied!", "نسخت!"), hover)
+    }
+
+    Component.onCompleted: firstTime()
+
+    background: Rectangle {
+        color: "transparent"
+    }
+
+    LoadingScreen {
+        anchors.fill: parent
+        visible: screen.loading
+    }
+
+    Flickable {
+        id: flickable
+        objectName: "contentFlickable"
+        anchors.fill: parent
+        visible: !screen.loading
+        contentWidth: width
+        contentHeight: pageColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: pageColumn
+            width: flickable.width
+            spacing: 0
+
+            // The header bar: the main action (documents only) and the
+            // language toggle.
+            Rectangle {
+                objectName: "headerBar"
+                Layout.fillWidth: true
+                implicitHeight: headerRow.implicitHeight + 20
+                color: "#F8F9FB"
+                Row {
+                    id: headerRow
+                    anchors.centerIn: parent
+                    spacing: 10
+                    ContentActions {
+                        objectName: "headerActions"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: shown && !screen.isMedia
+                        content: screen.content
+                        attachment: screen.isMedia ? null : screen.firstAttachment
+                        showIcon: true
+                    }
+                    OutlinedButton {
+                        id: languageToggle
+                        objectName: "languageToggle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: screen.offersLanguageToggle
+                        text: screen.viewAr ? L10n.text("Content in original language", "المادة باللغة الأصلية")
+                                            : L10n.text("Material in Arabic", "المادة باللغة العربية")
+                        Accessible.name: text
+                        HoverHandler {
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        contentItem: Row {
+                            spacing: 8
+                            SvgIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                icon: "flag-3.svg"
+                                size: 24
+                                color: languageToggle.foregroundColor
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: languageToggle.text
+                                font: languageToggle.font
+                                color: languageToggle.foregroundColor
+                            }
+                        }
+                        onClicked: screen.viewAr = !screen.viewAr
+                    }
+                }
+            }
+
+            Loader {
+                objectName: "layoutLoader"
+                Layout.fillWidth: true
+                sourceComponent: screen.loading ? null : screen.isMedia ? mediaLayout : documentLayout
+            }
+        }
+    }
+
+    Component {
+        id: documentLayout
+
+        ColumnLayout {
+            objectName: "documentLayout"
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 50
+                Layout.rightMargin: 50
+                Layout.topMargin: 70
+                spacing: 30
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 0
+
+                    Label {
+                        objectName: "contentTitle"
+                        Layout.fillWidth: true
+                        text: screen.title
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        font: AppTheme.current.typography.titleLarge
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Item { Layout.preferredHeight: 20 }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        PreparationLine {
+                            objectName: "preparation"
+                            visible: screen.authors.length > 0
+                            iconName: "user.svg"
+                        }
+                        Item { Layout.fillWidth: true }
+                        ShareIconButton {
+                            objectName: "documentShare"
+                            iconName: "share.svg"
+                        }
+                    }
+                    Item { Layout.preferredHeight: 10 }
+                    Divider { Layout.fillWidth: true }
+                    Item { Layout.preferredHeight: 20 }
+                    Label {
+                        Layout.fillWidth: true
+                        text: L10n.text("Description", "الوصف")
+                        font: AppTheme.current.typography.bodyStrong
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Item { Layout.preferredHeight: 5 }
+                    Label {
+                        objectName: "shortDescription"
+                        Layout.fillWidth: true
+                        text: screen.shortDescription
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        font: AppTheme.current.typography.body
+                        textFormat: Text.PlainText
+                    }
+                    Item { Layout.preferredHeight: 20 }
+                    AttachmentsBlock {
+                        objectName: "attachmentsBlock"
+                        Layout.fillWidth: true
+                        visible: screen.attachments.length > 0
+                    }
+                    Item {
+                        Layout.preferredHeight: 30
+                        visible: screen.attachments.length > 0
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Item { Layout.fillWidth: true }
+                        ShareCode {
+                            objectName: "documentQrCode"
+                        }
+                    }
+                }
+
+                ImageView {
+                    objectName: "contentImage"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: showsNothing ? 0 : 400
+                    Layout.preferredHeight: showsNothing ? 0 : implicitHeight
+                    path: screen.imagePath
+                    requestedWidth: 400
+                }
+            }
+
+            Item { Layout.preferredHeight: 20 }
+
+            // The long text, with a button that copies it.
+            Rectangle {
+                objectName: "longTextBox"
+                Layout.fillWidth: true
+                Layout.leftMargin: 50
+                Layout.rightMargin: 50
+                implicitHeight: longTextColumn.implicitHeight + 40
+                radius: 20
+                color: "#F8F9FB"
+
+                ColumnLayout {
+                    id: longTextColumn
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 10
+                    TextEdit {
+                        objectName: "longText"
+                        Layout.fillWidth: true
+                        text: screen.longText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: Text.Wrap
+                        textFormat: TextEdit.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        font: AppTheme.current.typography.body
+                        color: "#1A1A1A"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    IconButton {
+                        id: copyButton
+                        objectName: "copyLongText"
+                        iconName: "document-copy.svg"
+                        iconColor: "#1A1A1A"
+                        Accessible.name: L10n.text("Copy text", "نسخ النص")
+                        HoverHandler {
+                            id: copyHover
+                        }
+                        onClicked: screen.copyLongText(copyButton, copyHover)
+                    }
+                }
+            }
+
+            Item { Layout.preferredHeight: 30 }
+        }
+    }
+
+    Component {
+        id: mediaLayout
+
+        Item {
+            objectName: "mediaLayout"
+            implicitHeight: panel.implicitHeight + 50 + 30
+
+            Rectangle {
+                id: panel
+                objectName: "mediaPanel"
+                x: 16
+                y: 50
+                width: parent.width - 32
+                implicitHeight: panelColumn.implicitHeight + 60
+                radius: 20
+                // From the darker green near the bottom up to the lighter
+                // one at the top (the gradient turned three quarters round).
+                gradient: Gradient {
+                    GradientStop { position: 1 - 0.9799; color: "#62AFA3" }
+                    GradientStop { position: 1 - 0.2813; color: "#0A8270" }
+                }
+
+                ColumnLayout {
+                    id: panelColumn
+                    anchors.fill: parent
+                    anchors.margins: 30
+                    spacing: 0
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Item { Layout.fillWidth: true }
+                        ShareCode {
+                            objectName: "mediaQrCode"
+                            framed: true
+                        }
+                    }
+                    PreparationLine {
+                        objectName: "preparation"
+                        visible: screen.authors.length > 0
+                        iconName: "user-1.svg"
+                        textColor: "white"
+                    }
+                    Item { Layout.preferredHeight: 10 }
+                    Label {
+                        objectName: "contentTitle"
+                        Layout.fillWidth: true
+                        text: screen.title
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        font: AppTheme.current.typography.titleLarge
+                        color: "white"
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Item { Layout.preferredHeight: 10 }
+                    Label {
+                        objectName: "shortDescription"
+                        Layout.fillWidth: true
+                        text: screen.shortDescription
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        textFormat: Text.PlainText
+                        font: AppTheme.current.typography.body
+                        color: "white"
+                    }
+                    Item { Layout.preferredHeight: 20 }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        ContentActions {
+                            objectName: "mediaActions"
+                            Layout.alignment: Qt.AlignTop
+                            content: screen.content
+                            attachment: screen.firstAttachment
+                            showIcon: true
+                            buttonColor: "#24FFFFFF"
+                        }
+                        Item { Layout.fillWidth: true }
+                        ShareIconButton {
+                            objectName: "mediaShare"
+                            Layout.alignment: Qt.AlignTop
+                            iconName: "share-1.svg"
+                            iconSize: 30
+                            iconColor: "white"
+                        }
+                    }
+                    Item { Layout.preferredHeight: 10 }
+                }
+            }
+        }
+    }
+
+    // "Preparation: <first author>", after the person icon.
+    component PreparationLine: Row {
+        id: line
+        property string iconName
+        property color textColor: palette.windowText
+        spacing: 6
+        Accessible.role: Accessible.StaticText
+        Accessible.name: preparationLabel.text + screen.authorName
+
+        SvgIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            icon: line.iconName
+            color: line.textColor
+        }
+        Label {
+            id: preparationLabel
+            anchors.verticalCenter: parent.verticalCenter
+            text: L10n.text("Preparation", "إعداد") + ": "
+            font: AppTheme.current.typography.bodyStrong
+            color: line.textColor
+        }
+        Label {
+            objectName: "authorName"
+            anchors.verticalCenter: parent.verticalCenter
+            text: screen.authorName
+            font: AppTheme.current.typography.body
+            color: line.textColor
+        }
+    }
+
+    component ShareIconButton: IconButton {
+        Accessible.name: L10n.text("Share", "مشاركة")
+        onClicked: screen.share()
+    }
+
+    // The share link as a QR code of side 200; a click opens the share dialog.
+    component ShareCode: AbstractButton {
+        id: codeButton
+        property bool framed: false
+        implicitWidth: 200 + (framed ? 2 : 0)
+        implicitHeight: implicitWidth
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.text("Share: show the QR code", "مشاركة: عرض رمز الاستجابة السريعة")
+        Accessible.description: screen.shareLink
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        background: Rectangle {
+            radius: 20
+            color: codeButton.framed ? "white" : "transparent"
+            border.width: codeButton.visualFocus ? 2 : codeButton.framed ? 1 : 0
+            border.color: "#0A8270"
+        }
+        contentItem: Item {
+            CustomQRCode {
+                anchors.centerIn: parent
+                link: screen.shareLink
+                size: 200
+            }
+        }
+        onClicked: screen.share()
+    }
+
+    // The quick PDF and Word icons, the "Attachments" heading that opens and
+    // closes the list, and the list: a line per attachment with its file
+    // name, an eye to view it (not for Word files) and a download icon.
+    component AttachmentsBlock: ColumnLayout {
+        spacing: 0
+
+        Row {
+            spacing: 10
+            DocumentIconButton {
+                objectName: "quickPdf"
+                visible: screen.firstPdf !== null
+                picture: "pdf.svg"
+                Accessible.name: L10n.text("Open the PDF", "فتح ملف PDF")
+                onClicked: UiUtils.viewAttachment(screen.firstPdf)
+            }
+            DocumentIconButton {
+                objectName: "quickWord"
+                visible: screen.firstWord !== null
+                picture: "word.svg"
+                Accessible.name: L10n.text("Save the Word file", "حفظ ملف Word")
+                onClicked: UiUtils.saveAttachmentAs(screen.firstWord, screen)
+            }
+        }
+        Item { Layout.preferredHeight: 10 }
+        AbstractButton {
+            id: attachmentsHeading
+            objectName: "attachmentsHeading"
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: headingLabel.text
+            Accessible.checkable: true
+            Accessible.checked: screen.attachmentsExpanded
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+            contentItem: Row {
+                spacing: 5
+                Label {
+                    id: headingLabel
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: L10n.text("Attachments", "المرفقات")
+                    font: AppTheme.current.typography.bodyStrong
+                }
+                IconGlyph {
+                    objectName: "attachmentsChevron"
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Up while open, down while closed.
+                    glyph: screen.attachmentsExpanded ? "\uf106" : "\uf107"
+                    size: 18
+                    color: headingLabel.color
+                }
+            }
+            background: Rectangle {
+                color: "transparent"
+                radius: 4
+                border.width: attachmentsHeading.visualFocus ? 2 : 0
+                border.color: AppTheme.current.accent
+            }
+            onClicked: screen.attachmentsExpanded = !screen.attachmentsExpanded
+        }
+        Item {
+            Layout.preferredHeight: 10
+            visible: screen.attachmentsExpanded
+        }
+        Rectangle {
+            objectName: "attachmentsList"
+            Layout.fillWidth: true
+            visible: screen.attachmentsExpanded
+            implicitHeight: attachmentLines.implicitHeight + 40
+            radius: 20
+            color: palette.base
+            border.width: 1
+            border.color: "#E1DFDD"
+
+            ColumnLayout {
+                id: attachmentLines
+                anchors.fill: parent
+                anchors.margins: 20
+                spacing: 8
+                Repeater {
+                    model: screen.attachmentsExpanded ? screen.attachments : []
+                    delegate: RowLayout {
+                        id: attachmentLine
+                        required property var modelData
+                        readonly property string fileName: modelData.file ? StoredFiles.fileName(modelData.file) : ""
+                        objectName: "attachmentLine"
+                        Layout.fillWidth: true
+                        spacing: 20
+                        Label {
+                            objectName: "attachmentName"
+                            Layout.fillWidth: true
+                            text: attachmentLine.fileName !== "" ? attachmentLine.fileName
+                                                                 : L10n.text("Not downloaded yet", "لم يُنزَّل بعد")
+                            elide: Text.ElideMiddle
+                            horizontalAlignment: Text.AlignLeft
+                            font: AppTheme.current.typography.bodyLarge
+                        }
+                        IconButton {
+                            objectName: "attachmentView"
+                            visible: !screen.isWord(attachmentLine.modelData)
+                            iconName: "eye.svg"
+                            Accessible.name: L10n.text("View ", "عرض ") + attachmentLine.fileName
+                            onClicked: UiUtils.viewAttachment(attachmentLine.modelData)
+                        }
+                        IconButton {
+                            objectName: "attachmentDownload"
+                            iconName: "download.svg"
+                            Accessible.name: L10n.text("Download ", "تحميل ") + attachmentLine.fileName
+                            onClicked: UiUtils.saveAttachmentAs(attachmentLine.modelData, screen)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // One of the document pictures (PDF, Word) as a button.
+    component DocumentIconButton: ToolButton {
+        id: documentButton
+        property string picture
+        implicitWidth: 44
+        implicitHeight: 44
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: Accessible.name
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        contentItem: Item {
+            IconImage {
+                anchors.centerIn: parent
+                source: "qrc:/assets/images/" + documentButton.picture
+                sourceSize: Qt.size(32, 32)
+                color: documentButton.picture === "pdf.svg" ? "#D93025" : "#2B579A"
+            }
+        }
+        background: Rectangle {
+            radius: 6
+            color: documentButton.down ? Qt.rgba(0, 0, 0, 0.1) : "transparent"
+            border.width: documentButton.visualFocus ? 2 : 0
+            border.color: AppTheme.current.accent
+        }
+    }
+
+    PointerToolTip {
+        id: copiedTip
+        objectName: "copiedToolTip"
+    }
+
+    BackArrow {
+        objectName: "contentBackArrow"
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Vexalo
+
+SectionScreen {
+    heading: L10n.text("Tamrel", "موسوعة Tamrel")
+    shareLink: RouteHelper.buildRoute(SettingsController.locale)
+    section: "home-screen"
+}

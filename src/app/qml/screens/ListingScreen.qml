@@ -1,0 +1,374 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+import Vexalo
+
+// The downloaded contents of one language for one audience: seven cards at
+// first and twenty more at each press of "More", with a search box, a switch
+// between the two card layouts and, for languages other than Arabic, a switch
+// to the contents' Arabic texts. Pushed onto the selected section's stack by a
+// language card; its back arrow returns there.
+Page {
+    id: screen
+
+    // Given by the opener, fixed for the screen's life.
+    property string title
+    // The page segment of the share link: "muslims" or "discover-islam".
+    property string sharePage
+    // The language row; the listing reads its id, abr and name_ar.
+    property var language
+    property int audience: ContentTypes.Muslim
+    // The value viewAr takes once the first page has arrived.
+    property bool showArabic: false
+
+    property bool loading: true
+    // Undefined until the first page has arrived.
+    property var viewAr: undefined
+    property int gridType: GridType.Horizontal
+    property int pageNumber: 1
+    readonly property alias items: contentItems
+    readonly property bool lastPage: contentItems.lastPage
+    property string searchText: ""
+
+    readonly property bool arabicView: viewAr === true
+    readonly property bool offersArabicView: !!language && language.abr !== "ar"
+    readonly property string shareLink: !language ? ""
+        : RouteHelper.buildRoute(language.abr, sharePage, null,
+                                 arabicView ? [["content_lang", "ar"], ["real_lang", language.abr],
+                                               ["real_lang_name", language.name_ar]]
+                                            : [])
+
+    background: Rectangle {
+        color: "transparent"
+    }
+
+    LogWriter {
+        id: log
+    }
+    ContentListModel {
+        id: contentItems
+    }
+
+    function logString(message) {
+        log.write(message)
+    }
+
+    function firstTime() {
+        loading = true
+        fetchData()
+        logString("Data fetched setting to false")
+        viewAr = showArabic
+        loading = false
+    }
+
+    // Requests page `pageNumber` and appends it, or with `reset` starts over
+    // from page 1 and replaces the cards. A failed read leaves the cards and
+    // the "More" button as they were.
+    function fetchData(reset) {
+        if (reset === true)
+            pageNumber = 1
+        logString("Trying to get contents content")
+        contentItems.fetchPage(audience, language.id, pageNumber, searchText, reset === true)
+        logString("Contents fetched")
+    }
+
+    function search(text) {
+        searchText = text
+        pageNumber = 1
+        fetchData(true)
+    }
+    function more() {
+        pageNumber += 1
+        fetchData()
+    }
+    function switchLayout() {
+        gridType = gridType === GridType.Vertical ? GridType.Horizontal : GridType.Vertical
+    }
+
+    Component.onCompleted: firstTime()
+
+    LoadingScreen {
+        anchors.fill: parent
+        visible: screen.loading
+    }
+
+    GridView {
+        id: grid
+        objectName: "listingGrid"
+        anchors.fill: parent
+        visible: !screen.loading
+        focus: true
+        activeFocusOnTab: false
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 400
+        ScrollBar.vertical: ScrollBar {}
+
+        readonly property real sidePadding: 40
+        // Cards with the picture above the text, or beside it.
+        readonly property bool pictureAbove: screen.gridType === GridType.Horizontal
+        readonly property int columns: Math.max(1, Math.floor((width - 2 * sidePadding) / cellWidth))
+        readonly property real flowWidth: columns * cellWidth
+
+        cellWidth: (pictureAbove ? 350 : 500) + 20
+        cellHeight: (pictureAbove ? verticalProbe.implicitHeight : horizontalProbe.implicitHeight) + 20
+        // The columns are centred on the page.
+        leftMargin: (width - flowWidth) / 2
+        rightMargin: leftMargin
+        bottomMargin: 30
+
+        model: contentItems
+
+        delegate: Loader {
+            id: cell
+            required property var content
+            required property int index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            sourceComponent: grid.pictureAbove ? verticalCard : horizontalCard
+            onLoaded: {
+                item.x = 10
+                item.y = 10
+                item.width = Qt.binding(() => cell.width - 20)
+                item.height = Qt.binding(() => cell.height - 20)
+            }
+            // A card reached by Tab scrolls into view.
+            Connections {
+                target: cell.item
+                function onActiveFocusChanged() {
+                    if (cell.item.activeFocus)
+                        grid.positionViewAtIndex(cell.index, GridView.Contain)
+                }
+            }
+
+            Component {
+                id: verticalCard
+                ItemVerticalCard {
+                    content: cell.content
+                    showArabic: screen.arabicView
+                }
+            }
+            Component {
+                id: horizontalCard
+                ItemHorizontalCard {
+                    content: cell.content
+                    showArabic: screen.arabicView
+                }
+            }
+        }
+
+        // The banner and the controls span the page, whatever the columns.
+        header: Item {
+            width: grid.flowWidth
+            height: headerColumn.implicitHeight + 20
+
+            Column {
+                id: headerColumn
+                x: -grid.leftMargin + grid.sidePadding
+                y: 70
+                width: grid.width - 2 * grid.sidePadding
+                spacing: 16
+
+                ListingBanner {
+                    width: parent.width
+                    title: screen.title
+                    link: screen.shareLink
+                }
+
+                Item {
+                    width: parent.width
+                    height: layoutSwitch.implicitHeight
+                    ToolButton {
+                        id: layoutSwitch
+                        objectName: "layoutSwitch"
+                        anchors.right: parent.right
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: L10n.text("Switch layout", "تبديل طريقة العرض")
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 600
+                        ToolTip.text: Accessible.name
+                        HoverHandler {
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        contentItem: IconGlyph {
+                            objectName: "layoutGlyph"
+                            // Two bars: upright side by side while the cards
+                            // stand in rows, lying while they are listed.
+                            glyph: "\uf7a4"
+                            size: 25
+                            rotation: screen.gridType === GridType.Horizontal ? 90 : 0
+                            color: AppTheme.current.accent
+                        }
+                        background: Rectangle {
+                            radius: 6
+                            color: layoutSwitch.down ? Qt.rgba(0, 0, 0, 0.1) : "transparent"
+                            border.width: layoutSwitch.visualFocus ? 2 : 0
+                            border.color: AppTheme.current.accent
+                        }
+                        onClicked: screen.switchLayout()
+                    }
+                }
+
+                SearchBox {
+                    objectName: "listingSearch"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(parent.width, 700)
+                    placeholderText: L10n.text("Search", "ابحث")
+                    text: screen.searchText
+                    noResults: text.length > 0 && contentItems.count === 0
+                    onTextChanged: {
+                        if (text !== screen.searchText)
+                            screen.search(text)
+                    }
+                }
+
+                // Arabic in both UI languages: it speaks to readers of Arabic.
+                DefaultButton {
+                    objectName: "arabicSwitch"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: screen.offersArabicView
+                    text: screen.arabicView
+                          ? "عرض المحتوى باللغة الأصلية (" + (screen.language ? screen.language.name_ar : "") + ")"
+                          : "عرض المحتوى باللغة العربية"
+                    Accessible.name: text
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    onClicked: screen.viewAr = !screen.arabicView
+                }
+            }
+        }
+
+        footer: Item {
+            width: grid.flowWidth
+            height: moreButton.visible ? moreButton.implicitHeight + 40 : 0
+
+            DefaultButton {
+                id: moreButton
+                objectName: "moreButton"
+                anchors.centerIn: parent
+                visible: !screen.lastPage
+                text: L10n.text("More", "المزيد")
+                font: AppTheme.current.typography.bodyStrong
+                Accessible.name: text
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+                contentItem: Row {
+                    spacing: 8
+                    IconGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\uf067"
+                        size: 18
+                        color: "white"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: moreButton.text
+                        font: moreButton.font
+                        color: "white"
+                    }
+                }
+                onClicked: screen.more()
+            }
+        }
+    }
+
+    // Cards without content, measured for the height of the grid's cells.
+    ItemVerticalCard {
+        id: verticalProbe
+        visible: false
+        width: 350
+    }
+    ItemHorizontalCard {
+        id: horizontalProbe
+        visible: false
+        width: 500
+    }
+
+    BackArrow {
+        objectName: "listingBackArrow"
+    }
+
+    // The wide box at the top: the title, the listing's share box and a
+    // decorative picture, on a diagonal gradient from green to white.
+    component ListingBanner: Item {
+        id: banner
+        property string title
+        property string link
+
+        implicitHeight: bannerRow.implicitHeight + 40
+
+        Shape {
+            anchors.fill: parent
+            preferredRendererType: Shape.CurveRenderer
+            ShapePath {
+                readonly property real r: 20
+                strokeWidth: -1
+                fillGradient: LinearGradient {
+                    x1: 0
+                    y1: 0
+                    x2: banner.width
+                    y2: banner.height
+                    GradientStop { position: 0; color: "#0C9883" }
+                    GradientStop { position: 1; color: "white" }
+                }
+                startX: r
+                startY: 0
+                PathLine { x: banner.width - 20; y: 0 }
+                PathArc { x: banner.width; y: 20; radiusX: 20; radiusY: 20 }
+                PathLine { x: banner.width; y: banner.height - 20 }
+                PathArc { x: banner.width - 20; y: banner.height; radiusX: 20; radiusY: 20 }
+                PathLine { x: 20; y: banner.height }
+                PathArc { x: 0; y: banner.height - 20; radiusX: 20; radiusY: 20 }
+                PathLine { x: 0; y: 20 }
+                PathArc { x: 20; y: 0; radiusX: 20; radiusY: 20 }
+            }
+        }
+
+        Row {
+            id: bannerRow
+            anchors.centerIn: parent
+            width: parent.width - 40
+            readonly property real sideWidth: (width - shareBox.width) / 2
+
+            Label {
+                objectName: "listingTitle"
+                width: bannerRow.sideWidth
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: banner.title
+                color: "white"
+                font: AppTheme.current.typography.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            ShareBox {
+                id: shareBox
+                objectName: "listingShareBox"
+                anchors.verticalCenter: parent.verticalCenter
+                link: banner.link
+            }
+            Item {
+                width: bannerRow.sideWidth
+                height: picture.height
+                anchors.verticalCenter: parent.verticalCenter
+                Image {
+                    id: picture
+                    objectName: "bannerPicture"
+                    anchors.centerIn: parent
+                    source: "qrc:/assets/images/moon2-full.svg"
+                    sourceSize.height: 200
+                    width: Math.min(implicitWidth, parent.width)
+                    height: 200
+                    fillMode: Image.PreserveAspectFit
+                    mirror: L10n.isRightToLeft
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+}
