@@ -44,9 +44,133 @@ TestCase {
         return null
     }
 
+    function paneItem(core, index) {
+        const item = findChild(findChild(core, "navigationPane"), "paneItem" + index)
+        verify(item, "pane item " + index)
+        return item
+    }
+
+    // A control further down a page: the focus brings it into view, as Tab
+    // would, then the pointer clicks it.
+    function clickInView(control) {
+        verify(control)
+        control.forceActiveFocus()
+        wait(50)
+        mouseClick(control)
+    }
+
+    // The cell of the listing's grid that shows the content named `name`;
+    // the grid builds the cells it shows.
+    function listingCard(listing, name) {
+        const grid = findChild(listing, "listingGrid")
+        for (const cell of toArray(grid.contentItem.children)) {
+            if (cell.item && cell.item.content && cell.item.content.name === name)
+                return cell.item
+        }
+        return null
+    }
+
+    function sectionCard(stack, abr) {
+        const flow = findChild(stack.currentItem, "languageFlow")
+        return toArray(flow.children).find(c => c.language !== undefined && c.language.abr === abr) || null
+    }
+
+    // From the Learn section to the book's PDF and to the audio, and back.
+    function readingRoad(app, core, language) {
+        // The download's notices have gone, so nothing covers the page.
+        tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000, "the info bars close")
+        mouseClick(paneItem(core, 2))
+        const stack = Navigators.learnIslamNavigator.navigator
+        verify(stack)
+        compare(findChild(stack.currentItem, "sectionHeading").text, "Learn your religion")
+        const card = sectionCard(stack, language.abr)
+        verify(card, "the downloaded language has a card")
+        verify(card.visible)
+        shoot(app, "browse_learn_section_en")
+
+        clickInView(findChild(card, "learnButton"))
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 2)
+        const listing = stack.currentItem
+        tryCompare(listing, "loading", false)
+        compare(findChild(listing, "listingTitle").text, "Learn your religion")
+        verify(listing.items.count > 0, "the listing shows the stored contents")
+        const bookName = "Guide pratique de la prière quotidienne"
+        tryVerify(() => listingCard(listing, bookName) !== null, 5000, "the book's card")
+        shoot(app, "browse_listing_en")
+
+        // The card opens the content page; its main action opens the PDF.
+        mouseClick(listingCard(listing, bookName), 30, 30)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 3)
+        const contentPage = stack.currentItem
+        tryCompare(contentPage, "loading", false)
+        compare(findChild(contentPage, "contentTitle").text, bookName)
+        shoot(app, "browse_book_page_en")
+        const read = findChild(findChild(contentPage, "headerActions"), "contentActionButton")
+        compare(read.text, "Read Book")
+        mouseClick(read)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 4)
+        const pdfPage = stack.currentItem
+        tryCompare(pdfPage, "loaded", true, 10000)
+        verify(pdfPage.pageCount > 0)
+        shoot(app, "browse_pdf_en")
+        mouseClick(findChild(pdfPage, "backArrow"))
+        tryCompare(stack, "depth", 3)
+        tryCompare(stack, "busy", false)
+        mouseClick(findChild(stack.currentItem, "contentBackArrow"))
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+
+        // The audio plays from its card's action button.
+        const audioCard = listingCard(listing, "Méditations sur la patience")
+        verify(audioCard, "the audio's card")
+        const listen = findChild(findChild(audioCard, "cardActions"), "contentActionButton")
+        tryCompare(listen, "visible", true)
+        compare(listen.text, "Listen to audio")
+        clickInView(listen)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 3)
+        const mediaPage = stack.currentItem
+        tryVerify(() => mediaPage.player.playing && mediaPage.player.position > 0, 10000, "the audio plays")
+        shoot(app, "browse_audio_en")
+        mouseClick(findChild(mediaPage, "backArrow"))
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        mouseClick(findChild(listing, "listingBackArrow"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+    }
+
+    // The same road's screens in Arabic: the section, the listing in the
+    // Arabic view and the book's page.
+    function browseInArabic(app, core, language) {
+        mouseClick(paneItem(core, 2))
+        const stack = Navigators.learnIslamNavigator.navigator
+        compare(findChild(stack.currentItem, "sectionHeading").text, "تعلم دينك")
+        shoot(app, "browse_learn_section_ar")
+        clickInView(findChild(sectionCard(stack, language.abr), "learnButton"))
+        tryCompare(stack, "busy", false)
+        const listing = stack.currentItem
+        tryCompare(listing, "loading", false)
+        compare(findChild(listing, "listingTitle").text, "تعلم دينك")
+        mouseClick(findChild(listing, "arabicSwitch"))
+        compare(listing.viewAr, true)
+        shoot(app, "browse_listing_arabic_view_ar")
+        mouseClick(findChild(listing, "layoutSwitch"))
+        shoot(app, "browse_listing_list_ar")
+        mouseClick(findChild(listing, "listingBackArrow"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+    }
+
     function test_first_start_to_a_completed_download() {
         const app = createTemporaryObject(appComponent, testCase)
         verify(app)
+        // Keyboard focus (which scrolls controls into view) needs an active window.
+        app.requestActivate()
+        tryVerify(() => app.active, 5000, "the window is active")
         const core = findChild(app.contentItem, "coreScreen")
         verify(core)
         shoot(app, "shell_splash")
@@ -66,7 +190,7 @@ TestCase {
         tryCompare(core, "state", "Ready")
         compare(count("SELECT COUNT(*) AS n FROM sync_operations"), 0)
 
-        const settings = findChild(core, "settingsScreen")
+        let settings = findChild(core, "settingsScreen")
         verify(settings)
         tryCompare(settings, "loading", false)
         verify(settings.langs.length > 1, "the languages came from the server")
@@ -133,7 +257,13 @@ TestCase {
         compare(settings.queuedOperations.length, 0)
         verify(languageBox(settings, EndToEnd.language).hasMuslimContent)
 
+        readingRoad(app, core, language)
+
         // The whole window turns to Arabic from the drop-down.
+        mouseClick(paneItem(core, 3))
+        tryVerify(() => findChild(core, "settingsScreen") !== null)
+        settings = findChild(core, "settingsScreen")
+        tryCompare(settings, "loading", false)
         mouseClick(findChild(settings, "languageDropDown"))
         const menu = findChild(settings, "languageMenu")
         tryCompare(menu, "opened", true)
@@ -144,6 +274,9 @@ TestCase {
         const pane = findChild(core, "navigationPane")
         tryVerify(() => pane.mapToItem(app.contentItem, 0, 0).x > app.width / 2, 1000, "the pane moved to the right")
         shoot(app, "shell_settings_ar")
+        browseInArabic(app, core, language)
+        mouseClick(paneItem(core, 3))
+        tryVerify(() => findChild(core, "settingsScreen") !== null)
 
         app.width = 900
         shoot(app, "shell_compact_ar")

@@ -25,7 +25,8 @@ Page {
     readonly property bool isMedia: !!content && (content.content_type === "videos" || content.content_type === "audios")
     readonly property bool offersLanguageToggle: !!content && content.locale !== "ar"
     readonly property var firstAttachment: attachments.length > 0 ? attachments[0] : null
-    readonly property string title: !content ? "" : textOf(viewAr ? content.name_ar : content.name)
+    // The page's own title is the content's title in the shown language.
+    title: !content ? "" : textOf(viewAr ? content.name_ar : content.name)
     readonly property string shortDescription: !content ? "" : textOf(viewAr ? content.description_ar : content.description)
     readonly property string longText: !content ? "" : textOf(viewAr ? content.description_ar : content.full_description)
     readonly property string authorName: authors.length > 0 ? textOf(authors[0].name) : ""
@@ -84,6 +85,10 @@ Page {
     LoadingScreen {
         anchors.fill: parent
         visible: screen.loading
+    }
+
+    FocusScroller {
+        flickable: flickable
     }
 
     Flickable {

@@ -11,8 +11,8 @@ import Vexalo
 Page {
     id: screen
 
-    // Given by the opener, fixed for the screen's life.
-    property string title
+    // Given by the opener, fixed for the screen's life. The page's own
+    // `title` is the banner's title.
     // The page segment of the share link: "muslims" or "discover-islam".
     property string sharePage
     // The language row; the listing reads its id, abr and name_ar.
@@ -92,6 +92,10 @@ Page {
         visible: screen.loading
     }
 
+    FocusScroller {
+        flickable: grid
+    }
+
     GridView {
         id: grid
         objectName: "listingGrid"
@@ -125,19 +129,12 @@ Page {
             width: grid.cellWidth
             height: grid.cellHeight
             sourceComponent: grid.pictureAbove ? verticalCard : horizontalCard
+            // The cards of a layout all have the same height (their titles
+            // take two lines' room), that of the cells less their spacing.
             onLoaded: {
                 item.x = 10
                 item.y = 10
                 item.width = Qt.binding(() => cell.width - 20)
-                item.height = Qt.binding(() => cell.height - 20)
-            }
-            // A card reached by Tab scrolls into view.
-            Connections {
-                target: cell.item
-                function onActiveFocusChanged() {
-                    if (cell.item.activeFocus)
-                        grid.positionViewAtIndex(cell.index, GridView.Contain)
-                }
             }
 
             Component {
@@ -159,7 +156,7 @@ Page {
         // The banner and the controls span the page, whatever the columns.
         header: Item {
             width: grid.flowWidth
-            height: headerColumn.implicitHeight + 20
+            height: headerColumn.y + headerColumn.implicitHeight + 20
 
             Column {
                 id: headerColumn
@@ -303,14 +300,17 @@ Page {
 
         Shape {
             anchors.fill: parent
-            preferredRendererType: Shape.CurveRenderer
+            layer.enabled: true
+            layer.samples: 4
             ShapePath {
                 readonly property real r: 20
                 strokeWidth: -1
+                // From the green at the top start corner, where the title
+                // stands, to white at the bottom end corner.
                 fillGradient: LinearGradient {
-                    x1: 0
+                    x1: L10n.isRightToLeft ? banner.width : 0
                     y1: 0
-                    x2: banner.width
+                    x2: L10n.isRightToLeft ? 0 : banner.width
                     y2: banner.height
                     GradientStop { position: 0; color: "#0C9883" }
                     GradientStop { position: 1; color: "white" }

@@ -19,6 +19,10 @@ Page {
         color: "transparent"
     }
 
+    FocusScroller {
+        flickable: flickable
+    }
+
     Flickable {
         id: flickable
         objectName: "sectionFlickable"

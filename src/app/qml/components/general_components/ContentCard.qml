@@ -106,6 +106,7 @@ AbstractButton {
                 StatusContainer {
                     id: badge
                     objectName: "cardBadge"
+                    anchors.left: parent.left
                     visible: card.firstAttachment !== null
                     type: StatusContainer.Secondary
                     text: card.firstAttachment ? card.firstAttachment.extension : ""

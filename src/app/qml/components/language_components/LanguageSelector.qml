@@ -3,8 +3,7 @@ import QtQuick.Controls
 import Vexalo
 
 // The languages whose download has started, as cards under a search box; the
-// cards open the content listings. It loads when first shown and at every
-// change of the search text, and at no other time.
+// cards open the content listings.
 Column {
     id: selector
 
@@ -38,7 +37,22 @@ Column {
         languages = Store.getDownloadedLanguages(searchBox.text)
     }
 
-    Component.onCompleted: firstTime()
+    // Loads when first shown, and again each time its section is shown anew
+    // (a section page waits, hidden, while the user downloads languages in
+    // Settings); while shown, only the search box reloads it.
+    property bool loadedOnce: false
+    function showNow() {
+        if (!visible)
+            return
+        if (loadedOnce) {
+            fetchData()
+        } else {
+            loadedOnce = true
+            firstTime()
+        }
+    }
+    onVisibleChanged: showNow()
+    Component.onCompleted: showNow()
 
     LoadingScreen {
         width: selector.width
