@@ -16,6 +16,9 @@ Page {
     property var content
     property bool showArabic: false
 
+    // Where the page reads authors and attachments; tests hand in their own.
+    property QtObject store: Store
+
     property bool loading: false
     property var authors: []
     property var attachments: []
@@ -60,8 +63,8 @@ Page {
     // its back arrow.
     function fetchData() {
         try {
-            authors = Store.getContentAuthors(content.id)
-            attachments = Store.getContentAttachments(content.id)
+            authors = store.getContentAuthors(content.id)
+            attachments = store.getContentAttachments(content.id)
             return true
         } catch (error) {
             console.warn("The content could not be read:", error)

@@ -4,14 +4,22 @@ import QtQuick
 // focus to a control inside `flickable` that lies outside the visible part,
 // the flickable scrolls just enough to show it.
 //   FocusScroller { flickable: pageFlickable }   (a ListView or GridView too)
-QtObject {
+Connections {
     id: scroller
 
     property Flickable flickable
     readonly property real margin: 20
 
+    target: flickable ? flickable.Window.window : null
+    ignoreUnknownSignals: true
+
+    function onActiveFocusItemChanged() {
+        if (flickable && target)
+            reveal(target.activeFocusItem)
+    }
+
     function reveal(item) {
-        if (!flickable || !item || !flickable.visible)
+        if (!item || !flickable.visible)
             return
         const content = flickable.contentItem
         let ancestor = item.parent
@@ -29,12 +37,5 @@ QtObject {
             flickable.contentY = Math.max(minY, top - margin)
         else if (bottom + margin > flickable.contentY + flickable.height)
             flickable.contentY = Math.min(maxY, bottom + margin - flickable.height)
-    }
-
-    readonly property Connections watcher: Connections {
-        target: scroller.flickable ? scroller.flickable.Window.window : null
-        function onActiveFocusItemChanged() {
-            scroller.reveal(scroller.flickable.Window.window.activeFocusItem)
-        }
     }
 }

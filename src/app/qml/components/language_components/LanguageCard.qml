@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalo
+import "language_buttons.js" as LanguageButtons
 
 // One downloaded language on a section page: its QR code (a click opens the
 // share dialog), its names, and a button per audience that opens the listing
@@ -15,8 +16,8 @@ Rectangle {
     required property var language
     required property string section
 
-    readonly property bool showLearn: section !== "discover-islam" && Number(language.muslim) === 1
-    readonly property bool showDiscover: section !== "learn-islam" && Number(language.non_muslim) === 1
+    readonly property bool showLearn: LanguageButtons.offersLearn(section, language)
+    readonly property bool showDiscover: LanguageButtons.offersDiscover(section, language)
     readonly property string names: language.name_en + " - " + language.name_ar
     readonly property string shareLink: RouteHelper.buildRoute(language.abr)
 

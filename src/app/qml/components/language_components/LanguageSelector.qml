@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vexalo
+import "language_buttons.js" as LanguageButtons
 
 // The languages whose download has started, as cards under a search box; the
 // cards open the content listings.
@@ -16,15 +17,7 @@ Column {
     readonly property alias searchText: searchBox.text
     // The cards this section shows (a language with only the audience the
     // section hides shows none).
-    readonly property int shownCount: {
-        let count = 0
-        for (const row of languages) {
-            if ((section !== "discover-islam" && Number(row.muslim) === 1)
-                    || (section !== "learn-islam" && Number(row.non_muslim) === 1))
-                ++count
-        }
-        return count
-    }
+    readonly property int shownCount: languages.filter(row => LanguageButtons.showsCard(section, row)).length
 
     spacing: 20
 

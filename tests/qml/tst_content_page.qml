@@ -1,0 +1,291 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloTest
+
+TestCase {
+    id: testCase
+    name: "ContentPage"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 900
+
+    Component {
+        id: rootComponent
+        RootNavigator {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: stackComponent
+        SectionNavigator {
+            key: Navigators.homeNavigator
+            anchors.fill: parent
+            initialItem: Item { objectName: "listingPage" }
+        }
+    }
+    Component {
+        id: pageComponent
+        ContentShowScreen {}
+    }
+    // A store whose reads fail, as a broken database would.
+    Component {
+        id: failingStore
+        QtObject {
+            function getContentAuthors(id) { throw new Error("database is locked") }
+            function getContentAttachments(id, firstOnly) { throw new Error("database is locked") }
+        }
+    }
+
+    BrowsingFixture {
+        id: fixture
+    }
+
+    property RootNavigator rootNavigator: null
+    property StackView stack: null
+
+    function init() {
+        SettingsController.updateLocale("en")
+        TestDatabase.reset(5)
+        fixture.clearContents()
+        rootNavigator = createTemporaryObject(rootComponent, testCase)
+        stack = createTemporaryObject(stackComponent, testCase)
+        Navigators.currentNavigator = Navigators.homeNavigator
+        Clipboard.setText("")
+    }
+    function cleanup() {
+        Navigators.currentNavigator = null
+    }
+
+    // A content row as the listing hands it over, stored with its relations.
+    function row(type, overrides) {
+        const id = fixture.addContents(3, true, 1, "Title", type)[0]
+        const base = { id: id, content_source_id: 555, content_type: type, locale: "fr", language_abr: "fr",
+                       subject_category_name: "تعلم دينك", name: "Le titre", name_ar: "العنوان",
+                       description: "Court", description_ar: "وصف قصير", full_description: "Long texte",
+                       image: null }
+        for (const key in overrides)
+            base[key] = overrides[key]
+        return base
+    }
+
+    function open(content, showArabic, properties) {
+        const props = { content: content, showArabic: showArabic === true }
+        for (const key in properties)
+            props[key] = properties[key]
+        stack.push(pageComponent, props)
+        tryCompare(stack, "busy", false)
+        return stack.currentItem
+    }
+
+    function test_layout_by_type_data() {
+        return [
+            { tag: "books", type: "books", media: false, action: "Read Book" },
+            { tag: "articles", type: "articles", media: false, action: "Read Article" },
+            { tag: "apps", type: "apps", media: false, action: "Download" },
+            { tag: "unknown type", type: "podcasts", media: false, action: "" },
+            { tag: "videos", type: "videos", media: true, action: "Watch Video" },
+            { tag: "audios", type: "audios", media: true, action: "Listen to audio" },
+        ]
+    }
+
+    function test_layout_by_type(data) {
+        const content = row(data.type)
+        fixture.addAttachment(content.id, 1, data.media ? "MP4" : "PDF", "/storage/contents/1/a.bin")
+        const page = open(content)
+        compare(page.loading, false)
+        compare(findChild(page, "documentLayout") !== null, !data.media)
+        compare(findChild(page, "mediaLayout") !== null, data.media)
+        const header = findChild(page, "headerActions")
+        // The header offers the main action for documents only.
+        compare(header.visible, !data.media && data.action !== "")
+        if (data.media) {
+            const action = findChild(findChild(page, "mediaActions"), "contentActionButton")
+            verify(action.visible)
+            compare(action.text, data.action)
+            verify(findChild(page, "mediaQrCode"))
+            compare(findChild(page, "longTextBox"), null)
+            compare(findChild(page, "attachmentsBlock"), null)
+        } else {
+            if (data.action !== "")
+                compare(findChild(header, "contentActionButton").text, data.action)
+            verify(findChild(page, "documentQrCode"))
+            verify(findChild(page, "longTextBox").visible)
+        }
+    }
+
+    function test_language_toggle_switches_texts_and_link() {
+        const page = open(row("books"), true)
+        const toggle = findChild(page, "languageToggle")
+        verify(toggle.visible)
+        compare(page.viewAr, true)
+        compare(findChild(page, "contentTitle").text, "العنوان")
+        compare(findChild(page, "shortDescription").text, "وصف قصير")
+        compare(findChild(page, "longText").text, "وصف قصير")
+        compare(toggle.text, "Content in original language")
+        compare(page.shareLink, RouteHelper.domain + "/fr/discover-islam/555?desired_lang=ar")
+
+        mouseClick(toggle)
+        compare(page.viewAr, false)
+        compare(findChild(page, "contentTitle").text, "Le titre")
+        compare(findChild(page, "shortDescription").text, "Court")
+        compare(findChild(page, "longText").text, "Long texte")
+        compare(toggle.text, "Material in Arabic")
+        compare(page.shareLink, RouteHelper.domain + "/fr/discover-islam/555")
+        SettingsController.updateLocale("ar")
+        compare(toggle.text, "المادة باللغة العربية")
+    }
+
+    function test_arabic_content_has_no_toggle_data() {
+        return [
+            { tag: "own texts", showArabic: false, title: "Le titre" },
+            { tag: "opened in the Arabic view", showArabic: true, title: "العنوان" },
+        ]
+    }
+
+    function test_arabic_content_has_no_toggle(data) {
+        const page = open(row("books", { locale: "ar" }), data.showArabic)
+        verify(!findChild(page, "languageToggle").visible)
+        compare(findChild(page, "contentTitle").text, data.title)
+    }
+
+    function test_share_link_by_category_data() {
+        return [
+            { tag: "muslim category", category: "Tamrel للمسلمين", abr: "fr", link: "/fr/muslim-content/555" },
+            { tag: "other category", category: "تعلم دينك", abr: "fr", link: "/fr/discover-islam/555" },
+            { tag: "no language", category: "Tamrel للمسلمين", abr: null, link: "/muslim-content/555" },
+        ]
+    }
+
+    function test_share_link_by_category(data) {
+        const page = open(row("books", { subject_category_name: data.category, language_abr: data.abr }))
+        compare(page.shareLink, RouteHelper.domain + data.link)
+        compare(findChild(findChild(page, "documentQrCode"), "qrCodeItem").text, page.shareLink)
+        mouseClick(findChild(page, "documentShare"))
+        compare(rootNavigator.topDialog.link, page.shareLink)
+    }
+
+    function test_attachments_block() {
+        const content = row("books")
+        fixture.addAttachment(content.id, 2, "DOCX", "/storage/contents/1/notes.docx")
+        fixture.addAttachment(content.id, 1, "PDF", "/storage/contents/1/book.pdf")
+        fixture.addAttachment(content.id, 3, "MP3", null)
+        const page = open(content)
+        verify(findChild(page, "quickPdf").visible)
+        verify(findChild(page, "quickWord").visible)
+        compare(page.firstPdf.file, "/storage/contents/1/book.pdf")
+        compare(page.firstWord.file, "/storage/contents/1/notes.docx")
+        // Closed until the heading is pressed.
+        const list = findChild(page, "attachmentsList")
+        verify(!list.visible)
+        compare(findChild(page, "attachmentsChevron").glyph, "\uf107")
+        mouseClick(findChild(page, "attachmentsHeading"))
+        verify(list.visible)
+        compare(findChild(page, "attachmentsChevron").glyph, "\uf106")
+
+        const lines = []
+        const children = findChild(list, "attachmentLine").parent.children
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].objectName === "attachmentLine")
+                lines.push(children[i])
+        }
+        compare(lines.map(l => findChild(l, "attachmentName").text),
+                ["book.pdf", "notes.docx", "Not downloaded yet"])
+        compare(lines.map(l => findChild(l, "attachmentView").visible), [true, false, true])
+        compare(lines.map(l => findChild(l, "attachmentDownload").visible), [true, true, true])
+
+        mouseClick(findChild(page, "attachmentsHeading"))
+        verify(!list.visible)
+    }
+
+    function test_quick_icons_only_for_their_kinds() {
+        const content = row("books")
+        fixture.addAttachment(content.id, 1, "PDF", "/storage/contents/1/book.pdf")
+        const page = open(content)
+        verify(findChild(page, "quickPdf").visible)
+        verify(!findChild(page, "quickWord").visible)
+    }
+
+    function test_no_attachments_leave_out_the_actions_data() {
+        return [
+            { tag: "document", type: "books" },
+            { tag: "media", type: "videos" },
+        ]
+    }
+
+    function test_no_attachments_leave_out_the_actions(data) {
+        const page = open(row(data.type))
+        verify(!findChild(page, "headerActions").visible)
+        if (data.type === "books")
+            verify(!findChild(page, "attachmentsBlock").visible)
+        else
+            verify(!findChild(page, "mediaActions").visible)
+    }
+
+    function test_copy_button_copies_the_long_text_data() {
+        return [
+            { tag: "own language", showArabic: false, overrides: {}, copied: "Long texte" },
+            { tag: "Arabic view", showArabic: true, overrides: {}, copied: "وصف قصير" },
+            { tag: "Arabic view without an Arabic text", showArabic: true,
+              overrides: { description_ar: null }, copied: "" },
+        ]
+    }
+
+    function test_copy_button_copies_the_long_text(data) {
+        Clipboard.setText("before")
+        const page = open(row("books", data.overrides), data.showArabic)
+        const button = findChild(page, "copyLongText")
+        verify(button.Accessible.name.length > 0)
+        mouseClick(button)
+        compare(Clipboard.text(), data.copied)
+        const tip = findChild(page, "copiedToolTip")
+        tryCompare(tip, "visible", true)
+        compare(tip.text, "copied!")
+    }
+
+    function test_authors_data() {
+        return [
+            { tag: "two authors", authors: ["Maryam Benali", "Yusuf Karim"], shown: "Maryam Benali" },
+            { tag: "no author", authors: [], shown: "" },
+        ]
+    }
+
+    function test_authors(data) {
+        for (const type of ["books", "audios"]) {
+            const content = row(type)
+            for (let i = 0; i < data.authors.length; ++i)
+                fixture.addAuthor(content.id, content.id * 10 + i, data.authors[i])
+            const page = open(content)
+            const line = findChild(page, "preparation")
+            compare(line.visible, data.authors.length > 0, type)
+            compare(findChild(line, "authorName").text, data.shown)
+            stack.pop(null, StackView.Immediate)
+        }
+    }
+
+    function test_failed_load_keeps_the_loading_view_and_the_back_arrow() {
+        const page = open(row("books"), false, { store: createTemporaryObject(failingStore, testCase) })
+        compare(page.loading, true)
+        verify(!findChild(page, "contentFlickable").visible)
+        mouseClick(findChild(page, "contentBackArrow"))
+        tryCompare(stack, "depth", 1)
+    }
+
+    function test_back_arrow_and_keys_return_to_the_listing_data() {
+        return [
+            { tag: "arrow", go: (page) => mouseClick(findChild(page, "contentBackArrow")) },
+            { tag: "escape", go: (page) => keyClick(Qt.Key_Escape) },
+            { tag: "alt+left", go: (page) => keyClick(Qt.Key_Left, Qt.AltModifier) },
+        ]
+    }
+
+    function test_back_arrow_and_keys_return_to_the_listing(data) {
+        const page = open(row("books"))
+        page.forceActiveFocus()
+        data.go(page)
+        tryCompare(stack, "depth", 1)
+        compare(stack.currentItem.objectName, "listingPage")
+    }
+}
