@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "constants/config.h"
+#include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char* argv[]) {
   }
 
   vexalo::fonts::registerApplicationFonts();
+  vexalo::KeyboardActivation::install(app);
   QQuickStyle::setStyle(QStringLiteral("Universal"));
   vexalo::settingsController().loadSettings();
 

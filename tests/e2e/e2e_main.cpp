@@ -22,6 +22,7 @@
 #include "bridges/engine_bridge.h"
 #include "constants/config.h"
 #include "database/scheduler.h"
+#include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
 #include "theme/fonts.h"
@@ -114,6 +115,7 @@ class Setup : public QObject {
     vexalo::Scheduler::setWait(std::chrono::seconds(1));
 
     vexalo::fonts::registerApplicationFonts();
+    vexalo::KeyboardActivation::install(*QCoreApplication::instance());
     QQuickStyle::setStyle(QStringLiteral("Universal"));
     auto store = std::make_unique<QSettings>(
         preferences_.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);

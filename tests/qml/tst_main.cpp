@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
 #include "test_files.h"
@@ -27,6 +28,7 @@ class Setup : public QObject {
  public slots:
   void applicationAvailable() {
     vexalo::fonts::registerApplicationFonts();
+    vexalo::KeyboardActivation::install(*QCoreApplication::instance());
     QQuickStyle::setStyle(QStringLiteral("Universal"));
     auto store = std::make_unique<QSettings>(
         preferences_.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);

@@ -488,6 +488,7 @@ Page {
         Item { Layout.preferredHeight: 10 }
         AbstractButton {
             id: attachmentsHeading
+            Accessible.onPressAction: clicked()
             objectName: "attachmentsHeading"
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button

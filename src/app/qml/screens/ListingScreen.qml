@@ -176,6 +176,7 @@ Page {
                     height: layoutSwitch.implicitHeight
                     ToolButton {
                         id: layoutSwitch
+                        Accessible.onPressAction: clicked()
                         objectName: "layoutSwitch"
                         anchors.right: parent.right
                         implicitWidth: 40

@@ -112,6 +112,7 @@ Item {
 
                 Button {
                     id: languageButton
+                    Accessible.onPressAction: clicked()
                     objectName: "languageDropDown"
                     Accessible.name: L10n.text("Language of the program: ", "لغة البرنامج: ")
                                      + String(screen.controller.locale).toUpperCase()
@@ -152,12 +153,14 @@ Item {
                         y: languageButton.height
 
                         MenuItem {
+                            Accessible.onPressAction: clicked()
                             objectName: "englishItem"
                             text: L10n.text("English", "إنجليزي")
                             font: screen.theme.typography.body
                             onTriggered: screen.controller.updateLocale("en")
                         }
                         MenuItem {
+                            Accessible.onPressAction: clicked()
                             objectName: "arabicItem"
                             text: L10n.text("Arabic", "عربي")
                             font: screen.theme.typography.body
@@ -349,6 +352,7 @@ Item {
 
     RoundButton {
         id: refreshButton
+        Accessible.onPressAction: clicked()
         objectName: "refreshButton"
         Accessible.name: L10n.text("Refresh", "تحديث")
         visible: !screen.loading

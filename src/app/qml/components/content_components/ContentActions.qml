@@ -51,6 +51,7 @@ Item {
 
     Button {
         id: button
+        Accessible.onPressAction: clicked()
         objectName: "contentActionButton"
         anchors.fill: parent
         visible: actions.shown

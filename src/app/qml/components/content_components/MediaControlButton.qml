@@ -7,6 +7,7 @@ import Vexalo
 // the tooltip adds the key that does the same, as desktop players show it.
 AbstractButton {
     id: button
+    Accessible.onPressAction: clicked()
 
     property string glyph
     property string label

@@ -7,6 +7,7 @@ import Vexalo
 // reader says and what the tooltip shows, so every button has both.
 ToolButton {
     id: button
+    Accessible.onPressAction: clicked()
 
     property string glyph
     property string name

@@ -9,6 +9,7 @@ import Vexalo
 // the media page's black box.
 AbstractButton {
     id: arrow
+    Accessible.onPressAction: clicked()
 
     property color color: "black"
     // Escape goes back too, unless the page has a use of its own for it at

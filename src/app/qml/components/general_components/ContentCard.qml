@@ -10,6 +10,8 @@ import Vexalo
 // ItemVerticalCard are its two arrangements.
 AbstractButton {
     id: card
+    objectName: "contentCard"
+    Accessible.onPressAction: clicked()
 
     // One row of the listing's query.
     property var content

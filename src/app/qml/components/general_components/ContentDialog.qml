@@ -70,6 +70,7 @@ Dialog {
 
             Button {
                 id: cancel
+                Accessible.onPressAction: clicked()
                 objectName: "cancelButton"
                 visible: dialog.cancelButton
                 Layout.fillWidth: true

@@ -17,6 +17,7 @@ ColumnLayout {
 
     ItemDelegate {
         id: headerButton
+        Accessible.onPressAction: clicked()
         objectName: "expanderHeader"
         Layout.fillWidth: true
         padding: 8

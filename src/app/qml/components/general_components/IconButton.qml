@@ -7,6 +7,7 @@ import Vexalo
 //   IconButton { iconName: "share.svg"; Accessible.name: L10n.text("Share", "مشاركة") }
 ToolButton {
     id: button
+    Accessible.onPressAction: clicked()
 
     property string iconName
     property int iconSize: 22

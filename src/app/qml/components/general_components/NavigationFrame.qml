@@ -69,6 +69,7 @@ Item {
 
                     AbstractButton {
                         id: menuButton
+                        Accessible.onPressAction: clicked()
                         objectName: "minimalMenuButton"
                         Accessible.name: L10n.text("Menu", "القائمة")
                         Layout.preferredWidth: frame.compactPaneWidth

@@ -132,6 +132,7 @@ Dialog {
 
                 ToolButton {
                     id: copyButton
+                    Accessible.onPressAction: clicked()
                     objectName: "qrDialogCopy"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -180,6 +181,7 @@ Dialog {
     // Over the top end corner of the dialog.
     ToolButton {
         id: closeButton
+        Accessible.onPressAction: clicked()
         objectName: "qrDialogClose"
         parent: dialog.contentItem
         anchors.top: parent.top

@@ -7,6 +7,7 @@ import Vexalo
 // away by itself, or when taken; `accepted` tells the page to jump.
 AbstractButton {
     id: chip
+    Accessible.onPressAction: clicked()
 
     // How long the offer stays, in milliseconds.
     property int duration: 6000

@@ -13,6 +13,7 @@ Column {
 
     AbstractButton {
         id: codeButton
+        Accessible.onPressAction: clicked()
         objectName: "shareBoxCode"
         anchors.horizontalCenter: parent.horizontalCenter
         implicitWidth: 200 + 2
@@ -44,6 +45,7 @@ Column {
 
     Button {
         id: copyButton
+        Accessible.onPressAction: clicked()
         objectName: "shareBoxCopy"
         anchors.horizontalCenter: parent.horizontalCenter
         text: L10n.text("Copy Link", "نسخ الرابط")

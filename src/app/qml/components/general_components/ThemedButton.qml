@@ -29,6 +29,11 @@ Button {
     bottomPadding: themed ? buttonStyle.verticalPadding : 4
     font: themed ? buttonStyle.font : undefined
 
+    // Screen readers: the text is the name, and their press action clicks
+    // (the kit's buttons leave it unanswered).
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     icon.width: 20
     icon.height: 20
     icon.color: foregroundColor

@@ -51,6 +51,7 @@ Rectangle {
 
         AbstractButton {
             id: codeButton
+            Accessible.onPressAction: clicked()
             objectName: "languageQrCode"
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 170
