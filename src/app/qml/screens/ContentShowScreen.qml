@@ -382,6 +382,7 @@ Page {
                             attachment: screen.firstAttachment
                             showIcon: true
                             buttonColor: "#24FFFFFF"
+                            textColor: "white"
                         }
                         Item { Layout.fillWidth: true }
                         ShareIconButton {

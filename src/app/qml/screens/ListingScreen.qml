@@ -122,19 +122,23 @@ Page {
 
         model: contentItems
 
-        delegate: Loader {
+        // A cell holds its card with 10 around it; the cards of a layout all
+        // have the same height (their titles keep two lines' room).
+        delegate: Item {
             id: cell
             required property var content
             required property int index
+            readonly property alias item: cardLoader.item
             width: grid.cellWidth
             height: grid.cellHeight
-            sourceComponent: grid.pictureAbove ? verticalCard : horizontalCard
-            // The cards of a layout all have the same height (their titles
-            // take two lines' room), that of the cells less their spacing.
-            onLoaded: {
-                item.x = 10
-                item.y = 10
-                item.width = Qt.binding(() => cell.width - 20)
+
+            Loader {
+                id: cardLoader
+                x: 10
+                y: 10
+                width: parent.width - 20
+                height: parent.height - 20
+                sourceComponent: grid.pictureAbove ? verticalCard : horizontalCard
             }
 
             Component {

@@ -18,6 +18,9 @@ Item {
     property bool showIcon: false
     // The button's background; the kit's own when not given.
     property var buttonColor
+    // The title's and icon's colour; the kit's button text colour when not
+    // given (the media panel writes white on its green).
+    property var textColor
 
     // {title, icon} of the content's type in the UI language, or null when
     // the type has no action. Recomputed whenever the content or the UI
@@ -45,6 +48,9 @@ Item {
         }
     }
 
+    readonly property color shownTextColor: textColor !== undefined && textColor !== null
+                                            ? textColor : button.palette.buttonText
+
     implicitWidth: shown ? button.implicitWidth : 0
     implicitHeight: shown ? button.implicitHeight : 0
     visible: shown
@@ -71,13 +77,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: actions.showIcon && !!actions.actionsData && !!actions.actionsData.icon
                 icon: actions.actionsData && actions.actionsData.icon ? actions.actionsData.icon : ""
-                color: button.palette.buttonText
+                color: actions.shownTextColor
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 font: button.font
-                color: button.palette.buttonText
+                color: actions.shownTextColor
             }
         }
 

@@ -89,12 +89,17 @@ Rectangle {
             font: AppTheme.current.typography.bodyStrong
         }
 
+        // Side by side when they fit, else one above the other; centred.
         Flow {
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: column.width
+            Layout.preferredWidth: Math.min(column.width, buttonsWidth)
+            readonly property real buttonsWidth: (card.showLearn ? learnButton.implicitWidth : 0)
+                                                 + (card.showDiscover ? discoverButton.implicitWidth : 0)
+                                                 + (card.showLearn && card.showDiscover ? spacing : 0)
             spacing: 8
 
             DefaultButton {
+                id: learnButton
                 objectName: "learnButton"
                 visible: card.showLearn
                 text: L10n.text("Muslim", "مسلم") + " (" + card.language.muslim_slang + ")"
@@ -105,6 +110,7 @@ Rectangle {
                 onClicked: card.openListing(true)
             }
             OutlinedButton {
+                id: discoverButton
                 objectName: "discoverButton"
                 visible: card.showDiscover
                 text: L10n.text("Non-Muslim", "تعرف على الإسلام") + " (" + card.language.non_muslim_slang + ")"

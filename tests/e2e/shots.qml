@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloTest
+
+// Pictures of the browsing screens for people to look at, at two window sizes
+// and in both UI languages, after "Full Version" has downloaded the sample
+// corpus; not a test of its own (the name leaves it out of the normal run):
+//   VEXALO_SHOTS_DIR=/tmp/shots VEXALO_MPV_OPTIONS=ao=null \
+//     xvfb-run -a -s "-screen 0 1920x1080x24" e2e_tests -input tests/e2e/shots.qml
+TestCase {
+    id: testCase
+    name: "BrowsingShots"
+    when: windowShown
+
+    Component {
+        id: appComponent
+        MyApp {}
+    }
+
+    function toArray(list) {
+        const array = []
+        for (let i = 0; i < list.length; ++i)
+            array.push(list[i])
+        return array
+    }
+    function shoot(app, name) {
+        wait(300)
+        EndToEnd.shoot(app, name)
+    }
+    function paneItem(core, index) {
+        return findChild(findChild(core, "navigationPane"), "paneItem" + index)
+    }
+    function sectionCard(stack, abr) {
+        const flow = findChild(stack.currentItem, "languageFlow")
+        return toArray(flow.children).find(c => c.language !== undefined && c.language.abr === abr) || null
+    }
+    function listingCard(listing, type) {
+        const grid = findChild(listing, "listingGrid")
+        const cells = grid.contentItem.children
+        for (let i = 0; i < cells.length; ++i) {
+            if (cells[i].item && cells[i].item.content && cells[i].item.content.content_type === type)
+                return cells[i].item
+        }
+        return null
+    }
+    function settle(stack) {
+        tryCompare(stack, "busy", false)
+        if (stack.currentItem.loading !== undefined)
+            tryCompare(stack.currentItem, "loading", false)
+    }
+
+    function test_browsing_pictures() {
+        const app = createTemporaryObject(appComponent, testCase)
+        app.requestActivate()
+        const core = findChild(app.contentItem, "coreScreen")
+        tryVerify(() => Navigators.rootNavigator && Navigators.rootNavigator.topDialog !== null, 30000)
+        const welcome = Navigators.rootNavigator.topDialog
+        tryCompare(welcome, "opened", true)
+        const buttons = toArray(findChild(welcome.footer, "dialogButtons").children)
+        mouseClick(buttons.find(b => b.visible && b.text === "Full Version"))
+        tryCompare(core, "state", "Ready")
+        tryVerify(() => Number(TestDatabase.rows("SELECT COUNT(*) AS n FROM sync_operations WHERE is_completed = 0")[0].n) === 0,
+                  170000, "every download completes")
+        tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000)
+
+        for (const size of [[1280, 800], [1920, 1080]]) {
+            app.width = size[0]
+            app.height = size[1]
+            for (const locale of ["en", "ar"]) {
+                SettingsController.updateLocale(locale)
+                const tag = size[0] + "_" + locale
+                for (const section of [0, 1, 2]) {
+                    mouseClick(paneItem(core, section))
+                    shoot(app, "section" + section + "_" + tag)
+                }
+                const stack = Navigators.learnIslamNavigator.navigator
+                const french = findChild(sectionCard(stack, "fr"), "learnButton")
+                french.forceActiveFocus()
+                wait(50)
+                mouseClick(french)
+                settle(stack)
+                const listing = stack.currentItem
+                shoot(app, "listing_" + tag)
+                findChild(listing, "listingGrid").contentY += 450
+                shoot(app, "listing_cards_" + tag)
+                findChild(listing, "listingGrid").positionViewAtBeginning()
+                mouseClick(findChild(listing, "arabicSwitch"))
+                mouseClick(findChild(listing, "layoutSwitch"))
+                shoot(app, "listing_list_arabic_view_" + tag)
+                mouseClick(findChild(listing, "arabicSwitch"))
+                mouseClick(findChild(listing, "layoutSwitch"))
+
+                for (const type of ["books", "videos"]) {
+                    const card = listingCard(listing, type)
+                    card.forceActiveFocus()
+                    wait(50)
+                    mouseClick(card, 30, 30)
+                    settle(stack)
+                    const page = stack.currentItem
+                    if (type === "books")
+                        mouseClick(findChild(page, "attachmentsHeading"))
+                    shoot(app, "content_" + type + "_" + tag)
+                    if (type === "books") {
+                        mouseClick(findChild(page, "documentShare"))
+                        tryCompare(Navigators.rootNavigator.topDialog, "opened", true)
+                        shoot(app, "qr_dialog_" + tag)
+                        Navigators.rootNavigator.pop()
+                    }
+                    mouseClick(findChild(page, "contentBackArrow"))
+                    settle(stack)
+                }
+                mouseClick(findChild(listing, "listingBackArrow"))
+                settle(stack)
+            }
+        }
+        SettingsController.updateLocale("en")
+    }
+}
