@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,16 @@ ApplicationWindow {
     NavigatorKey {
         id: key
         navigator: stack
+    }
+    // Something always moving, so that the window asks for a frame every
+    // vsync: a gap between frames is then time the window could not draw,
+    // never time it had nothing to draw.
+    Rectangle {
+        width: 4
+        height: 4
+        color: "#0A8270"
+        z: 100
+        NumberAnimation on x { from: 0; to: 40; duration: 1000; loops: Animation.Infinite }
     }
     Component {
         id: listingPage
@@ -102,6 +113,19 @@ ApplicationWindow {
         for (let i = 0; i < cells.length; ++i) {
             if (cells[i].index === index && cells[i].item)
                 return true
+        }
+        return false
+    }
+    // Whether the card of row `index` shows its cover, decoded.
+    function coverShown(listing, index) {
+        const view = findIn(listing, "listingGrid")
+        const cells = view.contentItem.children
+        for (let i = 0; i < cells.length; ++i) {
+            if (cells[i].index === index && cells[i].item) {
+                const image = findIn(cells[i].item, "cardImage")
+                return image !== null && image.status === Image.Ready
+                       && image.source.toString().indexOf("cover.jpg") >= 0
+            }
         }
         return false
     }
@@ -153,11 +177,30 @@ class Window {
   explicit Window(QObject* host) : host_(host), window_(qobject_cast<QQuickWindow*>(host)) {
     QObject::connect(window_, &QQuickWindow::frameSwapped, [this] {
       const qint64 now = clock_.nsecsElapsed();
-      if (lastSwap_ >= 0) longestGapNs_ = std::max(longestGapNs_, now - lastSwap_);
+      if (lastSwap_ >= 0) {
+        const qint64 gap = now - lastSwap_;
+        longestGapNs_ = std::max(longestGapNs_, gap);
+        qint64& phaseLongest = phaseGapsNs_[phase_];
+        phaseLongest = std::max(phaseLongest, gap);
+      }
       lastSwap_ = now;
       ++swaps_;
     });
     clock_.start();
+    // A tick every 2 ms: how late it comes is how long the UI thread was
+    // held by work of its own (the frames themselves are drawn by the
+    // render thread).
+    ticker_.setInterval(2);
+    ticker_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      if (lastTick_ >= 0) {
+        qint64& phaseLongest = phaseStallsNs_[phase_];
+        phaseLongest = std::max(phaseLongest, now - lastTick_);
+      }
+      lastTick_ = now;
+    });
+    ticker_.start();
   }
 
   QVariant call(const char* method, const QVariant& a = {}, const QVariant& b = {}) {
@@ -188,6 +231,22 @@ class Window {
     lastSwap_ = -1;
     longestGapNs_ = 0;
     swaps_ = 0;
+    phaseGapsNs_.clear();
+    phaseStallsNs_.clear();
+    lastTick_ = -1;
+  }
+  // What the user is doing, for the longest gap of each.
+  void setPhase(const char* phase) { phase_ = phase; }
+  std::string phaseGaps() const { return describe(phaseGapsNs_); }
+  std::string phaseStalls() const { return describe(phaseStallsNs_); }
+  static std::string describe(const std::map<std::string, qint64>& byPhase) {
+    std::string text;
+    for (const auto& [phase, gap] : byPhase) {
+      char part[96];
+      std::snprintf(part, sizeof part, "%s%s %.1f ms", text.empty() ? "" : ", ", phase.c_str(), gap / 1e6);
+      text += part;
+    }
+    return text;
   }
   double longestGapMs() const { return longestGapNs_ / 1e6; }
   qint64 frames() const { return swaps_; }
@@ -199,6 +258,11 @@ class Window {
   qint64 lastSwap_ = -1;
   qint64 longestGapNs_ = 0;
   qint64 swaps_ = 0;
+  std::string phase_ = "idle";
+  std::map<std::string, qint64> phaseGapsNs_;
+  QTimer ticker_;
+  qint64 lastTick_ = -1;
+  std::map<std::string, qint64> phaseStallsNs_;
 };
 
 QObject* listingOf(const QVariant& value) {
@@ -283,6 +347,8 @@ int runStore(Window& window, const QString& dataDir, int runs) {
   settle(500);
 
   std::vector<double> pushes, more1, more10, more50, search1, search2;
+  // The part of a press spent in the page's query and the new rows.
+  std::map<int, std::vector<double>> moreCalls;
   for (int run = 0; run <= runs; ++run) {
     QElapsedTimer clock;
     clock.start();
@@ -296,6 +362,8 @@ int runStore(Window& window, const QString& dataDir, int runs) {
       const int before = itemCount(listing);
       clock.restart();
       QMetaObject::invokeMethod(listing, "more");
+      const double call = clock.nsecsElapsed() / 1e6;
+      if (run > 0 && (press == 1 || press == 10 || press == 50)) moreCalls[press].push_back(call);
       window.call("showEnd", QVariant::fromValue(listing));
       const double more = window.untilPainted(clock, [&] {
         return itemCount(listing) == before + 20 &&
@@ -329,6 +397,10 @@ int runStore(Window& window, const QString& dataDir, int runs) {
   report("\"More\" to 20 more cards painted, press 1", more1);
   report("\"More\" to 20 more cards painted, press 10", more10);
   report("\"More\" to 20 more cards painted, press 50", more50);
+  for (const auto& [press, calls] : moreCalls) {
+    std::printf("  of which the query and the new rows, press %2d: median %.2f ms\n", press,
+                median(calls));
+  }
   report("first search character to its cards painted", search1);
   report("second search character to its cards painted", search2);
 
@@ -346,17 +418,20 @@ int runStore(Window& window, const QString& dataDir, int runs) {
     settle(5);
   }
   const int loaded = itemCount(listing);
-  for (int index = 0; index < loaded; index += 4) {
+  int covers = 0;
+  for (int index = 0; index < loaded; ++index) {
     window.call("showIndex", QVariant::fromValue(listing), index);
     waitFor([&] { return window.call("cardBuilt", QVariant::fromValue(listing), index).toBool(); }, 5000);
-    settle(15);
+    // Rows with a stored cover show it once it is decoded.
+    waitFor([&] { return window.call("coverShown", QVariant::fromValue(listing), index).toBool(); }, 300);
+    if (window.call("coverShown", QVariant::fromValue(listing), index).toBool()) ++covers;
     peak = std::max(peak, residentKiB());
   }
   settle(1000);
   peak = std::max(peak, residentKiB());
-  std::printf("memory: listing opened %.1f MB; with %d cards loaded and shown, peak %.1f MB "
-              "(+%.1f MB)\n",
-              opened / 1024.0, loaded, peak / 1024.0, (peak - opened) / 1024.0);
+  std::printf("memory: listing opened %.1f MB; with %d cards loaded and each shown (%d of them "
+              "with a 1200x1800 cover), peak %.1f MB (+%.1f MB)\n",
+              opened / 1024.0, loaded, covers, peak / 1024.0, (peak - opened) / 1024.0);
   window.call("popAll");
   return 0;
 }
@@ -382,33 +457,53 @@ int runDownload(Window& window, const QString& serverBase) {
   if (!waitFor([&]() -> bool { return stored() >= 200; }, 60000)) fail(QStringLiteral("the download did not start"));
 
   // The user pages the listing while the engine stores the rest: open it,
-  // press "More" and look at the new cards, search, and open it again.
-  window.resetGaps();
-  QElapsedTimer clock;
-  clock.start();
-  int listings = 0, presses = 0;
-  const auto startStored = stored();
-  while (clock.elapsed() < 30000) {
-    QObject* listing = listingOf(window.call("push", languageId, QStringLiteral("en")));
-    ++listings;
-    waitFor([&] { return !listing->property("loading").toBool(); }, 5000);
-    for (int press = 0; press < 15 && !listing->property("lastPage").toBool(); ++press) {
-      QMetaObject::invokeMethod(listing, "more");
-      window.call("showEnd", QVariant::fromValue(listing));
-      ++presses;
+  // press "More" and look at the new cards, search, and close it again.
+  auto page = [&](int seconds) {
+    double longestMoreCall = 0;
+    window.resetGaps();
+    QElapsedTimer clock;
+    clock.start();
+    int listings = 0, presses = 0;
+    while (clock.elapsed() < seconds * 1000) {
+      window.setPhase("opening a listing");
+      QObject* listing = listingOf(window.call("push", languageId, QStringLiteral("en")));
+      ++listings;
+      waitFor([&] { return !listing->property("loading").toBool(); }, 5000);
+      settle(400);
+      window.setPhase("paging");
+      for (int press = 0; press < 15 && !listing->property("lastPage").toBool(); ++press) {
+        QElapsedTimer call;
+        call.start();
+        QMetaObject::invokeMethod(listing, "more");
+        longestMoreCall = std::max(longestMoreCall, call.nsecsElapsed() / 1e6);
+        window.call("showEnd", QVariant::fromValue(listing));
+        ++presses;
+        settle(60);
+      }
+      window.setPhase("searching");
+      window.call("type", QVariant::fromValue(listing), QStringLiteral("a"));
+      settle(60);
+      window.setPhase("closing the listing");
+      window.call("popAll");
       settle(60);
     }
-    window.call("type", QVariant::fromValue(listing), QStringLiteral("a"));
-    settle(60);
-    window.call("popAll");
-    settle(60);
-  }
-  const auto endStored = stored();
-  std::printf("download: %lld contents stored during the 30 s of paging (%lld in all); "
-              "%d listings opened, %d \"More\" presses; %lld frames, longest gap between "
-              "two frames %.1f ms\n",
-              static_cast<long long>(endStored - startStored), static_cast<long long>(endStored),
-              listings, presses, static_cast<long long>(window.frames()), window.longestGapMs());
+    std::printf("  %d listings opened, %d \"More\" presses; %lld frames, longest gap between two "
+                "frames %.1f ms\n  longest gap while %s\n",
+                listings, presses, static_cast<long long>(window.frames()), window.longestGapMs(),
+                window.phaseGaps().c_str());
+    std::printf("  longest \"More\" call (the page's query and its new rows) %.1f ms\n", longestMoreCall);
+    std::printf("  longest hold of the UI thread while %s\n", window.phaseStalls().c_str());
+  };
+  const long long startStored = stored();
+  std::printf("download: paging for 20 s while the engine stores contents\n");
+  page(20);
+  std::printf("  %lld contents stored meanwhile\n", stored() - startStored);
+  // The same paging once the download is over, on the same store.
+  if (!waitFor([&]() -> bool { return stored() >= 20000; }, 120000))
+    fail(QStringLiteral("the download did not finish"));
+  settle(3000);
+  std::printf("after the download: the same paging for 20 s\n");
+  page(20);
   engine.shutdown();
   return 0;
 }

@@ -65,9 +65,13 @@ TestCase {
     function listingPage() {
         fixture.addContents(3, true, 9, "Book")
         fixture.addAttachment(1, 1, "PDF", "/storage/contents/1/book.pdf")
-        return pushed(listingComponent, { title: "Learn your religion", sharePage: "muslims",
-                                          language: { id: 3, abr: "fr", name_ar: "الفرنسية" },
-                                          audience: ContentTypes.Muslim })
+        const page = pushed(listingComponent, { title: "Learn your religion", sharePage: "muslims",
+                                                language: { id: 3, abr: "fr", name_ar: "الفرنسية" },
+                                                audience: ContentTypes.Muslim })
+        // The cards are built between frames.
+        tryVerify(() => findChild(page, "contentCard") !== null, 5000, "the first card")
+        tryVerify(() => findChild(findChild(page, "contentCard"), "contentActionButton").visible, 5000)
+        return page
     }
     function contentPage() {
         const id = fixture.addContents(3, true, 1, "Book")[0]

@@ -55,6 +55,8 @@ TestCase {
         tryCompare(stack, "busy", false)
         const listing = stack.currentItem
         compare(listing.loading, false)
+        // The cards are built between frames.
+        tryVerify(() => shownCards(listing).length === Math.min(listing.items.count, 7), 5000, "the first cards")
         return listing
     }
     Component {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Vexalo
 
 // The downloaded contents of one language for one audience: seven cards at
@@ -30,6 +29,11 @@ Page {
     readonly property bool lastPage: contentItems.lastPage
     property string searchText: ""
 
+    // How many rows the first page holds.
+    readonly property int firstPageSize: 7
+    // Set once the listing is open: from then on a search builds its first
+    // cards at once (see the grid's cells).
+    property bool searchBuildsAtOnce: false
     readonly property bool arabicView: viewAr === true
     readonly property bool offersArabicView: !!language && language.abr !== "ar"
     readonly property string shareLink: !language ? ""
@@ -59,6 +63,7 @@ Page {
         logString("Data fetched setting to false")
         viewAr = showArabic
         loading = false
+        searchBuildsAtOnce = true
     }
 
     // Requests page `pageNumber` and appends it, or with `reset` starts over
@@ -114,7 +119,7 @@ Page {
         readonly property real flowWidth: columns * cellWidth
 
         cellWidth: (pictureAbove ? 350 : 500) + 20
-        cellHeight: (pictureAbove ? verticalProbe.implicitHeight : horizontalProbe.implicitHeight) + 20
+        cellHeight: (cardProbe.item ? cardProbe.item.implicitHeight : 0) + 20
         // The columns are centred on the page.
         leftMargin: (width - flowWidth) / 2
         rightMargin: leftMargin
@@ -132,13 +137,26 @@ Page {
             width: grid.cellWidth
             height: grid.cellHeight
 
+            // Cards are built a little at a time between frames, so opening,
+            // paging and scrolling never hold a frame back; only a search
+            // builds its first page at once, to show it in its first frame.
+            // Decided once per cell: turning a loader synchronous would
+            // finish its card on the spot.
+            property bool buildAtOnce: false
+            property bool decided: false
+            Component.onCompleted: {
+                buildAtOnce = screen.searchBuildsAtOnce && index < screen.firstPageSize
+                decided = true
+            }
+
             Loader {
                 id: cardLoader
+                asynchronous: !cell.buildAtOnce
                 x: 10
                 y: 10
                 width: parent.width - 20
                 height: parent.height - 20
-                sourceComponent: grid.pictureAbove ? verticalCard : horizontalCard
+                sourceComponent: !cell.decided ? null : grid.pictureAbove ? verticalCard : horizontalCard
             }
 
             Component {
@@ -278,16 +296,20 @@ Page {
         }
     }
 
-    // Cards without content, measured for the height of the grid's cells.
-    ItemVerticalCard {
-        id: verticalProbe
+    // A card of the current layout without content, measured for the height
+    // of the grid's cells.
+    Loader {
+        id: cardProbe
         visible: false
-        width: 350
-    }
-    ItemHorizontalCard {
-        id: horizontalProbe
-        visible: false
-        width: 500
+        sourceComponent: grid.pictureAbove ? verticalProbe : horizontalProbe
+        Component {
+            id: verticalProbe
+            ItemVerticalCard { width: 350 }
+        }
+        Component {
+            id: horizontalProbe
+            ItemHorizontalCard { width: 500 }
+        }
     }
 
     BackArrow {
@@ -303,33 +325,26 @@ Page {
 
         implicitHeight: bannerRow.implicitHeight + 40
 
-        Shape {
+        // The diagonal gradient, from the green at the top start corner,
+        // where the title stands, to white at the bottom end corner: a
+        // gradient across the box under a wash of white that thickens toward
+        // the bottom. Two rounded rectangles, drawn without an offscreen
+        // layer, so opening a listing costs the renderer nothing extra.
+        Rectangle {
             anchors.fill: parent
-            layer.enabled: true
-            layer.samples: 4
-            ShapePath {
-                readonly property real r: 20
-                strokeWidth: -1
-                // From the green at the top start corner, where the title
-                // stands, to white at the bottom end corner.
-                fillGradient: LinearGradient {
-                    x1: L10n.isRightToLeft ? banner.width : 0
-                    y1: 0
-                    x2: L10n.isRightToLeft ? 0 : banner.width
-                    y2: banner.height
-                    GradientStop { position: 0; color: "#0C9883" }
-                    GradientStop { position: 1; color: "white" }
-                }
-                startX: r
-                startY: 0
-                PathLine { x: banner.width - 20; y: 0 }
-                PathArc { x: banner.width; y: 20; radiusX: 20; radiusY: 20 }
-                PathLine { x: banner.width; y: banner.height - 20 }
-                PathArc { x: banner.width - 20; y: banner.height; radiusX: 20; radiusY: 20 }
-                PathLine { x: 20; y: banner.height }
-                PathArc { x: 0; y: banner.height - 20; radiusX: 20; radiusY: 20 }
-                PathLine { x: 0; y: 20 }
-                PathArc { x: 20; y: 0; radiusX: 20; radiusY: 20 }
+            radius: 20
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: L10n.isRightToLeft ? "white" : "#0C9883" }
+                GradientStop { position: 1; color: L10n.isRightToLeft ? "#0C9883" : "white" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#000C9883" }
+                GradientStop { position: 1; color: "#99FFFFFF" }
             }
         }
 
