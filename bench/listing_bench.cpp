@@ -42,10 +42,15 @@
 #include "settings/settings_controller.h"
 #include "store_data.h"
 #include "theme/fonts.h"
+#include "window_bench_support.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 
 namespace {
+
+using vexalo::bench::fail;
+using vexalo::bench::median;
+using vexalo::bench::waitFor;
 
 // A section stack in a window, as the program has, and what the bench asks
 // of the listing.
@@ -141,29 +146,6 @@ ApplicationWindow {
     Component.onCompleted: Navigators.currentNavigator = key
 }
 )";
-
-[[noreturn]] void fail(const QString& message) {
-  std::fprintf(stderr, "listing_bench: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::AllEvents);
-  }
-  return true;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 long residentKiB() {
   std::ifstream status("/proc/self/status");

@@ -29,10 +29,15 @@
 #include "media/mpv_player.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
+#include "window_bench_support.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 
 namespace {
+
+using vexalo::bench::fail;
+using vexalo::bench::median;
+using vexalo::bench::waitFor;
 
 // The frame the program gives its pages: a section stack in a window.
 const char kHost[] = R"(
@@ -67,30 +72,6 @@ ApplicationWindow {
     Component.onCompleted: Navigators.currentNavigator = key
 }
 )";
-
-[[noreturn]] void fail(const QString& message) {
-  std::fprintf(stderr, "media_bench: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-// Runs the event loop until `done` holds or `timeoutMs` passes; whether it held.
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::AllEvents);
-  }
-  return true;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 class Bench {
  public:

@@ -30,10 +30,13 @@
 
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
+#include "window_bench_support.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 
 namespace {
+
+using vexalo::bench::median;
 
 constexpr int kJumpPage = 900;
 constexpr int kReadyStatus = 1;  // QQuickImageBase::Ready
@@ -80,12 +83,6 @@ qint64 timeToDrawn(QQuickWindow& window, const QElapsedTimer& clock,
   QObject::disconnect(check);
   QObject::disconnect(swap);
   return swapped;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void report(const char* what, const std::vector<double>& values, double goal) {

@@ -633,7 +633,7 @@ Item {
                     text: page.hitCount > 0
                           ? L10n.text((page.currentHit + 1) + " of " + page.hitCount,
                                       (page.currentHit + 1) + " من " + page.hitCount)
-                          : viewer.searchString.length > 0 ? L10n.text("No results", "لا نتائج") : ""
+                          : viewer.searchString.length > 0 ? L10n.text("No results", "لا توجد نتائج") : ""
                 }
                 PdfToolButton {
                     objectName: "previousHitButton"
