@@ -38,7 +38,6 @@
 #include "constants/config.h"
 #include "database/asset_database.h"
 #include "database/db_api.h"
-#include "database/scheduler.h"
 #include "settings/settings_controller.h"
 #include "store_data.h"
 #include "theme/fonts.h"
@@ -420,8 +419,8 @@ int runStore(Window& window, const QString& dataDir, int runs) {
 
 int runDownload(Window& window, const QString& serverBase) {
   vexalo::Config::setServerBase(serverBase.toStdString());
-  vexalo::Scheduler::setWait(std::chrono::milliseconds(500));
   auto& engine = vexalo::EngineBridge::instance();
+  engine.setLoopWait(std::chrono::milliseconds(500));
   bool started = false;
   QObject::connect(&engine, &vexalo::EngineBridge::startupFinished, [&] { started = true; });
   engine.startupSync();

@@ -21,7 +21,6 @@
 
 #include "bridges/engine_bridge.h"
 #include "constants/config.h"
-#include "database/scheduler.h"
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
@@ -112,7 +111,7 @@ class Setup : public QObject {
     }
     if (serverBase.isEmpty()) fail(QStringLiteral("the content server told no address: ") + output);
     vexalo::Config::setServerBase(serverBase.toStdString());
-    vexalo::Scheduler::setWait(std::chrono::seconds(1));
+    vexalo::EngineBridge::instance().setLoopWait(std::chrono::seconds(1));
 
     vexalo::fonts::registerApplicationFonts();
     vexalo::KeyboardActivation::install(*QCoreApplication::instance());

@@ -9,7 +9,7 @@
 using namespace vexalo;
 using namespace vexalo::fixture;
 
-TEST_F(EngineTest, OneLoopPerProcessAndALaterCallCutsTheWaitShort) {
+TEST_F(EngineTest, OneLoopPerSchedulerAndALaterCallCutsTheWaitShort) {
   cs::Corpus corpus = baseCorpus();
   corpus.contents.push_back(makeContent(1, "fr", true, false));
   addFilesFor(corpus);
@@ -17,12 +17,12 @@ TEST_F(EngineTest, OneLoopPerProcessAndALaterCallCutsTheWaitShort) {
   startEngine();
 
   std::atomic<int> passes{0};
-  Scheduler::setPassObserver([&passes] { ++passes; });
-  Scheduler::setWait(std::chrono::hours(1));
-  Scheduler::schedule(*engine);
+  Scheduler scheduler(std::chrono::hours(1));
+  scheduler.setPassObserver([&passes] { ++passes; });
+  scheduler.schedule(*engine);
   for (int i = 0; i < 200 && passes < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(passes.load(), 1);
-  EXPECT_TRUE(Scheduler::isRunning());
+  EXPECT_TRUE(scheduler.isRunning());
 
   // The loop now waits an hour; queuing and scheduling again starts the next
   // pass at once, in the same loop.
@@ -30,16 +30,14 @@ TEST_F(EngineTest, OneLoopPerProcessAndALaterCallCutsTheWaitShort) {
     Database ui = Database::openExisting(engine->databasePath());
     API::insertSyncOperation(ui, "fr", languageId("fr"), true);
   }
-  Scheduler::schedule(*engine);
+  scheduler.schedule(*engine);
   for (int i = 0; i < 300 && passes < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(passes.load(), 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(passes.load(), 2);  // no second loop running passes of its own
 
-  Scheduler::stop();
-  EXPECT_FALSE(Scheduler::isRunning());
-  Scheduler::setPassObserver({});
-  Scheduler::setWait(Scheduler::kWait);
+  scheduler.stop();
+  EXPECT_FALSE(scheduler.isRunning());
   EXPECT_EQ(count("contents"), 1);
   EXPECT_EQ(db().query("SELECT count(*) AS n FROM sync_operations WHERE is_completed == 1").at(0)["n"], Value(1));
 }
@@ -61,10 +59,11 @@ TEST_F(EngineTest, StoppingEndsALongDownloadPromptly) {
   options.http.lowSpeedSeconds = 30;
   engine = std::make_unique<Synchronizer>(options);
   ASSERT_NE(engine->startupSync(), StartupState::error);
-  Scheduler::schedule(*engine);
+  Scheduler scheduler;
+  scheduler.schedule(*engine);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto asked = std::chrono::steady_clock::now();
-  Scheduler::stop();
+  scheduler.stop();
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
   // The cut transfer left no file under its final name and nothing partial.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "storage"))

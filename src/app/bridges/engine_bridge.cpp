@@ -81,7 +81,7 @@ void EngineBridge::startupSync() {
     });
   };
   synchronizer_->setProgress(std::move(progress));
-  Scheduler::setPassObserver([this, post] { post([this] { emit passFinished(); }); });
+  scheduler_.setPassObserver([this, post] { post([this] { emit passFinished(); }); });
 
   Synchronizer* engine = synchronizer_.get();
   startupThread_ = std::thread([this, engine, post] {
@@ -106,12 +106,12 @@ void EngineBridge::finishStartup(int state) {
 }
 
 void EngineBridge::schedule() {
-  if (synchronizer_ && !starting_) Scheduler::schedule(*synchronizer_);
+  if (synchronizer_ && !starting_) scheduler_.schedule(*synchronizer_);
 }
 
 void EngineBridge::shutdown() {
   if (synchronizer_) synchronizer_->requestStop();
-  Scheduler::stop();
+  scheduler_.stop();
   if (startupThread_.joinable()) startupThread_.join();
   synchronizer_.reset();
 }

@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 #include <memory>
 #include <thread>
+
+#include "database/scheduler.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -49,6 +52,9 @@ class EngineBridge : public QObject {
   Q_INVOKABLE void schedule();
   // Ends the loop and the engine's transfers (the program is closing).
   void shutdown();
+  // The wait between two passes of the loop (a minute; tests and benchmarks
+  // shorten it).
+  void setLoopWait(std::chrono::milliseconds wait) { scheduler_.setWait(wait); }
 
   bool starting() const { return starting_; }
   qlonglong runningOperationId() const { return runningOperationId_; }
@@ -68,6 +74,7 @@ class EngineBridge : public QObject {
   void finishStartup(int state);
 
   std::unique_ptr<Synchronizer> synchronizer_;
+  Scheduler scheduler_;
   std::thread startupThread_;
   bool started_ = false;
   bool starting_ = false;

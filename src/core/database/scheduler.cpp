@@ -4,85 +4,61 @@
 
 namespace vexalo {
 
-namespace {
-
-struct LoopState {
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::thread thread;
-  Synchronizer* synchronizer = nullptr;
-  bool running = false;
-  bool stopping = false;
-  bool cutWait = false;
-  std::chrono::milliseconds wait = Scheduler::kWait;
-  std::function<void()> passObserver;
-};
-
-LoopState& state() {
-  static LoopState s;
-  return s;
-}
-
-}  // namespace
-
 void Scheduler::schedule(Synchronizer& synchronizer) {
-  LoopState& s = state();
-  std::lock_guard lock(s.mutex);
-  if (s.running) {
-    s.cutWait = true;
-    s.wake.notify_all();
+  std::lock_guard lock(mutex_);
+  if (running_) {
+    cutWait_ = true;
+    wake_.notify_all();
     return;
   }
-  s.running = true;
-  s.stopping = false;
-  s.cutWait = false;
-  s.synchronizer = &synchronizer;
-  s.thread = std::thread(&Scheduler::loop, &synchronizer);
+  running_ = true;
+  stopping_ = false;
+  cutWait_ = false;
+  synchronizer_ = &synchronizer;
+  thread_ = std::thread(&Scheduler::loop, this, &synchronizer);
 }
 
 void Scheduler::loop(Synchronizer* synchronizer) {
-  LoopState& s = state();
   for (;;) {
     synchronizer->synchronize();
-    std::unique_lock lock(s.mutex);
-    if (s.passObserver) s.passObserver();
+    std::unique_lock lock(mutex_);
+    if (passObserver_) passObserver_();
     // The wait counts from the end of a pass.
-    s.wake.wait_for(lock, s.wait, [&s] { return s.stopping || s.cutWait; });
-    s.cutWait = false;
-    if (s.stopping) return;
+    wake_.wait_for(lock, wait_, [this] { return stopping_ || cutWait_; });
+    cutWait_ = false;
+    if (stopping_) return;
   }
 }
 
 void Scheduler::stop() {
-  LoopState& s = state();
   std::thread thread;
   {
-    std::lock_guard lock(s.mutex);
-    if (!s.running) return;
-    s.stopping = true;
-    if (s.synchronizer) s.synchronizer->requestStop();
-    s.wake.notify_all();
-    thread = std::move(s.thread);
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    stopping_ = true;
+    if (synchronizer_) synchronizer_->requestStop();
+    wake_.notify_all();
+    thread = std::move(thread_);
   }
   if (thread.joinable()) thread.join();
-  std::lock_guard lock(s.mutex);
-  s.running = false;
-  s.synchronizer = nullptr;
+  std::lock_guard lock(mutex_);
+  running_ = false;
+  synchronizer_ = nullptr;
 }
 
-bool Scheduler::isRunning() {
-  std::lock_guard lock(state().mutex);
-  return state().running;
+bool Scheduler::isRunning() const {
+  std::lock_guard lock(mutex_);
+  return running_;
 }
 
 void Scheduler::setPassObserver(std::function<void()> observer) {
-  std::lock_guard lock(state().mutex);
-  state().passObserver = std::move(observer);
+  std::lock_guard lock(mutex_);
+  passObserver_ = std::move(observer);
 }
 
 void Scheduler::setWait(std::chrono::milliseconds wait) {
-  std::lock_guard lock(state().mutex);
-  state().wait = wait;
+  std::lock_guard lock(mutex_);
+  wait_ = wait;
 }
 
 }  // namespace vexalo

@@ -10,25 +10,42 @@ namespace vexalo {
 
 class Synchronizer;
 
-// The synchronization loop: a pass over the due operations, then a wait of a
-// minute, forever, on the engine's own thread. One loop per process.
+// The synchronization loop: a pass over the due operations, then a wait (a
+// minute by default), forever, on a thread of its own. Whoever owns the
+// engine owns one scheduler; destroying it ends the loop.
 class Scheduler {
  public:
   static constexpr std::chrono::seconds kWait{60};
 
+  explicit Scheduler(std::chrono::milliseconds wait = kWait) : wait_(wait) {}
+  ~Scheduler() { stop(); }
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
   // Starts the loop on `synchronizer` the first time. A later call starts no
   // second loop; it cuts the current wait short, so that a download queued
   // just now starts at once.
-  static void schedule(Synchronizer& synchronizer);
+  void schedule(Synchronizer& synchronizer);
   // Ends the loop at its next wait or between two contents, and waits for it.
-  static void stop();
-  static bool isRunning();
-  // Called after each pass (tests, progress display).
-  static void setPassObserver(std::function<void()> observer);
-  static void setWait(std::chrono::milliseconds wait);  // tests
+  void stop();
+  bool isRunning() const;
+  // Called on the loop's thread after each pass.
+  void setPassObserver(std::function<void()> observer);
+  // The wait between two passes; a running loop uses it from its next wait.
+  void setWait(std::chrono::milliseconds wait);
 
  private:
-  static void loop(Synchronizer* synchronizer);
+  void loop(Synchronizer* synchronizer);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread thread_;
+  Synchronizer* synchronizer_ = nullptr;
+  bool running_ = false;
+  bool stopping_ = false;
+  bool cutWait_ = false;
+  std::chrono::milliseconds wait_;
+  std::function<void()> passObserver_;
 };
 
 }  // namespace vexalo

@@ -53,7 +53,9 @@ struct SyncProgress {
 
 // The synchronization engine. Its operations run one after another on the
 // engine's thread, with the engine's own database connection; none of them
-// lets a failure escape.
+// lets a failure escape. Each job has a file of its own: synchronizer_startup,
+// _reference (the reference tables), _runner (a pass over the operations),
+// _pages, _relations (categories, authors) and _files (attachments, images).
 class Synchronizer : public EndpointsBase {
  public:
   explicit Synchronizer(SynchronizerOptions options);

@@ -1,0 +1,82 @@
+#include "database/sync_json.h"
+
+#include <stdexcept>
+
+namespace vexalo::sync {
+
+using nlohmann::json;
+
+Value fromJson(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null:
+      return Value();
+    case json::value_t::boolean:
+      return Value(value.get<bool>());
+    case json::value_t::number_integer:
+      return Value(static_cast<long long>(value.get<std::int64_t>()));
+    case json::value_t::number_unsigned:
+      return Value(static_cast<long long>(value.get<std::uint64_t>()));
+    case json::value_t::number_float:
+      return Value(value.get<double>());
+    case json::value_t::string:
+      return Value(value.get<std::string>());
+    default:
+      return Value(value.dump());
+  }
+}
+
+const json& field(const json& object, const char* key) {
+  static const json kNull;
+  if (!object.is_object()) throw std::runtime_error("expected an object");
+  auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
+}
+
+std::string requiredText(const json& object, const char* key) {
+  const json& value = field(object, key);
+  if (!value.is_string()) throw std::runtime_error(std::string(key) + " is not a text");
+  return value.get<std::string>();
+}
+
+Value requiredInteger(const json& object, const char* key) {
+  const json& value = field(object, key);
+  if (!value.is_number_integer()) throw std::runtime_error(std::string(key) + " is not an integer");
+  return fromJson(value);
+}
+
+Value optionalInteger(const json& object, const char* key) {
+  const json& value = field(object, key);
+  if (value.is_null()) return Value();
+  if (!value.is_number_integer()) throw std::runtime_error(std::string(key) + " is not an integer");
+  return fromJson(value);
+}
+
+Value textOrNull(const json& object, const char* key) {
+  const json& value = field(object, key);
+  if (value.is_null()) return Value();
+  return Value(fromJson(value).toString());
+}
+
+Value firstId(Database& db, const std::string& sql, const std::vector<Value>& params,
+              const char* what) {
+  Rows rows = db.query(sql, params);
+  if (rows.empty()) throw std::runtime_error(std::string("no ") + what);
+  return rows.front()["id"];
+}
+
+std::string pageResultText(PageResult result) {
+  switch (result) {
+    case PageResult::synchronized:
+      return "Synchronized";
+    case PageResult::paused:
+      return "paused";
+    default:
+      return "null";
+  }
+}
+
+bool hasJsonData(const std::optional<json>& body) {
+  return body && body->is_object() && body->contains("data") && (*body)["data"].is_array();
+}
+
+}  // namespace vexalo::sync

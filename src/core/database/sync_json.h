@@ -1,0 +1,36 @@
+#pragma once
+
+// What the engine's parts share for reading the server's answers: values
+// taken as they arrived, fields required or optional, and a few small
+// lookups. Used by the synchronizer_*.cpp files only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "database/database.h"
+#include "database/synchronizer.h"
+
+namespace vexalo::sync {
+
+// A value from the server, as it arrived (number or text).
+Value fromJson(const nlohmann::json& value);
+// The member `key` of an object (null when absent); throws when `object` is
+// not an object.
+const nlohmann::json& field(const nlohmann::json& object, const char* key);
+std::string requiredText(const nlohmann::json& object, const char* key);
+Value requiredInteger(const nlohmann::json& object, const char* key);
+Value optionalInteger(const nlohmann::json& object, const char* key);
+// The text form of a value, NULL when absent.
+Value textOrNull(const nlohmann::json& object, const char* key);
+// The id of the first row of a query; throws naming `what` when there is none.
+Value firstId(Database& db, const std::string& sql, const std::vector<Value>& params,
+              const char* what);
+// "Synchronized", "paused" or "null", as the log says it.
+std::string pageResultText(PageResult result);
+// An answer with a "data" list.
+bool hasJsonData(const std::optional<nlohmann::json>& body);
+
+}  // namespace vexalo::sync

@@ -1,0 +1,134 @@
+// A content's attachments and image, with the images that failed tried again in the background.
+#include "database/synchronizer.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "constants/config.h"
+#include "database/db_helpers.h"
+#include "database/sync_json.h"
+#include "utils/file_names.h"
+
+namespace vexalo {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace sync;
+
+namespace {
+
+constexpr int kLastAttachmentRetry = 2;
+
+}  // namespace
+
+void Synchronizer::synchronizeAttachments(const json& content, std::int64_t contentId,
+                                          int retryCount) {
+  const json& attachments = field(content, "attachments");
+  if (!attachments.is_array()) throw std::runtime_error("attachments is not a list");
+  const std::string folder = storagePath_ + "/contents/" + std::to_string(contentId);
+
+  for (const json& attachment : attachments) {
+    if (stopRequested()) return;
+    try {
+      const json& urlField = field(attachment, "url");
+      if (!urlField.is_string()) throw std::runtime_error("url is not a text");
+      const std::string url = urlField.get<std::string>();
+      const auto insertRow = [&](const Value& file) {
+        db_->execute(
+            "INSERT OR REPLACE INTO content_attachments (content_order, size, extension, url,"
+            " description, content_id, file, updated, created_at)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)",
+            {fromJson(field(attachment, "order")), fromJson(field(attachment, "size")),
+             fromJson(field(attachment, "extension")), url,
+             fromJson(field(attachment, "description")), contentId, file,
+             DBHelpers::getInstanceTime()});
+      };
+      if (url.find('?') != std::string::npos) {
+        insertRow(Value());  // a link: nothing to download
+        continue;
+      }
+      const auto name = safeFileName(url);
+      if (!name) throw std::runtime_error("unsafe file name in " + url);
+      const std::string target = folder + "/" + *name;
+      std::error_code ec;
+      if (fs::exists(target, ec)) {
+        logString("FILE ALREADY EXISTS Continuing...");
+        continue;
+      }
+      FileDownloader::Progress progress;
+      if (progress_.fileProgress) {
+        progress = [this, &name](std::int64_t received, std::int64_t total) {
+          progress_.fileProgress(*name, received, total);
+        };
+      }
+      auto result = downloader_->download(url, target, progress);
+      if (!result.ok) throw std::runtime_error(result.error);
+      insertRow("/storage/contents/" + std::to_string(contentId) + "/" + *name);
+      logString("Downloaded file path = " + target);
+    } catch (const std::exception& e) {
+      if (stopRequested()) return;
+      if (retryCount > kLastAttachmentRetry) {
+        logString("Attachment downloading failed!");
+        continue;
+      }
+      logString(std::string("Downloading error = ") + e.what() + ", retrying...");
+      ++retryCount;
+      // The new run starts again from the first attachment; the depth is
+      // bounded by the retry count.
+      synchronizeAttachments(content, contentId, retryCount);
+    }
+  }
+}
+
+std::optional<std::string> Synchronizer::handleContentImage(const json& content,
+                                                            std::int64_t contentId) {
+  try {
+    const json& image = field(content, "image");
+    if (!image.is_string()) return std::nullopt;
+    const std::string reference = image.get<std::string>();
+    const auto name = safeFileName(reference);
+    if (!name) return std::nullopt;
+    const std::string stored = "/storage/images/" + std::to_string(contentId) + "/" + *name;
+    const std::string target = storagePath_ + "/images/" + std::to_string(contentId) + "/" + *name;
+    std::error_code ec;
+    if (fs::exists(target, ec)) return stored;
+    if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
+    const std::string url = Config::storageBase() + reference;
+    if (downloader_->download(url, target).ok) return stored;
+    downloadImageInBackground(url, target);
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+void Synchronizer::downloadImageInBackground(std::string url, std::string target) {
+  std::lock_guard lock(imageMutex_);
+  imageJobs_.emplace_back(std::move(url), std::move(target));
+  imageWake_.notify_all();
+}
+
+void Synchronizer::imageRetryLoop() {
+  // Its own temporary names, so that it never writes into a download that the
+  // engine runs on the same file.
+  FileDownloader downloader(options_.http, FileDownloader::kSecondTemporarySuffix);
+  downloader.setStopFlag(&stop_);
+  std::unique_lock lock(imageMutex_);
+  while (!stop_) {
+    imageWake_.wait(lock, [this] { return stop_ || !imageJobs_.empty(); });
+    if (stop_) break;
+    auto [url, target] = imageJobs_.front();
+    imageJobs_.pop_front();
+    for (int attempt = 0; attempt < options_.imageRetryAttempts && !stop_; ++attempt) {
+      // Pause first: the attempt that just failed was the engine's own.
+      if (imageWake_.wait_for(lock, options_.imageRetryPause, [this] { return stop_.load(); }))
+        break;
+      lock.unlock();
+      std::error_code ec;
+      const bool done = fs::exists(target, ec) || downloader.download(url, target).ok;
+      lock.lock();
+      if (done) break;
+    }
+  }
+}
+
+}  // namespace vexalo

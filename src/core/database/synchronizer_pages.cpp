@@ -1,0 +1,171 @@
+// The pages of an operation's query and the contents on them.
+#include "database/synchronizer.h"
+
+#include <stdexcept>
+
+#include "api/client_api.h"
+#include "database/db_helpers.h"
+#include "database/sync_json.h"
+#include "models/content.h"
+
+namespace vexalo {
+
+using nlohmann::json;
+using namespace sync;
+
+namespace {
+
+constexpr int kLastFirstPageRetry = 2;     // three tries of a run's first page
+
+}  // namespace
+
+RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64_t operationId,
+                                            int retries) {
+  contentsStoredThisRun_ = 0;
+  // The first page is tried up to three times, one try right after the other.
+  for (;; ++retries) {
+    if (stopRequested()) return RunResult::stopped;
+    ApiResponse response = client.get("/internal-content?" + query);
+    if (hasJsonData(response.body)) {
+      const PageResult result = handleContentsList(*response.body, operationId, query);
+      if (result == PageResult::stopped) return RunResult::stopped;
+      logString("Page: " + pageResultText(result));
+      if (result == PageResult::failed) return RunResult::failed;
+      if (result == PageResult::paused) return RunResult::paused;
+      return RunResult::success;
+    }
+    if (retries >= kLastFirstPageRetry) return RunResult::failed;
+  }
+}
+
+PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t operationId,
+                                            const std::string& query) {
+  // Pages follow one another in a loop: their number has no bound.
+  json page = firstPage;
+  try {
+    for (;;) {
+      const json& contents = field(page, "data");
+      if (!contents.is_array()) throw std::runtime_error("data is not a list");
+      for (const json& content : contents) {
+        if (synchronizeContent(content, operationId)) return PageResult::paused;
+        if (stopRequested()) return PageResult::stopped;
+      }
+      const json& links = field(page, "links");
+      if (!links.is_object()) throw std::runtime_error("links is not an object");
+      if (field(links, "next").is_null()) return PageResult::synchronized;
+
+      const json& currentPage = field(field(page, "meta"), "current_page");
+      if (!currentPage.is_number_integer()) throw std::runtime_error("no current page");
+      const std::string next = std::to_string(currentPage.get<std::int64_t>() + 1);
+      logString("Handling content in next page of link /internal-content?lang=" +
+                options_.uiLanguageCode + "&page=" + next);
+      ApiResponse response = client.get("/internal-content?" + query + "&page=" + next);
+      logString("RESPONSE");
+      if (!response.body) {
+        if (stopRequested()) return PageResult::stopped;
+        throw std::runtime_error("no answer: " + response.error);
+      }
+      page = std::move(*response.body);
+    }
+  } catch (const std::exception&) {
+    return PageResult::failed;
+  }
+}
+
+bool Synchronizer::isPaused(std::int64_t operationId) {
+  Rows rows = db_->query("SELECT is_paused FROM sync_operations WHERE id == ?", {operationId});
+  if (rows.empty()) throw std::runtime_error("the operation is gone");
+  return rows.front()["is_paused"] == Value(1);
+}
+
+bool Synchronizer::synchronizeContent(const json& content, std::int64_t operationId) {
+  try {
+    const Value sourceId = optionalInteger(content, "source_id");
+    Rows existing = db_->query(
+        "SELECT id, name FROM contents WHERE source_content_id == ? LIMIT 1", {sourceId});
+    const bool isNew = existing.empty();
+    const Value id = isNew ? Value(static_cast<long long>(
+                                 DBHelpers::getMaxId(*db_, DBHelpers::Table::contents)))
+                           : existing.front()["id"];
+
+    Content record;
+    record.id = id;
+    record.name = requiredText(content, "name");
+    record.name_ar = requiredText(content, "name_ar");
+    if (auto image = handleContentImage(content, id.asInt())) record.image = *image;
+    record.originalItem = 1;
+    record.isFeatured = requiredInteger(content, "is_featured");
+    record.sourceContentID = sourceId;
+    record.translatedID = optionalInteger(content, "parent_source_id");
+    record.impressionCount = optionalInteger(content, "impression_count");
+    record.ratingCount = 0;
+    const Value abr = fromJson(field(content, "language_abr"));
+    record.languageID = firstId(
+        *db_, "SELECT id FROM languages WHERE abr == ? AND locale == 'ar' LIMIT 1", {abr},
+        "language");
+    record.contentTypeID =
+        firstId(*db_, "SELECT id FROM content_types WHERE key == ? LIMIT 1",
+                {fromJson(field(content, "content_type"))}, "content type");
+    record.priorityID = firstId(*db_, "SELECT id FROM priorities WHERE name == ? LIMIT 1",
+                                {fromJson(field(content, "priority"))}, "priority");
+    record.contentSourceID = optionalInteger(content, "id");
+    record.description = textOrNull(content, "description");
+    record.description_ar = textOrNull(content, "description_ar");
+    record.fullDescription = record.description;
+    record.contentOrder = textOrNull(content, "content_order");
+    record.nonMuslimOrder = textOrNull(content, "non_muslim_order");
+    record.locale = abr;
+
+    const Row row = record.toMap();
+    std::vector<Value> values;
+    std::string columns, marks, assignments;
+    for (const auto& [column, value] : row.columns()) {
+      if (!columns.empty()) {
+        columns += ", ";
+        marks += ", ";
+        assignments += ", ";
+      }
+      columns += column;
+      marks += "?";
+      assignments += column + " = ?";
+      values.push_back(value);
+    }
+    {
+      // The row and the progress mark that points at it are written together.
+      WriteTransaction transaction(*db_);
+      if (isNew) {
+        logString("Inserting content " + record.name.asText());
+        db_->execute("INSERT OR REPLACE INTO contents (" + columns + ") VALUES (" + marks + ")",
+                     values);
+      } else {
+        logString("Updating content " + existing.front()["name"].toString());
+        values.push_back(id);
+        db_->execute("UPDATE contents SET " + assignments + " WHERE id == ?", values);
+      }
+      // The progress mark moves as soon as the row is written, before the
+      // relations, so a run that begins again asks only for what follows.
+      db_->execute("UPDATE sync_operations SET last_content_id = ? WHERE id == ?",
+                   {id, operationId});
+      transaction.commit();
+    }
+    ++contentsStoredThisRun_;
+    if (progress_.contentStored) progress_.contentStored(operationId, contentsStoredThisRun_);
+
+    logString(isNew ? "Synching Categories" : "Synching categories");
+    synchronizeCategory(content, id.asInt());
+    logString("Synching Attachments");
+    synchronizeAttachments(content, id.asInt(), 0);
+    logString("Synching Authors");
+    synchronizeAuthors(content, id.asInt());
+
+    if (isPaused(operationId)) {
+      logString("Operation paused");
+      return true;
+    }
+  } catch (const std::exception&) {
+    logString("Failed to update or insert this content");
+  }
+  return false;
+}
+
+}  // namespace vexalo

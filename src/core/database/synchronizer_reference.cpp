@@ -1,0 +1,93 @@
+// The reference tables (languages, content types, priorities), refreshed from the server.
+#include "database/synchronizer.h"
+
+#include <stdexcept>
+
+#include "api/client_api.h"
+#include "database/db_helpers.h"
+#include "database/sync_json.h"
+#include "models/content.h"
+
+namespace vexalo {
+
+using nlohmann::json;
+using namespace sync;
+
+namespace {
+
+constexpr int kLastReferenceAttempt = 11;  // attempts 0 to 11
+
+}  // namespace
+
+namespace {
+
+enum ReferenceKind { kLanguages, kContentTypes, kPriorities };
+
+}  // namespace
+
+void Synchronizer::syncLanguages(int attempt) { refreshReference(kLanguages, attempt); }
+void Synchronizer::syncContentTypes(int attempt) { refreshReference(kContentTypes, attempt); }
+void Synchronizer::syncPriorities(int attempt) { refreshReference(kPriorities, attempt); }
+
+void Synchronizer::storeReferenceItems(const json& body, int kind) {
+  const json& items = kind == kLanguages ? field(body, "data") : body;
+  if (!items.is_array()) throw std::runtime_error("the answer holds no list");
+  const std::string now = DBHelpers::getInstanceTime();
+  for (const json& item : items) {
+    if (kind == kPriorities) {
+      const Value name = fromJson(field(item, "name"));
+      if (!db_->query("SELECT id FROM priorities WHERE name == ? LIMIT 1", {name}).empty())
+        continue;
+      logString("Inserting priority: " + name.toString());
+      db_->execute("INSERT INTO priorities (name, priority_order, created_at) VALUES (?, ?, ?)",
+                   {name, fromJson(field(item, "order")), now});
+    } else if (kind == kContentTypes) {
+      const Value key = fromJson(field(item, "key"));
+      if (!db_->query("SELECT id FROM content_types WHERE key == ? LIMIT 1", {key}).empty())
+        continue;
+      logString("Inserting content type: " + key.toString());
+      db_->execute("INSERT INTO content_types (name, key, created_at) VALUES (?, ?, ?)",
+                   {fromJson(field(item, "name")), key, now});
+    } else {
+      const Value locale = fromJson(field(item, "locale"));
+      const Value abr = fromJson(field(item, "abr"));
+      if (!db_->query("SELECT id FROM languages WHERE locale == ? AND abr == ? LIMIT 1",
+                      {locale, abr})
+               .empty())
+        continue;
+      logString("Inserting language: " + fromJson(field(item, "original_name")).toString());
+      db_->execute(
+          "INSERT INTO languages (name_ar, name_en, abr, locale, language_order, original_name,"
+          " muslim_slang, non_muslim_slang, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {fromJson(field(item, "name_ar")), fromJson(field(item, "name_en")), abr, locale,
+           fromJson(field(item, "language_order")), fromJson(field(item, "original_name")),
+           fromJson(field(item, "muslim_slang")), fromJson(field(item, "non_muslim_slang")), now});
+    }
+  }
+}
+
+void Synchronizer::refreshReference(int kind, int attempt) {
+  static const Reference kReferences[] = {
+      {"Synching languages..", "/languages", "Languages Synchronized!"},
+      {"Synching content types..", "/content-types", "Content types Synchronized!"},
+      {"Synching priorities..", "/get-priorities", "Priorities Synchronized!"},
+  };
+  const Reference& reference = kReferences[kind];
+  // Each failed attempt is followed by the next one at once, up to the last.
+  for (;; ++attempt) {
+    try {
+      logString(reference.startLine);
+      ApiResponse response = client.get(reference.path);
+      if (!response.body) throw std::runtime_error("no answer: " + response.error);
+      storeReferenceItems(*response.body, kind);
+      logString(reference.endLine);
+      return;
+    } catch (const std::exception& e) {
+      if (kind == kLanguages) logString(std::string("Languages: ") + e.what());
+      if (attempt >= kLastReferenceAttempt || stopRequested()) return;
+      logString("Error, retrying..");
+    }
+  }
+}
+
+}  // namespace vexalo

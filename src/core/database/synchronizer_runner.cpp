@@ -1,0 +1,114 @@
+// The runner: one pass over the due sync operations, and what follows a finished one.
+#include "database/synchronizer.h"
+
+#include <stdexcept>
+
+#include "database/db_api.h"
+#include "database/db_helpers.h"
+#include "database/sync_json.h"
+#include "utils/date_time.h"
+
+namespace vexalo {
+
+using namespace sync;
+
+std::int64_t Synchronizer::readUpdateInterval() {
+  Rows rows = API::getUpdateEvery(*db_);
+  if (rows.empty()) throw std::runtime_error("no update interval");
+  auto days = rows.front()["value"].toInt();
+  if (!days) throw std::runtime_error("the update interval is not a whole number");
+  return *days;
+}
+
+std::string Synchronizer::runQuery(const Row& operation) const {
+  const Value& mark = operation["last_content_id"];
+  return operation["operation_query"].toString() + "&last_content_id=" + mark.toString();
+}
+
+void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
+  const std::string start = DBHelpers::getInstanceTime(static_cast<int>(days));
+  const std::string now = DBHelpers::getInstanceTime();
+  db_->execute(
+      "INSERT INTO sync_operations (name, is_update, operation_start, is_completed, is_paused,"
+      " operation_query, created_at, update_every, language_id, type)"
+      " VALUES (?, 1, ?, 0, 0, ?, ?, ?, ?, ?)",
+      {"sync_operation_" + start, start,
+       operation["operation_query"].toString() + "&update_date=" + now, now, days,
+       operation["language_id"], operation["type"]});
+}
+
+void Synchronizer::synchronize() {
+  try {
+    if (!db_) throw std::runtime_error("the database is not open");
+    Rows due = API::getScheduledSyncOperations(*db_);
+    for (const Row& operation : due) {
+      if (stopRequested()) return;
+      const Value& id = operation["id"];
+      db_->execute("UPDATE sync_operations SET is_running = 1 WHERE id == ?", {id});
+      const bool muslim = operation["type"] == Value("muslim");
+      db_->execute(muslim ? "UPDATE languages SET muslim = 1 WHERE id == ?"
+                          : "UPDATE languages SET non_muslim = 1 WHERE id == ?",
+                   {operation["language_id"]});
+
+      const bool paused = operation["is_paused"] != Value(0);
+      const bool completed = operation["is_completed"] != Value(0);
+      const bool isDownload = operation["is_update"] == Value(0);
+      const bool isUpdate = operation["is_update"] == Value(1);
+      bool startPassed = false;
+      if (operation["operation_start"].isText()) {
+        date_time::Clock::time_point start;
+        if (!date_time::parseDateTime(operation["operation_start"].asText(), start))
+          throw std::runtime_error("unreadable operation_start");
+        startPassed = start < date_time::Clock::now();
+      }
+      if (!paused && startPassed && !completed && isDownload) {
+        runDownloadOperation(operation);
+      } else if (!paused && isUpdate && !completed) {
+        runUpdateOperation(operation);
+      }
+    }
+  } catch (const std::exception&) {
+    logString("Synchronizer: Something went wrong");
+  }
+}
+
+RunResult Synchronizer::runPages(const Row& operation) {
+  const std::int64_t id = operation["id"].asInt();
+  if (progress_.operationChanged) progress_.operationChanged(id, true);
+  const RunResult result = synchronizeContents(runQuery(operation), id);
+  if (progress_.operationChanged) progress_.operationChanged(id, false);
+  return result;
+}
+
+void Synchronizer::runDownloadOperation(const Row& operation) {
+  const Value& id = operation["id"];
+  logString("SYNCHING WITH SYNC OPERATION " + id.toString());
+  const RunResult result = runPages(operation);
+  if (result == RunResult::stopped) return;
+  if (result == RunResult::failed) {
+    logString("Null RESPONSE");
+    return;
+  }
+  Rows current = db_->query("SELECT * FROM sync_operations WHERE id == ?", {id});
+  if (current.empty()) throw std::runtime_error("the operation is gone");
+  if (current.front()["is_paused"] == Value(0)) {
+    db_->execute(
+        "UPDATE sync_operations SET is_completed = 1, operation_end = ?, is_running = 0"
+        " WHERE id == ?",
+        {DBHelpers::getInstanceTime(), id});
+  }
+  const std::int64_t days = readUpdateInterval();
+  if (days != 0) insertSuccessor(operation, days);
+}
+
+void Synchronizer::runUpdateOperation(const Row& operation) {
+  const Value& id = operation["id"];
+  logString("UPDATING WITH SYNC OPERATION " + id.toString());
+  if (runPages(operation) != RunResult::success) return;
+  const std::int64_t days = readUpdateInterval();
+  if (days != 0) insertSuccessor(operation, days);
+  db_->execute("DELETE FROM sync_operations WHERE id == ?", {id});
+  logString("SYNC OPERATION " + id.toString() + " FLUSHED");
+}
+
+}  // namespace vexalo

@@ -1,0 +1,73 @@
+// The startup: the database and the storage folder verified (or made), then the reference tables.
+#include "database/synchronizer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "database/asset_database.h"
+#include "database/db_api.h"
+#include "database/sync_json.h"
+
+namespace vexalo {
+
+namespace fs = std::filesystem;
+using namespace sync;
+
+bool Synchronizer::verifyFiles() {
+  std::error_code ec;
+  if (!fs::exists(databasePath_, ec)) {
+    if (ec) return false;
+    // Written beside the target and moved into place, so an interrupted first
+    // start never leaves a half database behind.
+    const std::string temporary = databasePath_ + ".vexalo-part";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      const auto bytes = assetDatabaseBytes();
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!out.flush()) return false;
+    }
+    fs::rename(temporary, databasePath_, ec);
+    if (ec) return false;
+  }
+  if (!fs::is_directory(storagePath_, ec)) {
+    fs::create_directory(storagePath_, ec);
+    if (ec || !fs::is_directory(storagePath_, ec)) return false;
+  }
+  return true;
+}
+
+StartupState Synchronizer::startupSync() {
+  bool verified = false;
+  for (int attempt = 0; attempt < options_.verificationAttempts && !verified; ++attempt) {
+    logString("Verifying database exists..");
+    verified = verifyFiles();
+    if (!verified) {
+      logString("Error, retrying..");
+      std::this_thread::sleep_for(options_.verificationPause);
+    }
+  }
+  if (!verified) return StartupState::error;
+  logString("Database verified..");
+
+  try {
+    db_ = Database::openExisting(databasePath_);
+    Rows setting = API::getUpdateEvery(*db_);
+    if (setting.empty()) {
+      db_->execute("INSERT OR REPLACE INTO site_settings (key, value) VALUES ('update_every', ?)",
+                   {"0"});
+    } else if (!setting.front()["value"].toInt()) {
+      throw std::runtime_error("update_every is not a whole number");
+    }
+    syncLanguages(0);
+    syncContentTypes(0);
+    syncPriorities(0);
+    Rows operations = db_->query("SELECT * from sync_operations");
+    return operations.empty() ? StartupState::noSyncOperations : StartupState::syncOperations;
+  } catch (const std::exception& e) {
+    logString(std::string("Startup failed: ") + e.what());
+    return StartupState::error;
+  }
+}
+
+}  // namespace vexalo
