@@ -108,6 +108,10 @@ TEST(Startup, FailsWhenTheFilesCannotBeMadeAndWhenTheDatabaseIsBroken) {
     auto log = fixture::logMessages(dir.file("log.txt"));
     EXPECT_EQ(fixture::countMessages(log, "Verifying database exists.."),
               SynchronizerOptions{}.verificationAttempts);
+    // "Error, retrying.." only between attempts, never after the last one.
+    EXPECT_EQ(fixture::countMessages(log, "Error, retrying.."),
+              SynchronizerOptions{}.verificationAttempts - 1);
+    EXPECT_EQ(log.back(), "Verifying database exists..");
     EXPECT_EQ(fixture::countMessages(log, "Database verified.."), 0);
   }
   {

@@ -40,6 +40,22 @@ int indexOf(const std::vector<std::string>& log, const std::string& line, int fr
   return -1;
 }
 
+// Every `line` of the log is followed by one "Cause: " line that says why;
+// how many there were.
+int withCauses(const std::vector<std::string>& log, const std::string& line) {
+  int found = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] != line) continue;
+    ++found;
+    EXPECT_LT(i + 1, log.size()) << line << " is the last line";
+    if (i + 1 < log.size()) {
+      EXPECT_EQ(log[i + 1].rfind("Cause: ", 0), 0u) << line << " is followed by " << log[i + 1];
+      EXPECT_GT(log[i + 1].size(), std::string("Cause: ").size()) << "an empty cause after " << line;
+    }
+  }
+  return found;
+}
+
 cs::Corpus corpusWith(int muslimContents, const std::string& abr = "fr") {
   cs::Corpus corpus = baseCorpus();
   for (int i = 1; i <= muslimContents; ++i) corpus.contents.push_back(makeContent(i, abr, true, i % 2 == 0));
@@ -182,7 +198,7 @@ TEST_F(EngineTest, AFailingLaterPageEndsTheRunAndTheNextPassResumesFromTheMark) 
   });
   engine->synchronize();
   auto lines = log();
-  EXPECT_NE(indexOf(lines, "Page: null"), -1);
+  EXPECT_EQ(withCauses(lines, "Page: null"), 1);
   EXPECT_NE(indexOf(lines, "Null RESPONSE"), -1);
   Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
   EXPECT_EQ(op["is_running"], Value(1));
@@ -220,7 +236,9 @@ TEST_F(EngineTest, BadPagesNeverCrashAndEndTheRunWithNull) {
       {"not JSON", cs::Fault::withBody("<html>oops</html>"), 3},
       {"data not a list", cs::Fault::withBody(R"({"data": 5, "links": {"next": null}})"), 3},
       {"a JSON list", cs::Fault::withBody("[1,2,3]"), 3},
-      {"links missing", cs::Fault::withBody(R"({"data": []})"), 1},
+      // A first page without links is a failed try like the others.
+      {"links missing", cs::Fault::withBody(R"({"data": []})"), 3},
+      {"links not an object", cs::Fault::withBody(R"({"data": [], "links": "next"})"), 3},
       {"page number is text",
        cs::Fault::withBody(R"({"data": [], "links": {"next": "x"}, "meta": {"current_page": "1"}})"), 1},
       {"connection dropped mid-body", cs::Fault::dropAfter(10), 3},
@@ -290,8 +308,8 @@ TEST_F(EngineTest, ContentsWithWrongOrMissingValuesAreSkippedAndThePageGoesOn) {
   queue("fr", true);
   engine->synchronize();
   auto lines = log();
-  EXPECT_EQ(countMessages(lines, "Failed to update or insert this content"), 7);
-  EXPECT_EQ(countMessages(lines, "Author handling failed"), 1);
+  EXPECT_EQ(withCauses(lines, "Failed to update or insert this content"), 7);
+  EXPECT_EQ(withCauses(lines, "Author handling failed"), 1);
   EXPECT_NE(indexOf(lines, "Page: Synchronized"), -1);
 
   auto sources = [&] {
@@ -329,9 +347,12 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   contentWith(3, {attachment(host + "/storage/contents/", 1)});
   contentWith(4, {attachment(host + "/storage/contents/a%20b.pdf", 1),
                   attachment("https://video.example.invalid/watch?v=1", 2)});
+  // Its only file never arrives: no folder is left for it.
+  contentWith(5, {attachment(host + "/storage/contents/always-fails-too.pdf", 1)});
   corpus.files["contents/good-1.pdf"] = "one";
   corpus.files["contents/good-2.pdf"] = "two";
   corpus.files["contents/always-fails.pdf"] = std::string(100000, 'x');
+  corpus.files["contents/always-fails-too.pdf"] = std::string(100000, 'y');
   corpus.files["contents/a b.pdf"] = "escaped name";
   startServer(corpus);
   startEngine();
@@ -342,10 +363,10 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   });
   engine->synchronize();
 
-  // Each of the three bad attachments: three retries, then given up.
+  // Each of the four bad attachments: three retries, then given up.
   auto lines = log();
-  EXPECT_EQ(countMessages(lines, "Downloading error = "), 9);
-  EXPECT_EQ(countMessages(lines, "Attachment downloading failed!"), 3);
+  EXPECT_EQ(countMessages(lines, "Downloading error = "), 12);
+  EXPECT_EQ(withCauses(lines, "Attachment downloading failed!"), 4);
   // Each new run of the first content's attachments meets good-1 again, and
   // good-2, stored by the innermost run, is met again by the three outer ones.
   EXPECT_EQ(countMessages(lines, "FILE ALREADY EXISTS Continuing..."), 6);
@@ -361,6 +382,13 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
                                       "contents/" + idOf(4) + "/a%20b.pdf"}));
   for (const std::string& file : filesBelow(dir.path()))
     EXPECT_TRUE(file.rfind("storage/", 0) == 0 || file.rfind("vexalo_desktop.db", 0) == 0 || file == "log.txt") << file;
+  // A content's folder exists only with a file in it.
+  EXPECT_FALSE(fs::exists(dir.path() / "storage/contents" / idOf(5)));
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "storage")) {
+    if (entry.is_directory()) {
+      EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
+    }
+  }
 
   // A link is recorded without a file.
   Rows links = db().query("SELECT * FROM content_attachments WHERE url LIKE '%watch?v=1'");
@@ -390,6 +418,7 @@ TEST_F(EngineTest, ImagesOnTheOutsideMediaHostAreNotFetchedAndFailedOnesAreRetri
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(rows[0]["image"].isNull());
   EXPECT_TRUE(rows[1]["image"].isNull());  // the first try failed
+  EXPECT_EQ(withCauses(log(), "Image downloading failed, trying again in the background"), 1);
   for (const auto& request : server->requestLog())
     EXPECT_EQ(request.target.find("thumbs"), std::string::npos) << request.target;
 
@@ -510,7 +539,10 @@ TEST_F(EngineTest, AMissingIntervalEndsThePassWithItsLine) {
   queue("fr", true);
   db().execute("DELETE FROM site_settings");
   engine->synchronize();
-  EXPECT_EQ(log().back(), "Synchronizer: Something went wrong");
+  const auto lines = log();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Synchronizer: Something went wrong");
+  EXPECT_EQ(withCauses(lines, "Synchronizer: Something went wrong"), 1);
   // Whatever was written before the failure stays.
   EXPECT_EQ(count("contents"), 1);
 }

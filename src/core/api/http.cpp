@@ -210,16 +210,25 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
     return result;
   }
   std::error_code ec;
-  fs::create_directories(fs::path(targetPath).parent_path(), ec);
+  // The folder exists only with a file in it: a download that fails removes
+  // the folder it made.
+  const fs::path folder = fs::path(targetPath).parent_path();
+  const bool folderMade = !fs::is_directory(folder, ec);
+  fs::create_directories(folder, ec);
   if (ec) {
     result.error = "cannot create folder: " + ec.message();
     return result;
   }
+  const auto removeMadeFolder = [&] {
+    std::error_code ignored;
+    if (folderMade) fs::remove(folder, ignored);  // only while empty
+  };
   const std::string temporary = temporaryPathFor(targetPath);
   FileSink sink;
   sink.file = std::fopen(temporary.c_str(), "wb");
   if (!sink.file) {
     result.error = "cannot write " + temporary;
+    removeMadeFolder();
     return result;
   }
   std::setvbuf(sink.file, nullptr, _IOFBF, kDownloadBufferBytes);
@@ -274,6 +283,7 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
     }
   }
   fs::remove(temporary, ec);
+  removeMadeFolder();
   return result;
 }
 

@@ -31,4 +31,9 @@ void Synchronizer::requestStop() {
 
 void Synchronizer::logString(const std::string& message) { log_.write(message); }
 
+void Synchronizer::logFailure(const std::string& line, const std::string& cause) {
+  logString(line);
+  logString("Cause: " + cause);
+}
+
 }  // namespace vexalo

@@ -84,6 +84,8 @@ class Synchronizer : public EndpointsBase {
   void synchronizeAuthors(const nlohmann::json& content, std::int64_t contentId);
 
   void logString(const std::string& message);
+  // A failure line as the log has always said it, then "Cause: " and why.
+  void logFailure(const std::string& line, const std::string& cause);
 
   // Asks every loop, transfer and wait to end soon. Thread-safe.
   void requestStop();
@@ -123,6 +125,8 @@ class Synchronizer : public EndpointsBase {
   std::atomic<bool> stop_{false};
   SyncProgress progress_;
   std::int64_t contentsStoredThisRun_ = 0;
+  // Why the pages of the current run failed, for the line after "Page: null".
+  std::string pageFailure_;
   // One connection, kept alive, for all files of a run.
   std::unique_ptr<FileDownloader> downloader_;
 

@@ -68,7 +68,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
     } catch (const std::exception& e) {
       if (stopRequested()) return;
       if (retryCount > kLastAttachmentRetry) {
-        logString("Attachment downloading failed!");
+        logFailure("Attachment downloading failed!", e.what());
         continue;
       }
       logString(std::string("Downloading error = ") + e.what() + ", retrying...");
@@ -94,9 +94,14 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (fs::exists(target, ec)) return stored;
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
     const std::string url = Config::storageBase() + reference;
-    if (downloader_->download(url, target).ok) return stored;
+    const FileDownloader::Result result = downloader_->download(url, target);
+    if (result.ok) return stored;
+    if (stopRequested()) return std::nullopt;
+    logFailure("Image downloading failed, trying again in the background", result.error);
     downloadImageInBackground(url, target);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The content is stored without its image.
+    logFailure("Image handling failed", e.what());
   }
   return std::nullopt;
 }
@@ -124,7 +129,12 @@ void Synchronizer::imageRetryLoop() {
         break;
       lock.unlock();
       std::error_code ec;
-      const bool done = fs::exists(target, ec) || downloader.download(url, target).ok;
+      bool done = fs::exists(target, ec);
+      if (!done) {
+        const FileDownloader::Result result = downloader.download(url, target);
+        done = result.ok;
+        if (!done && !stop_) logFailure("Image retry failed", result.error);
+      }
       lock.lock();
       if (done) break;
     }

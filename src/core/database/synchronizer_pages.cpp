@@ -26,10 +26,14 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
   for (;; ++retries) {
     if (stopRequested()) return RunResult::stopped;
     ApiResponse response = client.get("/internal-content?" + query);
-    if (hasJsonData(response.body)) {
+    // A first page without its list of contents or its links is a failed
+    // try like any other.
+    if (hasJsonData(response.body) && (*response.body)["links"].is_object()) {
+      pageFailure_.clear();
       const PageResult result = handleContentsList(*response.body, operationId, query);
       if (result == PageResult::stopped) return RunResult::stopped;
       logString("Page: " + pageResultText(result));
+      if (result == PageResult::failed && !pageFailure_.empty()) logString("Cause: " + pageFailure_);
       if (result == PageResult::failed) return RunResult::failed;
       if (result == PageResult::paused) return RunResult::paused;
       return RunResult::success;
@@ -67,7 +71,8 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
       }
       page = std::move(*response.body);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    pageFailure_ = e.what();
     return PageResult::failed;
   }
 }
@@ -162,8 +167,8 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       logString("Operation paused");
       return true;
     }
-  } catch (const std::exception&) {
-    logString("Failed to update or insert this content");
+  } catch (const std::exception& e) {
+    logFailure("Failed to update or insert this content", e.what());
   }
   return false;
 }

@@ -53,12 +53,15 @@ void Synchronizer::synchronizeCategory(const json& content, std::int64_t content
           " ?, 'Subject')",
           {linkId, sourceId, contentId});
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The content goes on without its remaining categories.
+    logFailure("Category handling failed", e.what());
   }
   if (transaction) {
     try {
       transaction->commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      logFailure("Category handling failed", e.what());
     }
   }
 }
@@ -91,8 +94,8 @@ void Synchronizer::synchronizeAuthors(const json& content, std::int64_t contentI
     db_->execute("INSERT OR REPLACE INTO content_authors (author_id, content_id) VALUES (?, ?)",
                  {authorId, contentId});
     transaction.commit();
-  } catch (const std::exception&) {
-    logString("Author handling failed");
+  } catch (const std::exception& e) {
+    logFailure("Author handling failed", e.what());
   }
 }
 

@@ -67,8 +67,8 @@ void Synchronizer::synchronize() {
         runUpdateOperation(operation);
       }
     }
-  } catch (const std::exception&) {
-    logString("Synchronizer: Something went wrong");
+  } catch (const std::exception& e) {
+    logFailure("Synchronizer: Something went wrong", e.what());
   }
 }
 

@@ -42,7 +42,8 @@ StartupState Synchronizer::startupSync() {
   for (int attempt = 0; attempt < options_.verificationAttempts && !verified; ++attempt) {
     logString("Verifying database exists..");
     verified = verifyFiles();
-    if (!verified) {
+    // Only when another attempt follows.
+    if (!verified && attempt + 1 < options_.verificationAttempts) {
       logString("Error, retrying..");
       std::this_thread::sleep_for(options_.verificationPause);
     }
