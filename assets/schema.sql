@@ -3,6 +3,9 @@
 -- assignment give the same numbers.
 PRAGMA journal_mode = WAL;
 PRAGMA page_size = 4096;
+-- The layout's version, equal to schema::kCurrentVersion in the program
+-- (src/core/database/schema_version.h); a test checks the two agree.
+PRAGMA user_version = 1;
 
 CREATE TABLE site_settings (
   key   TEXT NOT NULL,

@@ -6,6 +6,7 @@
 
 #include "constants/config.h"
 #include "database/asset_database.h"
+#include "database/schema_version.h"
 #include "database/synchronizer.h"
 #include "log_reader.h"
 #include "test_database.h"
@@ -130,4 +131,61 @@ TEST(Startup, FailsWhenTheFilesCannotBeMadeAndWhenTheDatabaseIsBroken) {
     Synchronizer synchronizer(optionsFor(dir));
     EXPECT_EQ(synchronizer.startupSync(), StartupState::error);
   }
+}
+
+TEST(Startup, NewFilesCarryTheCurrentLayoutVersion) {
+  TempDir dir;
+  fixture::writeAssetDatabase(dir.file("vexalo_desktop.db"));
+  Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
+  EXPECT_EQ(schema::version(db), schema::kCurrentVersion);
+}
+
+TEST(Startup, AnOlderFileIsMigratedKeepingEveryRow) {
+  UnreachableServer server;
+  TempDir dir;
+  fixture::writeAssetDatabase(dir.file("vexalo_desktop.db"));
+  {
+    // A file from before layout versions: version 0, with rows in it.
+    Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
+    db.execute("PRAGMA user_version = 0");
+    fixture::addLanguage(db, "fr", "French");
+    db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', '7')");
+    db.execute("INSERT INTO sync_operations (name) VALUES ('queued')");
+    db.execute("INSERT INTO contents (id, name) VALUES (1, 'kept')");
+  }
+  Synchronizer synchronizer(optionsFor(dir));
+  synchronizer.requestStop();
+  EXPECT_EQ(synchronizer.startupSync(), StartupState::syncOperations);
+  Database* db = synchronizer.database();
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(schema::version(*db), schema::kCurrentVersion);
+  EXPECT_EQ(db->query("SELECT name FROM contents")[0]["name"], Value("kept"));
+  EXPECT_EQ(db->query("SELECT count(*) AS n FROM languages")[0]["n"], Value(1));
+  EXPECT_EQ(db->query("SELECT count(*) AS n FROM sync_operations")[0]["n"], Value(1));
+  EXPECT_EQ(db->query("SELECT value FROM site_settings")[0]["value"], Value("7"));
+}
+
+TEST(Startup, ANewerFileEndsTheStartupWithItsReasonAndIsLeftAlone) {
+  UnreachableServer server;
+  TempDir dir;
+  fixture::writeAssetDatabase(dir.file("vexalo_desktop.db"));
+  {
+    Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
+    db.execute("PRAGMA user_version = " + std::to_string(schema::kCurrentVersion + 1));
+  }
+  Synchronizer synchronizer(optionsFor(dir));
+  EXPECT_EQ(synchronizer.startupSync(), StartupState::error);
+  // No connection stays open for the loop to write through.
+  EXPECT_EQ(synchronizer.database(), nullptr);
+  synchronizer.synchronize();
+  auto log = fixture::logMessages(dir.file("log.txt"));
+  int reasons = 0;
+  for (const std::string& line : log)
+    if (line.rfind("Startup failed: ", 0) == 0 && line.find("newer version") != std::string::npos) ++reasons;
+  EXPECT_EQ(reasons, 1);
+  // The reference tables were not refreshed into it.
+  EXPECT_EQ(fixture::countMessages(log, "Synching languages.."), 0);
+  Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
+  EXPECT_EQ(schema::version(db), schema::kCurrentVersion + 1);
+  EXPECT_EQ(db.query("SELECT count(*) AS n FROM site_settings")[0]["n"], Value(0));
 }

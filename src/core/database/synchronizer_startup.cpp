@@ -7,6 +7,7 @@
 
 #include "database/asset_database.h"
 #include "database/db_api.h"
+#include "database/schema_version.h"
 #include "database/sync_json.h"
 
 namespace vexalo {
@@ -53,6 +54,9 @@ StartupState Synchronizer::startupSync() {
 
   try {
     db_ = Database::openExisting(databasePath_);
+    // An older layout is brought up to date; a newer one ends the startup
+    // here, with its reason, before anything reads or writes the file.
+    schema::migrate(*db_);
     Rows setting = API::getUpdateEvery(*db_);
     if (setting.empty()) {
       db_->execute("INSERT OR REPLACE INTO site_settings (key, value) VALUES ('update_every', ?)",
@@ -65,6 +69,11 @@ StartupState Synchronizer::startupSync() {
     syncPriorities(0);
     Rows operations = db_->query("SELECT * from sync_operations");
     return operations.empty() ? StartupState::noSyncOperations : StartupState::syncOperations;
+  } catch (const schema::TooNew& e) {
+    logString(std::string("Startup failed: ") + e.what());
+    // Nothing of this program may write into that file.
+    db_.reset();
+    return StartupState::error;
   } catch (const std::exception& e) {
     logString(std::string("Startup failed: ") + e.what());
     return StartupState::error;
