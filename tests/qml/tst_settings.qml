@@ -326,6 +326,8 @@ TestCase {
         compare(operations[0].type, data.type)
         compare(operations[0].is_running, 0)
         compare(operations[0].is_completed, 0)
+        // The engine's pass starts at once.
+        compare(window.engine.scheduleCalls, 1)
 
         compare(window.rootNavigator.topDialog, null)
         tryCompare(dialog, "visible", false)
@@ -436,6 +438,42 @@ TestCase {
         window.engine.runningOperationId = -1
         verify(!progress.visible)
         verify(findChild(window.screen, "currentActivityBox").visible)
+    }
+
+    // What the engine does shows without the refresh button: taking up an
+    // operation, finishing it, ending a pass.
+    function test_the_screen_reads_again_on_the_engine_events() {
+        const queued = TestDatabase.insertOperation("fr", "muslim", 0, 0, 0)
+        const window = openScreen()
+        verify(findChild(window.screen, "noActivities").visible)
+        compare(queuedRows(window.screen).length, 1)
+
+        TestDatabase.execute("UPDATE sync_operations SET is_running = 1 WHERE id = ?", [queued])
+        window.engine.runningOperationId = queued
+        window.engine.progressChanged()
+        verify(findChild(window.screen, "currentActivityBox").visible)
+        compare(findChild(window.screen, "currentActivity").operation.id, queued)
+        compare(queuedRows(window.screen).length, 0)
+        verify(languageBox(window.screen, "fr").hasSync)
+
+        // Progress alone reads nothing.
+        TestDatabase.insertOperation("en", "muslim", 0, 0, 0)
+        window.engine.contentsStored = 5
+        window.engine.progressChanged()
+        compare(queuedRows(window.screen).length, 0)
+
+        TestDatabase.execute("UPDATE sync_operations SET is_running = 0, is_completed = 1 WHERE id = ?", [queued])
+        window.engine.runningOperationId = -1
+        window.engine.progressChanged()
+        verify(!findChild(window.screen, "currentActivityBox").visible)
+        verify(findChild(window.screen, "noActivities").visible)
+        compare(queuedRows(window.screen).length, 1)
+
+        TestDatabase.insertOperation("ur", "muslim", 0, 0, 0)
+        window.engine.passFinished()
+        compare(queuedRows(window.screen).length, 2)
+        // No loading view for these reads.
+        verify(!window.screen.loading)
     }
 
     function test_nothing_changes_on_screen_until_a_refresh() {

@@ -8,9 +8,10 @@ import Vexalo
 // sees the running and the waiting downloads, and queues languages.
 //
 // The screen shows the store as of its last read: it reads when it is built,
-// on the refresh button, on every change of the search text and after a
-// language box has queued a download. Nothing refreshes it on a timer; only
-// the running operation's live progress moves by itself.
+// on the refresh button, on every change of the search text, after a
+// language box has queued a download, and whenever the engine takes up an
+// operation, finishes one or ends a pass, so what it shows is never stale.
+// The running operation's live progress moves by itself in between.
 Item {
     id: screen
 
@@ -34,6 +35,22 @@ Item {
 
     Component.onCompleted: firstStart()
 
+    // The operation the engine ran at the last read (a value, not a
+    // binding): a change means that it took one up or finished one.
+    property var lastRunningOperationId: -1
+
+    Connections {
+        target: screen.engine
+        ignoreUnknownSignals: true
+        function onPassFinished() {
+            screen.fetchData()
+        }
+        function onProgressChanged() {
+            if (Number(screen.engine.runningOperationId) !== Number(screen.lastRunningOperationId))
+                screen.fetchData()
+        }
+    }
+
     // Shows the loading view while everything is read again, and for a
     // moment even when the reads are instant, so the refresh is seen.
     function firstStart() {
@@ -49,6 +66,7 @@ Item {
     }
 
     function fetchData() {
+        lastRunningOperationId = engine ? engine.runningOperationId : -1
         langs = store.getSyncLanguages(searchText)
         runningOperation = store.getRunningSyncOperation()
         queuedOperations = store.getQueuedSyncOperations()
@@ -343,6 +361,7 @@ Item {
                         width: languageFlow.boxWidth
                         language: modelData
                         store: screen.store
+                        engine: screen.engine
                         onRefresh: screen.fetchData()
                     }
                 }

@@ -14,6 +14,7 @@ Rectangle {
     // A row of the languages with their sync flags.
     property var language: ({})
     property QtObject store: Store
+    property QtObject engine: Engine
 
     readonly property bool hasSync: Number(language.has_sync) > 0
     readonly property bool hasMuslimContent: hasSync && Number(language.muslim_sync) > 0
@@ -51,6 +52,7 @@ Rectangle {
         // boxes while the dialog is open.
         const row = language
         const store = box.store
+        const engine = box.engine
         const onScreen = () => box !== null && box.visible && box.Window.window !== null
         const download = {
             text: L10n.text("Download", "التحميل"),
@@ -60,6 +62,9 @@ Rectangle {
                 if (id < 0)
                     return  // Nothing was queued: the dialog stays open.
                 Navigators.rootNavigator.pop()
+                // The engine starts on it now rather than at its next pass.
+                if (engine)
+                    engine.schedule()
                 if (onScreen())
                     Navigators.rootNavigator.displayInfoBar(
                         "Synchronizer",
