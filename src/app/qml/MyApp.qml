@@ -12,12 +12,41 @@ ApplicationWindow {
     // The synchronization engine the core screen drives; tests hand in their own.
     property QtObject engine: Engine
 
-    width: 1280
-    height: 800
+    // Where the window was left, or a size that fits the screen; see
+    // SettingsController.windowGeometry.
+    readonly property rect openingGeometry: SettingsController.windowGeometry()
+    x: openingGeometry.x
+    y: openingGeometry.y
+    width: openingGeometry.width
+    height: openingGeometry.height
     minimumWidth: 480
     minimumHeight: 500
     visible: true
+    visibility: SettingsController.windowMaximized() ? Window.Maximized : Window.Windowed
     title: "Vexalo Desktop"
+
+    // The window's last place while it was neither maximized nor full screen,
+    // kept for the next start with its maximized state.
+    property rect normalGeometry: openingGeometry
+    function noteNormalGeometry() {
+        if (visibility === Window.Windowed)
+            normalGeometry = Qt.rect(x, y, width, height)
+    }
+    onXChanged: noteNormalGeometry()
+    onYChanged: noteNormalGeometry()
+    onWidthChanged: noteNormalGeometry()
+    onHeightChanged: noteNormalGeometry()
+    function keepGeometry() {
+        SettingsController.saveWindowGeometry(normalGeometry, visibility === Window.Maximized)
+    }
+    onClosing: keepGeometry()
+    // A quit that closes no window (the program's --exit-after) keeps it too.
+    Connections {
+        target: Qt.application
+        function onAboutToQuit() {
+            root.keepGeometry()
+        }
+    }
 
     locale: Qt.locale(L10n.localeName)
     // Set on the window, the mirroring reaches its content, its overlay and

@@ -1,9 +1,13 @@
 #include "settings/settings_controller.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QLocale>
+#include <QScreen>
 #include <QSettings>
+
+#include "settings/window_placement.h"
 
 namespace vexalo {
 
@@ -58,6 +62,27 @@ void SettingsController::setReadingPosition(const QString& storedPath, const QVa
     preferences_->setValue(readingPositionKey(storedPath), position);
   else
     preferences_->remove(readingPositionKey(storedPath));
+}
+
+QRect SettingsController::windowGeometry() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  std::optional<QRect> stored;
+  if (preferences_) {
+    const QRect kept = preferences_->value(kWindowGeometryKey).toRect();
+    if (kept.isValid()) stored = kept;
+  }
+  return placeWindow(available, stored);
+}
+
+bool SettingsController::windowMaximized() const {
+  return preferences_ && preferences_->value(kWindowMaximizedKey, false).toBool();
+}
+
+void SettingsController::saveWindowGeometry(const QRect& normalGeometry, bool maximized) {
+  if (!preferences_) return;
+  if (normalGeometry.isValid()) preferences_->setValue(kWindowGeometryKey, normalGeometry);
+  preferences_->setValue(kWindowMaximizedKey, maximized);
 }
 
 SettingsController* SettingsController::create(QQmlEngine*, QJSEngine*) {

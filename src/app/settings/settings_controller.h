@@ -30,6 +30,8 @@ class SettingsController : public QObject {
 
   static constexpr const char* kLocaleKey = "locale";
   static constexpr const char* kDarkModeKey = "isDarkMode";
+  static constexpr const char* kWindowGeometryKey = "window/geometry";
+  static constexpr const char* kWindowMaximizedKey = "window/maximized";
 
   // The platform locale name ("ar_EG") is what a first start without a stored
   // choice derives the UI language from. No default: a default-constructible
@@ -61,6 +63,15 @@ class SettingsController : public QObject {
   // forgets the place.
   Q_INVOKABLE QVariant readingPosition(const QString& storedPath) const;
   Q_INVOKABLE void setReadingPosition(const QString& storedPath, const QVariant& position);
+
+  // The main window's place for this start, on the primary screen's available
+  // area: where it was left when that fits, else 1280×800 at most 90 % of the
+  // area, centred. Whether it was left maximized.
+  Q_INVOKABLE QRect windowGeometry() const;
+  Q_INVOKABLE bool windowMaximized() const;
+  // Keeps the window's normal (not maximized) place and its maximized state
+  // for the next start.
+  Q_INVOKABLE void saveWindowGeometry(const QRect& normalGeometry, bool maximized);
 
   const QString& locale() const { return locale_; }
   ThemeMode themeMode() const { return themeMode_; }
