@@ -44,10 +44,16 @@ TEST(Startup, FirstStartCopiesTheAssetAndGoesOnWithoutAServer) {
   UnreachableServer server;
   TempDir dir;
   Synchronizer synchronizer(optionsFor(dir));
+  std::vector<bool> reachability;
+  SyncProgress progress;
+  progress.serverReachability = [&reachability](bool reachable) { reachability.push_back(reachable); };
+  synchronizer.setProgress(progress);
 
   // Before the database is opened, the copy is the asset byte for byte.
   // (Opening only adds WAL side files.)
   EXPECT_EQ(synchronizer.startupSync(), StartupState::noSyncOperations);
+  // The watcher heard once that no server answers (the program shows it).
+  EXPECT_EQ(reachability, std::vector<bool>{false});
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("storage")));
   Database* db = synchronizer.database();
   ASSERT_NE(db, nullptr);

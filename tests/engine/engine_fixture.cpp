@@ -75,9 +75,10 @@ void addFilesFor(cs::Corpus& corpus) {
   }
 }
 
-void EngineTest::startServer(cs::Corpus corpus) {
+void EngineTest::startServer(cs::Corpus corpus, int port) {
   cs::Options serverOptions;
   serverOptions.content = std::move(corpus);
+  serverOptions.port = port;
   server = std::make_unique<cs::ContentServer>(std::move(serverOptions));
   server->start();
   Config::setServerBase(server->baseUrl());

@@ -33,7 +33,8 @@ void addFilesFor(cs::Corpus& corpus);
 // server. Short limits so that stalls end within a second or two.
 class EngineTest : public ::testing::Test {
  protected:
-  void startServer(cs::Corpus corpus);
+  // On a free port, or on `port` (a server started again where it was).
+  void startServer(cs::Corpus corpus, int port = 0);
   // Runs the startup; the engine's connection is open afterwards.
   void startEngine(const std::string& uiLanguage = "en");
   Database& db() { return *engine->database(); }

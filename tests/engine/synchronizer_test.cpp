@@ -546,3 +546,30 @@ TEST_F(EngineTest, AMissingIntervalEndsThePassWithItsLine) {
   // Whatever was written before the failure stays.
   EXPECT_EQ(count("contents"), 1);
 }
+
+TEST_F(EngineTest, TheWatcherLearnsWhenTheServerStopsAndStartsAnswering) {
+  startServer(corpusWith(1));
+  startEngine();
+  std::vector<bool> reports;
+  SyncProgress progress;
+  progress.serverReachability = [&reports](bool reachable) { reports.push_back(reachable); };
+  engine->setProgress(progress);
+
+  // The startup reached the server already: nothing changes, nothing is told.
+  queue("fr", true);
+  engine->synchronize();
+  EXPECT_TRUE(reports.empty());
+
+  // No server at all: told once, however many requests go unanswered.
+  const int port = server->port();
+  server->stop();
+  queue("fr", true);
+  engine->synchronize();
+  engine->synchronize();
+  EXPECT_EQ(reports, std::vector<bool>{false});
+
+  // The server is back: the next pass reaches it.
+  startServer(corpusWith(1), port);
+  engine->synchronize();
+  EXPECT_EQ(reports, (std::vector<bool>{false, true}));
+}

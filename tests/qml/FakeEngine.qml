@@ -20,6 +20,8 @@ QtObject {
     property string currentFile: ""
     property var fileReceived: 0
     property var fileTotal: 0
+    // The content server did not answer.
+    property bool offline: false
 
     function startupSync() {
         ++startupCalls

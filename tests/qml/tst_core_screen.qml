@@ -136,6 +136,22 @@ TestCase {
         verify(window.core.initialised)
     }
 
+    function test_offline_note_follows_the_engine() {
+        const window = readyWindow()
+        const note = findChild(window.core, "offlineNote")
+        verify(!note.visible)
+        window.engine.offline = true
+        verify(note.visible)
+        compare(findChild(note, "offlineText").text, "Offline: showing downloaded content")
+        compare(note.Accessible.name, "Offline: showing downloaded content")
+        SettingsController.updateLocale("ar")
+        compare(findChild(note, "offlineText").text, "غير متصل: يُعرض المحتوى المنزَّل")
+        SettingsController.updateLocale("en")
+        // A later pass reached the server.
+        window.engine.offline = false
+        verify(!note.visible)
+    }
+
     function test_a_start_with_operations_opens_on_the_home_page() {
         const window = readyWindow()
         const heading = findChild(window.core, "sectionHeading")

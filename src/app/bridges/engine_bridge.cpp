@@ -61,6 +61,13 @@ void EngineBridge::startupSync() {
       emit progressChanged();
     });
   };
+  progress.serverReachability = [this, post](bool reachable) {
+    post([this, reachable] {
+      if (offline_ == !reachable) return;
+      offline_ = !reachable;
+      emit offlineChanged();
+    });
+  };
   progress.contentStored = [this, post](std::int64_t, std::int64_t stored) {
     post([this, stored] {
       contentsStored_ = stored;

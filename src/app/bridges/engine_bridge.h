@@ -30,6 +30,9 @@ class EngineBridge : public QObject {
   Q_PROPERTY(QString currentFile READ currentFile NOTIFY progressChanged)
   Q_PROPERTY(qlonglong fileReceived READ fileReceived NOTIFY progressChanged)
   Q_PROPERTY(qlonglong fileTotal READ fileTotal NOTIFY progressChanged)
+  // The content server did not answer the engine's last request: the
+  // program shows what was downloaded before.
+  Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
 
  public:
   // Values of startupFinished's state, in the order of the startup outcome.
@@ -62,6 +65,7 @@ class EngineBridge : public QObject {
   const QString& currentFile() const { return currentFile_; }
   qlonglong fileReceived() const { return fileReceived_; }
   qlonglong fileTotal() const { return fileTotal_; }
+  bool offline() const { return offline_; }
 
  signals:
   void startupFinished(int state);
@@ -69,6 +73,7 @@ class EngineBridge : public QObject {
   void progressChanged();
   // A pass over the due operations has ended.
   void passFinished();
+  void offlineChanged();
 
  private:
   void finishStartup(int state);
@@ -83,6 +88,7 @@ class EngineBridge : public QObject {
   QString currentFile_;
   qlonglong fileReceived_ = 0;
   qlonglong fileTotal_ = 0;
+  bool offline_ = false;
   QElapsedTimer fileProgressClock_;
 };
 

@@ -31,6 +31,18 @@ void Synchronizer::requestStop() {
 
 void Synchronizer::logString(const std::string& message) { log_.write(message); }
 
+ApiResponse Synchronizer::requestApi(const std::string& path) {
+  ApiResponse response = client.get(path);
+  // A request cut by the program's own stop says nothing about the server.
+  if (response.status == 0 && stopRequested()) return response;
+  const int reached = response.status != 0 ? 1 : 0;
+  if (reached != serverReached_) {
+    serverReached_ = reached;
+    if (progress_.serverReachability) progress_.serverReachability(reached == 1);
+  }
+  return response;
+}
+
 void Synchronizer::logFailure(const std::string& line, const std::string& cause) {
   logString(line);
   logString("Cause: " + cause);

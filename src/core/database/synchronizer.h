@@ -49,6 +49,9 @@ struct SyncProgress {
   std::function<void(const std::string& fileName, std::int64_t received, std::int64_t total)>
       fileProgress;
   std::function<void(std::int64_t operationId, bool running)> operationChanged;
+  // Whether the content server answers: told when that changes (false when
+  // a request got no answer at all, true when one got any HTTP answer).
+  std::function<void(bool reachable)> serverReachability;
 };
 
 // The synchronization engine. Its operations run one after another on the
@@ -103,6 +106,8 @@ class Synchronizer : public EndpointsBase {
     const char* path;
     const char* endLine;
   };
+  // A GET of the content API, telling the watcher whether the server answered.
+  ApiResponse requestApi(const std::string& path);
   // Runs an operation's pages from its progress mark, telling the watcher.
   RunResult runPages(const Row& operation);
   void runDownloadOperation(const Row& operation);
@@ -125,6 +130,8 @@ class Synchronizer : public EndpointsBase {
   std::atomic<bool> stop_{false};
   SyncProgress progress_;
   std::int64_t contentsStoredThisRun_ = 0;
+  // -1 before the first request, then 0 (no answer) or 1 (answered).
+  int serverReached_ = -1;
   // Why the pages of the current run failed, for the line after "Page: null".
   std::string pageFailure_;
   // One connection, kept alive, for all files of a run.

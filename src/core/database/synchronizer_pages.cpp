@@ -25,7 +25,7 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
   // The first page is tried up to three times, one try right after the other.
   for (;; ++retries) {
     if (stopRequested()) return RunResult::stopped;
-    ApiResponse response = client.get("/internal-content?" + query);
+    ApiResponse response = requestApi("/internal-content?" + query);
     // A first page without its list of contents or its links is a failed
     // try like any other.
     if (hasJsonData(response.body) && (*response.body)["links"].is_object()) {
@@ -63,7 +63,7 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
       const std::string next = std::to_string(currentPage.get<std::int64_t>() + 1);
       logString("Handling content in next page of link /internal-content?lang=" +
                 options_.uiLanguageCode + "&page=" + next);
-      ApiResponse response = client.get("/internal-content?" + query + "&page=" + next);
+      ApiResponse response = requestApi("/internal-content?" + query + "&page=" + next);
       logString("RESPONSE");
       if (!response.body) {
         if (stopRequested()) return PageResult::stopped;

@@ -77,7 +77,7 @@ void Synchronizer::refreshReference(int kind, int attempt) {
   for (;; ++attempt) {
     try {
       logString(reference.startLine);
-      ApiResponse response = client.get(reference.path);
+      ApiResponse response = requestApi(reference.path);
       if (!response.body) throw std::runtime_error("no answer: " + response.error);
       storeReferenceItems(*response.body, kind);
       logString(reference.endLine);

@@ -99,6 +99,45 @@ Item {
         }
     }
 
+    // A quiet line while the content server does not answer: what shows is
+    // what was downloaded before. It goes once a later pass reaches the
+    // server.
+    Rectangle {
+        id: offlineNote
+        objectName: "offlineNote"
+        visible: !core.loading && core.engine !== null && core.engine.offline === true
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.margins: 12
+        width: offlineRow.implicitWidth + 24
+        height: offlineRow.implicitHeight + 10
+        radius: height / 2
+        color: Qt.rgba(0.38, 0.37, 0.36, 0.9)
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: offlineText.text
+
+        Row {
+            id: offlineRow
+            anchors.centerIn: parent
+            spacing: 8
+            IconGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                // A plug, unplugged.
+                glyph: "\uf1e6"
+                size: 14
+                color: "white"
+            }
+            Text {
+                id: offlineText
+                objectName: "offlineText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: L10n.text("Offline: showing downloaded content", "غير متصل: يُعرض المحتوى المنزَّل")
+                font: AppTheme.current.typography.body
+                color: "white"
+            }
+        }
+    }
+
     // Runs once the window around it is complete, so the root navigator is
     // in place for the dialogs.
     Component.onCompleted: Qt.callLater(firstShown)
