@@ -573,3 +573,68 @@ TEST_F(EngineTest, TheWatcherLearnsWhenTheServerStopsAndStartsAnswering) {
   engine->synchronize();
   EXPECT_EQ(reports, (std::vector<bool>{false, true}));
 }
+
+TEST_F(EngineTest, AFileThatDoesNotFitStopsTheRunWithNothingLostAndALaterPassGoesOn) {
+  constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
+  startServer(corpusWith(3));
+  // 100 GiB disk (reserve 1 GiB) with 1 GiB free: no file fits beside the reserve.
+  auto free = std::make_shared<std::atomic<std::uint64_t>>(kGiB);
+  options.diskSpace = [free](const std::string&) { return std::optional<DiskSpace>(DiskSpace{free->load(), 100 * kGiB}); };
+  startEngine();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> shortages;
+  SyncProgress progress;
+  progress.diskSpaceShortage = [&shortages](std::uint64_t needed, std::uint64_t available) {
+    shortages.emplace_back(needed, available);
+  };
+  engine->setProgress(progress);
+  const auto operation = queue("fr", true);
+  engine->synchronize();
+
+  // The first content's image was refused: no file written, nothing marked
+  // done, the operation still running.
+  EXPECT_TRUE(filesBelow(dir.path() / "storage").empty());
+  EXPECT_EQ(count("content_attachments"), 0);
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_running"], Value(1));
+  EXPECT_EQ(op["is_completed"], Value(0));
+  EXPECT_TRUE(op["last_content_id"].isNull());
+  ASSERT_EQ(shortages.size(), 1u);
+  EXPECT_GT(shortages[0].first, kGiB);  // the image and the reserve
+  EXPECT_EQ(shortages[0].second, kGiB);
+  auto lines = log();
+  int said = 0;
+  for (const std::string& line : lines)
+    if (line.rfind("Not enough disk space: ", 0) == 0 && line.find(" needed, 1.0 GB free") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(withCauses(lines, "Page: null"), 1);
+
+  // Room again: the next pass stores everything.
+  free->store(50 * kGiB);
+  engine->synchronize();
+  EXPECT_EQ(count("contents"), 3);
+  EXPECT_EQ(count("content_attachments"), 3);
+  EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations WHERE id == ?", {operation}).at(0)["is_completed"], Value(1));
+}
+
+TEST_F(EngineTest, AnAttachmentThatDoesNotFitPutsTheMarkBackBeforeItsContent) {
+  constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
+  cs::Corpus corpus = corpusWith(2);
+  corpus.files["contents/fr-2-1.pdf"] = std::string(200000, 'b');
+  startServer(corpus);
+  // Room for everything but the 200 kB file of the second content.
+  options.diskSpace = [](const std::string&) {
+    return std::optional<DiskSpace>(DiskSpace{kGiB + 100000, 10 * kGiB});
+  };
+  startEngine();
+  const auto operation = queue("fr", true);
+  engine->synchronize();
+
+  Rows first = db().query("SELECT id FROM contents WHERE source_content_id == 1");
+  ASSERT_EQ(first.size(), 1u);
+  // The second content's row was written, but the mark stays on the first.
+  EXPECT_EQ(db().query("SELECT last_content_id FROM sync_operations WHERE id == ?", {operation}).at(0)["last_content_id"],
+            first[0]["id"]);
+  EXPECT_EQ(count("content_attachments"), 1);
+  for (const std::string& file : filesBelow(dir.path() / "storage"))
+    EXPECT_EQ(file.find("fr-2-1.pdf"), std::string::npos) << file;
+}

@@ -22,6 +22,9 @@ QtObject {
     property var fileTotal: 0
     // The content server did not answer.
     property bool offline: false
+    // The last run stopped before a file that did not fit.
+    property var spaceNeeded: 0
+    property var spaceFree: 0
 
     function startupSync() {
         ++startupCalls

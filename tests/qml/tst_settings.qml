@@ -385,6 +385,31 @@ TestCase {
         compare(white, data.current)
     }
 
+    function test_disk_space_note_data() {
+        return [
+            { tag: "en", locale: "en", text: "Not enough disk space: 2.5 GB needed, 512.0 MB free" },
+            { tag: "ar", locale: "ar", text: "لا توجد مساحة كافية على القرص: المطلوب 2.5 ج.بايت، المتاح 512.0 م.بايت" },
+        ]
+    }
+
+    function test_disk_space_note(data) {
+        SettingsController.updateLocale(data.locale)
+        const engine = createTemporaryObject(Qt.createComponent("FakeEngine.qml"), testCase)
+        const row = createTemporaryObject(activityComponent, testCase, {
+            operation: { id: 4, type: "muslim", is_paused: 0, original_name: "Français" },
+            isCurrent: true, engine: engine
+        })
+        const note = findChild(row, "diskSpaceNote")
+        verify(!note.visible)
+        engine.spaceNeeded = 2.5 * 1024 * 1024 * 1024
+        engine.spaceFree = 512 * 1024 * 1024
+        verify(note.visible)
+        compare(note.text, data.text)
+        // A queued row never says it.
+        row.isCurrent = false
+        verify(!note.visible)
+    }
+
     function test_activity_lists_follow_the_store() {
         const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
         TestDatabase.insertOperation("en", "non-muslim", 0, 0, 0)

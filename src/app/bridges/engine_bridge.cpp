@@ -55,9 +55,18 @@ void EngineBridge::startupSync() {
   progress.operationChanged = [this, post](std::int64_t id, bool running) {
     post([this, id, running] {
       runningOperationId_ = running ? id : -1;
+      // A new run finds out again whether its files fit.
+      if (running) spaceNeeded_ = spaceFree_ = 0;
       contentsStored_ = 0;
       currentFile_.clear();
       fileReceived_ = fileTotal_ = 0;
+      emit progressChanged();
+    });
+  };
+  progress.diskSpaceShortage = [this, post](std::uint64_t needed, std::uint64_t free) {
+    post([this, needed, free] {
+      spaceNeeded_ = static_cast<qlonglong>(needed);
+      spaceFree_ = static_cast<qlonglong>(free);
       emit progressChanged();
     });
   };

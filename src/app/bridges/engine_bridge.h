@@ -33,6 +33,10 @@ class EngineBridge : public QObject {
   // The content server did not answer the engine's last request: the
   // program shows what was downloaded before.
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+  // The last run stopped before a file that did not fit on the disk: what it
+  // needed and what was free (0 and 0 otherwise). Cleared when a run starts.
+  Q_PROPERTY(qlonglong spaceNeeded READ spaceNeeded NOTIFY progressChanged)
+  Q_PROPERTY(qlonglong spaceFree READ spaceFree NOTIFY progressChanged)
 
  public:
   // Values of startupFinished's state, in the order of the startup outcome.
@@ -66,6 +70,8 @@ class EngineBridge : public QObject {
   qlonglong fileReceived() const { return fileReceived_; }
   qlonglong fileTotal() const { return fileTotal_; }
   bool offline() const { return offline_; }
+  qlonglong spaceNeeded() const { return spaceNeeded_; }
+  qlonglong spaceFree() const { return spaceFree_; }
 
  signals:
   void startupFinished(int state);
@@ -89,6 +95,8 @@ class EngineBridge : public QObject {
   qlonglong fileReceived_ = 0;
   qlonglong fileTotal_ = 0;
   bool offline_ = false;
+  qlonglong spaceNeeded_ = 0;
+  qlonglong spaceFree_ = 0;
   QElapsedTimer fileProgressClock_;
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -184,13 +185,35 @@ struct FileSink {
   std::FILE* file = nullptr;
   std::int64_t written = 0;
   bool writeFailed = false;
+  CURL* curl = nullptr;
+  const FileDownloader::SpaceCheck* spaceCheck = nullptr;
+  bool spaceChecked = false;
+  std::optional<DiskSpaceShortage> shortage;
 };
 
 std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);
   const std::size_t bytes = size * count;
+  if (!sink->spaceChecked) {
+    // The first bytes: the headers, with the declared length, are in.
+    sink->spaceChecked = true;
+    if (sink->spaceCheck && *sink->spaceCheck) {
+      curl_off_t declared = -1;
+      curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      sink->shortage = (*sink->spaceCheck)(static_cast<std::int64_t>(declared));
+      if (sink->shortage) return 0;
+    }
+  }
   if (std::fwrite(ptr, 1, bytes, sink->file) != bytes) {
     sink->writeFailed = true;
+    if (errno == ENOSPC) {
+      // The disk filled up midway: what the rest needed is not known here.
+      curl_off_t declared = -1;
+      curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      const std::int64_t rest = declared > 0 ? static_cast<std::int64_t>(declared) - sink->written
+                                             : static_cast<std::int64_t>(bytes);
+      sink->shortage = DiskSpaceShortage(static_cast<std::uint64_t>(std::max<std::int64_t>(rest, 0)), 0);
+    }
     return 0;
   }
   sink->written += static_cast<std::int64_t>(bytes);
@@ -201,7 +224,8 @@ std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* us
 
 FileDownloader::Result FileDownloader::download(const std::string& url,
                                                 const std::string& targetPath,
-                                                const Progress& progress) {
+                                                const Progress& progress,
+                                                const SpaceCheck& spaceCheck) {
   namespace fs = std::filesystem;
   Result result;
   CURL* curl = handle_->curl;
@@ -225,6 +249,8 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   };
   const std::string temporary = temporaryPathFor(targetPath);
   FileSink sink;
+  sink.curl = curl;
+  sink.spaceCheck = &spaceCheck;
   sink.file = std::fopen(temporary.c_str(), "wb");
   if (!sink.file) {
     result.error = "cannot write " + temporary;
@@ -258,7 +284,10 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   bool flushed = std::fflush(sink.file) == 0;
   flushed = (std::fclose(sink.file) == 0) && flushed;
 
-  if (code != CURLE_OK) {
+  if (sink.shortage) {
+    result.error = sink.shortage->what();
+    result.noSpace = sink.shortage;
+  } else if (code != CURLE_OK) {
     result.error = sink.writeFailed ? "cannot write " + temporary
                    : code == CURLE_HTTP_RETURNED_ERROR ? statusError(status)
                                                        : curl_easy_strerror(code);

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "utils/disk_space.h"
+
 namespace vexalo {
 
 // Limits that keep a slow, stalled or hostile server from hanging the engine
@@ -65,9 +67,16 @@ class HttpClient {
 class FileDownloader {
  public:
   using Progress = std::function<void(std::int64_t received, std::int64_t total)>;
+  // Asked once the answer's headers are in, with its declared length (-1
+  // when unknown), before any byte is written: a shortage stops the
+  // transfer there.
+  using SpaceCheck = std::function<std::optional<DiskSpaceShortage>(std::int64_t declared)>;
   struct Result {
     bool ok = false;
     std::string error;
+    // Set when the file did not fit: refused by the check, or the disk
+    // filled up while writing.
+    std::optional<DiskSpaceShortage> noSpace;
   };
 
   static constexpr const char* kTemporarySuffix = ".vexalo-part";
@@ -82,7 +91,7 @@ class FileDownloader {
 
   // Creates the target's folder (with parents) when missing.
   Result download(const std::string& url, const std::string& targetPath,
-                  const Progress& progress = {});
+                  const Progress& progress = {}, const SpaceCheck& spaceCheck = {});
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
   // The temporary name this downloader writes `targetPath` to.

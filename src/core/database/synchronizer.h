@@ -16,6 +16,7 @@
 
 #include "api/endpoints_base.h"
 #include "database/database.h"
+#include "utils/disk_space.h"
 #include "utils/log.h"
 
 namespace vexalo {
@@ -40,6 +41,8 @@ struct SynchronizerOptions {
   // Images that fail are tried again in the background, a few times.
   int imageRetryAttempts = 3;
   std::chrono::milliseconds imageRetryPause{5000};
+  // The free space of the storage folder's disk (tests give their own).
+  std::function<std::optional<DiskSpace>(const std::string& path)> diskSpace = diskSpaceOf;
 };
 
 // Live progress for whoever watches the engine. Called on the engine's
@@ -52,6 +55,9 @@ struct SyncProgress {
   // Whether the content server answers: told when that changes (false when
   // a request got no answer at all, true when one got any HTTP answer).
   std::function<void(bool reachable)> serverReachability;
+  // A file did not fit on the disk: the run stopped before it, nothing lost;
+  // the next pass tries again.
+  std::function<void(std::uint64_t needed, std::uint64_t free)> diskSpaceShortage;
 };
 
 // The synchronization engine. Its operations run one after another on the
@@ -106,6 +112,9 @@ class Synchronizer : public EndpointsBase {
     const char* path;
     const char* endLine;
   };
+  // Refuses a file of `declared` bytes (-1: unknown) that would leave less
+  // than the reserve free on the storage folder's disk.
+  std::optional<DiskSpaceShortage> checkSpace(std::int64_t declared) const;
   // A GET of the content API, telling the watcher whether the server answered.
   ApiResponse requestApi(const std::string& path);
   // Runs an operation's pages from its progress mark, telling the watcher.

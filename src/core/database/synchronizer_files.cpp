@@ -21,6 +21,17 @@ constexpr int kLastAttachmentRetry = 2;
 
 }  // namespace
 
+std::optional<DiskSpaceShortage> Synchronizer::checkSpace(std::int64_t declared) const {
+  const std::optional<DiskSpace> disk = options_.diskSpace ? options_.diskSpace(storagePath_)
+                                                           : std::nullopt;
+  // A disk whose space cannot be read is not refused on a guess.
+  if (!disk) return std::nullopt;
+  const std::uint64_t needed =
+      (declared > 0 ? static_cast<std::uint64_t>(declared) : 0) + diskReserve(*disk);
+  if (disk->free >= needed) return std::nullopt;
+  return DiskSpaceShortage(needed, disk->free);
+}
+
 void Synchronizer::synchronizeAttachments(const json& content, std::int64_t contentId,
                                           int retryCount) {
   const json& attachments = field(content, "attachments");
@@ -61,10 +72,15 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
           progress_.fileProgress(*name, received, total);
         };
       }
-      auto result = downloader_->download(url, target, progress);
+      auto result = downloader_->download(url, target, progress,
+                                          [this](std::int64_t declared) { return checkSpace(declared); });
+      // Not retried: the run stops here, with nothing marked done.
+      if (result.noSpace) throw *result.noSpace;
       if (!result.ok) throw std::runtime_error(result.error);
       insertRow("/storage/contents/" + std::to_string(contentId) + "/" + *name);
       logString("Downloaded file path = " + target);
+    } catch (const DiskSpaceShortage&) {
+      throw;
     } catch (const std::exception& e) {
       if (stopRequested()) return;
       if (retryCount > kLastAttachmentRetry) {
@@ -94,11 +110,15 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (fs::exists(target, ec)) return stored;
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
     const std::string url = Config::storageBase() + reference;
-    const FileDownloader::Result result = downloader_->download(url, target);
+    const FileDownloader::Result result = downloader_->download(
+        url, target, {}, [this](std::int64_t declared) { return checkSpace(declared); });
     if (result.ok) return stored;
+    if (result.noSpace) throw *result.noSpace;
     if (stopRequested()) return std::nullopt;
     logFailure("Image downloading failed, trying again in the background", result.error);
     downloadImageInBackground(url, target);
+  } catch (const DiskSpaceShortage&) {
+    throw;
   } catch (const std::exception& e) {
     // The content is stored without its image.
     logFailure("Image handling failed", e.what());

@@ -71,6 +71,12 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
       }
       page = std::move(*response.body);
     }
+  } catch (const DiskSpaceShortage& e) {
+    // The operation stays running; a later pass goes on once there is room.
+    logString(e.what());
+    if (progress_.diskSpaceShortage) progress_.diskSpaceShortage(e.needed, e.free);
+    pageFailure_ = e.what();
+    return PageResult::failed;
   } catch (const std::exception& e) {
     pageFailure_ = e.what();
     return PageResult::failed;
@@ -84,6 +90,9 @@ bool Synchronizer::isPaused(std::int64_t operationId) {
 }
 
 bool Synchronizer::synchronizeContent(const json& content, std::int64_t operationId) {
+  // The progress mark before this content, put back when a file of it does
+  // not fit on the disk, so that the next run asks for the content again.
+  std::optional<Value> markBefore;
   try {
     const Value sourceId = optionalInteger(content, "source_id");
     Rows existing = db_->query(
@@ -136,6 +145,8 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       values.push_back(value);
     }
     {
+      Rows mark = db_->query("SELECT last_content_id FROM sync_operations WHERE id == ?", {operationId});
+      if (!mark.empty()) markBefore = mark.front()["last_content_id"];
       // The row and the progress mark that points at it are written together.
       WriteTransaction transaction(*db_);
       if (isNew) {
@@ -167,6 +178,11 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       logString("Operation paused");
       return true;
     }
+  } catch (const DiskSpaceShortage&) {
+    if (markBefore)
+      db_->execute("UPDATE sync_operations SET last_content_id = ? WHERE id == ?",
+                   {*markBefore, operationId});
+    throw;
   } catch (const std::exception& e) {
     logFailure("Failed to update or insert this content", e.what());
   }

@@ -82,6 +82,25 @@ ColumnLayout {
         }
     }
 
+    // The run stopped before a file that does not fit on the disk; it goes on
+    // by itself once there is room.
+    Text {
+        objectName: "diskSpaceNote"
+        Layout.fillWidth: true
+        visible: activity.isCurrent && activity.engine !== null && Number(activity.engine.spaceNeeded) > 0
+        text: !visible ? ""
+              : L10n.text("Not enough disk space: " + L10n.formatBytes(activity.engine.spaceNeeded) + " needed, "
+                          + L10n.formatBytes(activity.engine.spaceFree) + " free",
+                          "لا توجد مساحة كافية على القرص: المطلوب " + L10n.formatBytes(activity.engine.spaceNeeded)
+                          + "، المتاح " + L10n.formatBytes(activity.engine.spaceFree))
+        font: activity.theme.typography.bodyStrong
+        color: activity.textColor
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     ColumnLayout {
         objectName: "liveProgress"
         visible: activity.showsProgress
