@@ -61,9 +61,26 @@ TestCase {
         const buttons = toArray(findChild(welcome.footer, "dialogButtons").children)
         mouseClick(buttons.find(b => b.visible && b.text === "Full Version"))
         tryCompare(core, "state", "Ready")
+        // Settings while the downloads run, then once they are over: both
+        // without the refresh button.
+        mouseClick(paneItem(core, 3))
+        tryVerify(() => findChild(core, "settingsScreen") !== null)
+        // The sample corpus downloads in moments: caught while it runs only
+        // when the engine is not done yet (a larger corpus through
+        // VEXALO_E2E_SERVER_ARGS shows it for longer).
+        for (let i = 0; i < 200 && Engine.runningOperationId <= 0; ++i)
+            wait(10)
+        if (Engine.runningOperationId > 0)
+            shoot(app, "settings_running_en")
         tryVerify(() => Number(TestDatabase.rows("SELECT COUNT(*) AS n FROM sync_operations WHERE is_completed = 0")[0].n) === 0,
                   170000, "every download completes")
         tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000)
+        tryVerify(() => findChild(findChild(core, "settingsScreen"), "noActivities").visible, 10000,
+                  "Settings shows that nothing runs any more")
+        shoot(app, "settings_done_en")
+        SettingsController.updateLocale("ar")
+        shoot(app, "settings_done_ar")
+        SettingsController.updateLocale("en")
 
         for (const size of [[1280, 800], [1920, 1080]]) {
             app.width = size[0]
