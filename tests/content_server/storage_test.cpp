@@ -145,5 +145,53 @@ TEST(MemoryStorage, ServesWithoutAnyFolder) {
   EXPECT_EQ(missing->status, 404);
 }
 
+// What a download that was cut asks for: the rest of the same bytes, or the
+// whole file when they changed meanwhile.
+TEST(MemoryStorage, RangesFollowTheValidator) {
+  const std::string bytes = "0123456789abcdefghij";
+  Corpus corpus;
+  corpus.files["contents/book.pdf"] = bytes;
+  Options options;
+  options.content = std::move(corpus);
+  options.keepRequestLog = true;
+  ContentServer server(std::move(options));
+  server.start();
+  auto client = testing::clientFor(server);
+
+  const auto whole = client.Get("/storage/contents/book.pdf");
+  ASSERT_TRUE(whole);
+  const std::string etag = whole->get_header_value("ETag");
+  EXPECT_FALSE(etag.empty());
+  EXPECT_EQ(etag.front(), '"');
+  EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+
+  const struct {
+    const char* what;
+    std::string ifRange;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"no validator", "", 206, bytes.substr(12)},
+      {"the same bytes", etag, 206, bytes.substr(12)},
+      {"changed bytes", "\"0-0\"", 200, bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Headers headers{{"Range", "bytes=12-"}};
+    if (!c.ifRange.empty()) headers.emplace("If-Range", c.ifRange);
+    const auto got = client.Get("/storage/contents/book.pdf", headers);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, c.status);
+    EXPECT_EQ(got->body, c.body);
+    if (c.status == 206) {
+      EXPECT_EQ(got->get_header_value("Content-Range"), "bytes 12-19/20");
+    }
+    // The log shows what was asked.
+    const auto logged = server.requestLog().back();
+    EXPECT_EQ(logged.range, "bytes=12-");
+    EXPECT_EQ(logged.ifRange, c.ifRange);
+  }
+}
+
 }  // namespace
 }  // namespace vexalo::content_server

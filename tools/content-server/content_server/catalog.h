@@ -29,10 +29,20 @@ struct ContentSlice {
 struct StorageFile {
   std::uint64_t size = 0;
   std::string contentType;
+  // A strong validator of the bytes, quoted, sent as ETag: it changes
+  // whenever they do, so a client resuming with If-Range gets the whole new
+  // file rather than a mix.
+  std::string etag;
   // Copies up to `length` bytes from `offset` into `out`; returns how many were
   // copied, 0 when the file cannot be read.
   std::function<std::size_t(std::uint64_t offset, char* out, std::size_t length)> read;
 };
+
+// A quoted ETag from a 64-bit fingerprint of what identifies the bytes.
+std::string makeEtag(std::uint64_t fingerprint, std::uint64_t size);
+// FNV-1a over bytes, continuing from `hash`.
+std::uint64_t fingerprintBytes(const char* data, std::size_t size,
+                               std::uint64_t hash = 0xcbf29ce484222325ULL);
 
 enum class FileLookup { found, missing, forbidden };
 

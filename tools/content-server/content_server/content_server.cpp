@@ -214,7 +214,7 @@ struct ContentServer::Impl {
   Reply storage(const std::string& relative) const;
   Reply contentPage(const std::string& locale, const RequestInfo& info,
                     const httplib::Request& req) const;
-  void send(Reply reply, const Fault& fault, httplib::Response& res);
+  void send(Reply reply, const Fault& fault, const httplib::Request& req, httplib::Response& res);
 };
 
 namespace {
@@ -341,6 +341,8 @@ void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response&
     info.query = req.target.substr(mark + 1);
   }
   info.params = parseQuery(info.query);
+  info.range = req.get_header_value("Range");
+  info.ifRange = req.get_header_value("If-Range");
 
   std::size_t logIndex = 0;
   FaultHook currentHook;
@@ -395,7 +397,7 @@ void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response&
   }
   if (options.onRequest) options.onRequest(entry);
 
-  send(std::move(reply), fault, res);
+  send(std::move(reply), fault, req, res);
 }
 
 Reply ContentServer::Impl::route(const RequestInfo& info, const httplib::Request& req) const {
@@ -514,8 +516,22 @@ Reply ContentServer::Impl::contentPage(const std::string& locale, const RequestI
   return jsonReply(std::move(body));
 }
 
-void ContentServer::Impl::send(Reply reply, const Fault& fault, httplib::Response& res) {
+void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::Request& req,
+                              httplib::Response& res) {
   res.status = reply.status;
+  if (reply.file && !reply.file->etag.empty()) {
+    res.set_header("ETag", reply.file->etag);
+    res.set_header("Accept-Ranges", "bytes");
+    // If-Range: a range of these bytes only while they are still the ones
+    // the client holds the start of; otherwise the whole file. The library
+    // applies the parsed ranges after this handler, and knows no If-Range.
+    const std::string ifRange = req.get_header_value("If-Range");
+    if (!ifRange.empty() && ifRange != reply.file->etag)
+      const_cast<httplib::Request&>(req).ranges.clear();
+    // The library sends the range and its Content-Range but leaves the
+    // status as set here.
+    if (!req.ranges.empty() && res.status == 200) res.status = 206;
+  }
   const bool shaped = fault.dropAfterBytes || (fault.stallAfterBytes && fault.stall.count() > 0);
   if (!reply.file && !shaped) {
     res.set_content(std::move(reply.body), reply.contentType);

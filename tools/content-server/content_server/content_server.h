@@ -28,6 +28,9 @@ struct RequestInfo {
   // the query; and requests to this exact target.
   int pathCount = 0;
   int targetCount = 0;
+  // The Range and If-Range headers as sent, empty when absent.
+  std::string range;
+  std::string ifRange;
 
   bool hasParam(std::string_view name) const;
   // The first value of the parameter, empty when absent.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -96,6 +97,7 @@ class CorpusCatalog final : public Catalog {
       StorageFile file;
       file.size = bytes->size();
       file.contentType = contentTypeForPath(relativePath);
+      file.etag = makeEtag(fingerprintBytes(bytes->data(), bytes->size()), file.size);
       file.read = [bytes](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
         if (offset >= bytes->size()) return 0;
         const std::size_t n = std::min<std::uint64_t>(length, bytes->size() - offset);
@@ -122,6 +124,9 @@ class CorpusCatalog final : public Catalog {
     StorageFile file;
     file.size = size;
     file.contentType = contentTypeForPath(relativePath);
+    // A file on disk changes with its time of change.
+    const auto changed = std::filesystem::last_write_time(real, error).time_since_epoch().count();
+    file.etag = makeEtag(static_cast<std::uint64_t>(changed), size);
     file.read = [stream](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
       stream->clear();
       stream->seekg(static_cast<std::streamoff>(offset));
@@ -168,6 +173,21 @@ class CorpusCatalog final : public Catalog {
 
 std::unique_ptr<Catalog> makeCorpusCatalog(Corpus corpus) {
   return std::make_unique<CorpusCatalog>(std::move(corpus));
+}
+
+std::uint64_t fingerprintBytes(const char* data, std::size_t size, std::uint64_t hash) {
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+std::string makeEtag(std::uint64_t fingerprint, std::uint64_t size) {
+  char text[48];
+  std::snprintf(text, sizeof text, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(fingerprint));
+  return text;
 }
 
 std::string contentTypeForPath(const std::string& path) {

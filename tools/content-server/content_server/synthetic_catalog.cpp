@@ -140,6 +140,7 @@ class SyntheticCatalog final : public Catalog {
     StorageFile file;
     file.size = size;
     file.contentType = "application/octet-stream";
+    file.etag = makeEtag(seed, size);
     file.read = [seed, size](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
       if (offset >= size) return 0;
       const std::size_t n = std::min<std::uint64_t>(length, size - offset);
