@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "database/scheduler.h"
 #include "database/db_api.h"
@@ -65,10 +67,30 @@ TEST_F(EngineTest, StoppingEndsALongDownloadPromptly) {
   const auto asked = std::chrono::steady_clock::now();
   scheduler.stop();
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
-  // The cut transfer left no file under its final name and nothing partial.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "storage"))
-    EXPECT_EQ(entry.path().filename().string().find("fr-1-1.pdf"), std::string::npos) << entry.path();
+  // The cut transfer left no file under its final name; what it received
+  // waits under its temporary name, for the next attempt to go on from.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "storage")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(name, "fr-1-1.pdf") << entry.path();
+  }
   Row op = db().query("SELECT * FROM sync_operations").at(0);
   EXPECT_EQ(op["is_completed"], Value(0));
   EXPECT_EQ(op["is_running"], Value(1));
+
+  // The next start goes on from the bytes received before the stop.
+  server->setFaultHook({});
+  server->clearRequestLog();
+  engine = std::make_unique<Synchronizer>(options);
+  ASSERT_NE(engine->startupSync(), StartupState::error);
+  engine->synchronize();
+  EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations").at(0)["is_completed"], Value(1));
+  bool resumed = false;
+  for (const auto& request : server->requestLog())
+    if (request.path.find("fr-1-1.pdf") != std::string::npos && request.range == "bytes=1000-") resumed = true;
+  EXPECT_TRUE(resumed);
+  Rows file = db().query("SELECT file FROM content_attachments");
+  ASSERT_EQ(file.size(), 1u);
+  std::ifstream in(dir.path() / file[0]["file"].asText().substr(1), std::ios::binary);
+  const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(body, std::string(4 * 1024 * 1024, 'v'));
 }

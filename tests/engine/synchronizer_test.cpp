@@ -375,15 +375,23 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   auto idOf = [&](int source) {
     return std::to_string(db().query("SELECT id FROM contents WHERE source_content_id == ?", {source}).at(0)["id"].asInt());
   };
-  // The name is used as it stands, escapes included; nothing partial is left
-  // anywhere.
+  // The name is used as it stands, escapes included; what the cut transfers
+  // received waits only under their temporary names, with the validator of
+  // the answer, for a later attempt to go on from.
   EXPECT_EQ(filesBelow(dir.path() / "storage"),
-            (std::vector<std::string>{"contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
-                                      "contents/" + idOf(4) + "/a%20b.pdf"}));
+            (std::vector<std::string>{
+                "contents/" + idOf(1) + "/always-fails.pdf.vexalo-part",
+                "contents/" + idOf(1) + "/always-fails.pdf.vexalo-part.validator",
+                "contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
+                "contents/" + idOf(4) + "/a%20b.pdf",
+                "contents/" + idOf(5) + "/always-fails-too.pdf.vexalo-part",
+                "contents/" + idOf(5) + "/always-fails-too.pdf.vexalo-part.validator"}));
   for (const std::string& file : filesBelow(dir.path()))
     EXPECT_TRUE(file.rfind("storage/", 0) == 0 || file.rfind("vexalo_desktop.db", 0) == 0 || file == "log.txt") << file;
-  // A content's folder exists only with a file in it.
-  EXPECT_FALSE(fs::exists(dir.path() / "storage/contents" / idOf(5)));
+  // A content's folder exists only with a file in it (the unsafe names of
+  // contents 2 and 3 never made one).
+  EXPECT_FALSE(fs::exists(dir.path() / "storage/contents" / idOf(2)));
+  EXPECT_FALSE(fs::exists(dir.path() / "storage/contents" / idOf(3)));
   for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "storage")) {
     if (entry.is_directory()) {
       EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
@@ -637,4 +645,72 @@ TEST_F(EngineTest, AnAttachmentThatDoesNotFitPutsTheMarkBackBeforeItsContent) {
   EXPECT_EQ(count("content_attachments"), 1);
   for (const std::string& file : filesBelow(dir.path() / "storage"))
     EXPECT_EQ(file.find("fr-2-1.pdf"), std::string::npos) << file;
+}
+
+// A large file cut midway: the next attempt asks for the rest of the same
+// bytes and ends with the whole file.
+TEST_F(EngineTest, ACutFileIsResumedWithARangeAndEndsByteIdentical) {
+  std::string bytes(1'000'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xff);
+  cs::Corpus corpus = baseCorpus();
+  corpus.files["contents/big.bin"] = bytes;
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path == "/storage/contents/big.bin" && request.pathCount == 1 ? cs::Fault::dropAfter(600'000)
+                                                                                : cs::Fault::none();
+  });
+  FileDownloader downloader(options.http);
+  const std::string url = server->baseUrl() + "/storage/contents/big.bin";
+  const fs::path target = dir.path() / "storage/contents/9/big.bin";
+
+  const auto cut = downloader.download(url, target.string());
+  EXPECT_FALSE(cut.ok);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(fs::file_size(downloader.temporaryPathFor(target.string())), 600'000u);
+
+  std::int64_t lastReceived = 0, lastTotal = 0;
+  const auto resumed = downloader.download(url, target.string(), [&](std::int64_t received, std::int64_t total) {
+    lastReceived = received;
+    lastTotal = total;
+  });
+  ASSERT_TRUE(resumed.ok) << resumed.error;
+  EXPECT_EQ(resumed.resumedFrom, 600'000);
+  EXPECT_EQ(resumed.received, 400'000);  // only the rest came
+  EXPECT_EQ(readFile(target), bytes);
+  // The progress counts the whole file.
+  EXPECT_EQ(lastReceived, 1'000'000);
+  EXPECT_EQ(lastTotal, 1'000'000);
+  const auto log = server->requestLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].range, "bytes=600000-");
+  EXPECT_FALSE(log[1].ifRange.empty());
+  EXPECT_EQ(log[1].status, 200);  // answered with the file (sent as its range)
+  // Nothing of the attempts is left beside the file.
+  EXPECT_EQ(filesBelow(dir.path() / "storage"), std::vector<std::string>{"contents/9/big.bin"});
+}
+
+// The file changed on the server between the attempts: its validator differs,
+// the server sends the whole new file and the kept bytes are dropped.
+TEST_F(EngineTest, ACutFileThatChangedMeanwhileStartsOver) {
+  const std::string before(300'000, 'a');
+  const std::string after(250'000, 'b');
+  cs::Corpus corpus = baseCorpus();
+  corpus.files["contents/big.bin"] = before;
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo&) { return cs::Fault::dropAfter(100'000); });
+  FileDownloader downloader(options.http);
+  const fs::path target = dir.path() / "storage/contents/9/big.bin";
+  EXPECT_FALSE(downloader.download(server->baseUrl() + "/storage/contents/big.bin", target.string()).ok);
+
+  const int port = server->port();
+  server->stop();
+  cs::Corpus changed = baseCorpus();
+  changed.files["contents/big.bin"] = after;
+  startServer(changed, port);
+  const auto again = downloader.download(server->baseUrl() + "/storage/contents/big.bin", target.string());
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.resumedFrom, 100'000);  // it asked for the rest...
+  EXPECT_EQ(again.received, 250'000);     // ...and got the whole new file
+  EXPECT_EQ(readFile(target), after);
+  EXPECT_EQ(server->requestLog().back().range, "bytes=100000-");
 }

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace vexalo {
@@ -183,26 +186,98 @@ namespace {
 
 struct FileSink {
   std::FILE* file = nullptr;
-  std::int64_t written = 0;
+  std::string temporary;
+  // Bytes already in the temporary file from an earlier attempt, asked for
+  // from there on; 0 when the transfer starts at the beginning.
+  std::int64_t resumeFrom = 0;
+  std::int64_t written = 0;  // by this attempt
   bool writeFailed = false;
   CURL* curl = nullptr;
   const FileDownloader::SpaceCheck* spaceCheck = nullptr;
-  bool spaceChecked = false;
+  bool started = false;
+  // The server answered a range that is not the one asked for.
+  bool rangeMismatch = false;
   std::optional<DiskSpaceShortage> shortage;
+  // Response headers of the last response (redirects start them afresh).
+  std::string etag, lastModified, contentRange;
 };
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
+}
+
+std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<FileSink*>(user);
+  const std::string line(data, size * count);
+  if (line.rfind("HTTP/", 0) == 0) {
+    sink->etag.clear();
+    sink->lastModified.clear();
+    sink->contentRange.clear();
+  }
+  const std::size_t colon = line.find(':');
+  if (colon != std::string::npos) {
+    std::string name = line.substr(0, colon);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string value = trimmed(line.substr(colon + 1));
+    if (name == "etag") sink->etag = value;
+    if (name == "last-modified") sink->lastModified = value;
+    if (name == "content-range") sink->contentRange = value;
+  }
+  return size * count;
+}
+
+// Called with the first bytes of the body, when the headers are in: whether
+// the answer continues the bytes on disk, replaces them or does not fit.
+bool beginBody(FileSink* sink) {
+  long status = 0;
+  curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (sink->resumeFrom > 0) {
+    if (status == 206) {
+      // Only the rest of the same bytes, from where they stopped.
+      const std::string expected = "bytes " + std::to_string(sink->resumeFrom) + "-";
+      if (sink->contentRange.rfind(expected, 0) != 0) {
+        sink->rangeMismatch = true;
+        return false;
+      }
+    } else {
+      // The whole file came: what was kept is dropped.
+      sink->file = std::freopen(sink->temporary.c_str(), "wb", sink->file);
+      if (!sink->file) {
+        sink->writeFailed = true;
+        return false;
+      }
+      sink->resumeFrom = 0;
+    }
+  }
+  if (sink->spaceCheck && *sink->spaceCheck) {
+    curl_off_t declared = -1;
+    curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    sink->shortage = (*sink->spaceCheck)(static_cast<std::int64_t>(declared));
+    if (sink->shortage) return false;
+  }
+  // What a later attempt checks the rest against: the ETag, else the time
+  // of change. Without either, a cut transfer starts over.
+  const std::string validator = !sink->etag.empty() ? sink->etag : sink->lastModified;
+  const std::string validatorPath = sink->temporary + FileDownloader::kValidatorSuffix;
+  std::error_code ignored;
+  if (validator.empty()) {
+    std::filesystem::remove(validatorPath, ignored);
+  } else {
+    std::ofstream(validatorPath, std::ios::binary | std::ios::trunc) << validator;
+  }
+  return true;
+}
 
 std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);
   const std::size_t bytes = size * count;
-  if (!sink->spaceChecked) {
-    // The first bytes: the headers, with the declared length, are in.
-    sink->spaceChecked = true;
-    if (sink->spaceCheck && *sink->spaceCheck) {
-      curl_off_t declared = -1;
-      curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
-      sink->shortage = (*sink->spaceCheck)(static_cast<std::int64_t>(declared));
-      if (sink->shortage) return 0;
-    }
+  if (!sink->started) {
+    sink->started = true;
+    if (!beginBody(sink)) return 0;
   }
   if (std::fwrite(ptr, 1, bytes, sink->file) != bytes) {
     sink->writeFailed = true;
@@ -218,6 +293,23 @@ std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* us
   }
   sink->written += static_cast<std::int64_t>(bytes);
   return bytes;
+}
+
+struct FileProgressContext {
+  const std::atomic<bool>* stop;
+  const FileDownloader::Progress* progress;  // may be null
+  const FileSink* sink;
+};
+
+// The progress of the whole file: what an earlier attempt kept counts too.
+int fileTransferProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* context = static_cast<FileProgressContext*>(user);
+  if (context->stop && context->stop->load()) return 1;
+  if (context->progress && *context->progress) {
+    const std::int64_t kept = context->sink->resumeFrom;
+    (*context->progress)(kept + received, total > 0 ? kept + total : total);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -247,27 +339,47 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
     std::error_code ignored;
     if (folderMade) fs::remove(folder, ignored);  // only while empty
   };
-  const std::string temporary = temporaryPathFor(targetPath);
+
   FileSink sink;
   sink.curl = curl;
   sink.spaceCheck = &spaceCheck;
-  sink.file = std::fopen(temporary.c_str(), "wb");
+  sink.temporary = temporaryPathFor(targetPath);
+  const std::string validatorPath = sink.temporary + kValidatorSuffix;
+  // A transfer cut earlier left its bytes and the validator of its answer:
+  // ask for the rest of those same bytes.
+  std::string validator;
+  {
+    std::ifstream in(validatorPath, std::ios::binary);
+    std::getline(in, validator);
+  }
+  const auto kept = fs::file_size(sink.temporary, ec);
+  if (!ec && kept > 0 && !validator.empty()) sink.resumeFrom = static_cast<std::int64_t>(kept);
+  sink.file = std::fopen(sink.temporary.c_str(), sink.resumeFrom > 0 ? "ab" : "wb");
   if (!sink.file) {
-    result.error = "cannot write " + temporary;
+    result.error = "cannot write " + sink.temporary;
     removeMadeFolder();
     return result;
   }
   std::setvbuf(sink.file, nullptr, _IOFBF, kDownloadBufferBytes);
+  result.resumedFrom = sink.resumeFrom;
 
   const std::string address = encodeAddress(url);
-  ProgressContext context{stop_, &progress};
-  prepareGet(curl, address, options_, transferProgress, &context);
+  FileProgressContext context{stop_, &progress, &sink};
+  prepareGet(curl, address, options_, fileTransferProgress, &context);
   // Files travel as they are: they are mostly compressed already, and the
   // length check compares the bytes written with the declared length.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, nullptr);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+  curl_slist* headers = nullptr;
+  if (sink.resumeFrom > 0) {
+    headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(sink.resumeFrom) + "-").c_str());
+    headers = curl_slist_append(headers, ("If-Range: " + validator).c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   // A failing status must not leave its error page in the file.
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 
@@ -277,41 +389,60 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   curl_off_t declared = -1;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 0L);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  curl_slist_free_all(headers);
 
   // Whole against an interrupted program or transfer: the rename happens only
   // after the last byte reached the file. (No fsync: it would bound every
   // download by the disk's write speed rather than the network's.)
-  bool flushed = std::fflush(sink.file) == 0;
-  flushed = (std::fclose(sink.file) == 0) && flushed;
+  bool flushed = sink.file && std::fflush(sink.file) == 0;
+  flushed = (sink.file && std::fclose(sink.file) == 0) && flushed;
 
+  // A transfer cut by the network, a time limit or the program's stop keeps
+  // its bytes for the next attempt; anything else starts over.
+  bool keepForResume = false;
   if (sink.shortage) {
     result.error = sink.shortage->what();
     result.noSpace = sink.shortage;
+  } else if (sink.rangeMismatch) {
+    result.error = "the server answered another range than bytes " +
+                   std::to_string(sink.resumeFrom) + "-";
   } else if (code != CURLE_OK) {
-    result.error = sink.writeFailed ? "cannot write " + temporary
+    result.error = sink.writeFailed ? "cannot write " + sink.temporary
                    : code == CURLE_HTTP_RETURNED_ERROR ? statusError(status)
                                                        : curl_easy_strerror(code);
+    keepForResume = !sink.writeFailed && code != CURLE_HTTP_RETURNED_ERROR;
   } else if (status < 200 || status > 299) {
     result.error = statusError(status);
   } else if (declared >= 0 && declared != sink.written) {
     result.error = "received " + std::to_string(sink.written) + " of " +
                    std::to_string(static_cast<long long>(declared)) + " bytes";
+    keepForResume = true;
   } else if (!flushed) {
-    result.error = "cannot write " + temporary;
+    result.error = "cannot write " + sink.temporary;
   } else {
-    fs::rename(temporary, targetPath, ec);
+    fs::rename(sink.temporary, targetPath, ec);
     if (ec) {
       result.error = "cannot move the download into place: " + ec.message();
     } else {
       // A download of the same file cut short by the end of an earlier run
       // may have left its temporary file; the whole file is here now.
-      for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix})
+      for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix}) {
         fs::remove(targetPath + suffix, ec);
+        fs::remove(targetPath + suffix + kValidatorSuffix, ec);
+      }
       result.ok = true;
+      result.received = sink.written;
       return result;
     }
   }
-  fs::remove(temporary, ec);
+  result.received = sink.written;
+  const auto onDisk = fs::file_size(sink.temporary, ec);
+  if (keepForResume && !ec && onDisk > 0 && fs::exists(validatorPath, ec)) return result;
+  fs::remove(sink.temporary, ec);
+  fs::remove(validatorPath, ec);
   removeMadeFolder();
   return result;
 }

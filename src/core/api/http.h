@@ -63,7 +63,9 @@ class HttpClient {
 // Plain GETs of full addresses into files. Each download streams into a
 // temporary file beside its target and is renamed into place only after a
 // complete 2xx transfer, so a file under its final name is always whole and
-// memory stays bounded whatever the file's size.
+// memory stays bounded whatever the file's size. A transfer that is cut keeps
+// its temporary file; the next attempt asks for the rest (Range, If-Range)
+// and appends it when the server sends exactly that, else starts over.
 class FileDownloader {
  public:
   using Progress = std::function<void(std::int64_t received, std::int64_t total)>;
@@ -77,11 +79,19 @@ class FileDownloader {
     // Set when the file did not fit: refused by the check, or the disk
     // filled up while writing.
     std::optional<DiskSpaceShortage> noSpace;
+    // Where this attempt began (bytes kept from a cut one) and how many
+    // bytes it received.
+    std::int64_t resumedFrom = 0;
+    std::int64_t received = 0;
   };
 
   static constexpr const char* kTemporarySuffix = ".vexalo-part";
   // For a second writer of the same files (the background image attempts).
   static constexpr const char* kSecondTemporarySuffix = ".vexalo-part-2";
+  // Beside a kept temporary file: the validator (ETag or Last-Modified) of
+  // the answer its bytes came from, so that the rest is asked for only while
+  // the file is the same.
+  static constexpr const char* kValidatorSuffix = ".validator";
 
   explicit FileDownloader(HttpOptions options = {},
                           std::string temporarySuffix = kTemporarySuffix);
