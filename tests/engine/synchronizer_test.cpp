@@ -714,3 +714,36 @@ TEST_F(EngineTest, ACutFileThatChangedMeanwhileStartsOver) {
   EXPECT_EQ(readFile(target), after);
   EXPECT_EQ(server->requestLog().back().range, "bytes=100000-");
 }
+
+// The disk fills up while a file is written (its temporary name leads to
+// /dev/full, which refuses every write with "no space left"): nothing is left
+// of it and nothing of its content is marked done.
+TEST_F(EngineTest, ADiskThatFillsUpMidwayLeavesNoPartAndMarksNothingDone) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  startServer(corpusWith(2));
+  startEngine();
+  const auto operation = queue("fr", true);
+  // The first content's attachment: its local id is 1.
+  const fs::path target = dir.path() / "storage/contents/1/fr-1-1.pdf";
+  fs::create_directories(target.parent_path());
+  FileDownloader probe(options.http);
+  fs::create_symlink("/dev/full", probe.temporaryPathFor(target.string()));
+  engine->synchronize();
+
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(probe.temporaryPathFor(target.string()))));
+  EXPECT_EQ(count("content_attachments"), 0);
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_running"], Value(1));
+  EXPECT_EQ(op["is_completed"], Value(0));
+  EXPECT_TRUE(op["last_content_id"].isNull());
+  int said = 0;
+  for (const std::string& line : log())
+    if (line.rfind("Not enough disk space: ", 0) == 0) ++said;
+  EXPECT_EQ(said, 1);
+
+  // The disk has room again: the next pass stores both contents.
+  engine->synchronize();
+  EXPECT_EQ(count("content_attachments"), 2);
+  EXPECT_TRUE(fs::exists(target));
+}

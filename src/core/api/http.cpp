@@ -398,7 +398,15 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   // after the last byte reached the file. (No fsync: it would bound every
   // download by the disk's write speed rather than the network's.)
   bool flushed = sink.file && std::fflush(sink.file) == 0;
-  flushed = (sink.file && std::fclose(sink.file) == 0) && flushed;
+  bool diskFull = !flushed && errno == ENOSPC;
+  const bool closed = sink.file && std::fclose(sink.file) == 0;
+  if (!closed && errno == ENOSPC) diskFull = true;
+  flushed = closed && flushed;
+  // The last buffered bytes found the disk full.
+  if (diskFull && !sink.shortage) {
+    const std::int64_t rest = declared > 0 ? static_cast<std::int64_t>(declared) : sink.written;
+    sink.shortage = DiskSpaceShortage(static_cast<std::uint64_t>(std::max<std::int64_t>(rest, 0)), 0);
+  }
 
   // A transfer cut by the network, a time limit or the program's stop keeps
   // its bytes for the next attempt; anything else starts over.
