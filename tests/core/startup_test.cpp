@@ -189,6 +189,8 @@ TEST(Startup, ANewerFileEndsTheStartupWithItsReasonAndIsLeftAlone) {
   for (const std::string& line : log)
     if (line.rfind("Startup failed: ", 0) == 0 && line.find("newer version") != std::string::npos) ++reasons;
   EXPECT_EQ(reasons, 1);
+  // The pass after it says nothing more: the reason stands alone.
+  EXPECT_EQ(fixture::countMessages(log, "Synchronizer: Something went wrong"), 0);
   // The reference tables were not refreshed into it.
   EXPECT_EQ(fixture::countMessages(log, "Synching languages.."), 0);
   Database db = Database::openExisting(dir.file("vexalo_desktop.db"));

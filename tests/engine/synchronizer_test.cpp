@@ -689,6 +689,31 @@ TEST_F(EngineTest, ACutFileIsResumedWithARangeAndEndsByteIdentical) {
   EXPECT_EQ(filesBelow(dir.path() / "storage"), std::vector<std::string>{"contents/9/big.bin"});
 }
 
+// A server that answers every request with the whole file: the kept bytes
+// are dropped and the file still ends whole and correct.
+TEST_F(EngineTest, ACutFileFromAServerWithoutRangesStartsOverAndEndsCorrect) {
+  std::string bytes(500'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xff);
+  cs::Corpus corpus = baseCorpus();
+  corpus.files["contents/big.bin"] = bytes;
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    cs::Fault fault = request.pathCount == 1 ? cs::Fault::dropAfter(200'000) : cs::Fault::none();
+    fault.ignoreRanges = true;
+    return fault;
+  });
+  FileDownloader downloader(options.http);
+  const std::string url = server->baseUrl() + "/storage/contents/big.bin";
+  const fs::path target = dir.path() / "storage/contents/9/big.bin";
+  EXPECT_FALSE(downloader.download(url, target.string()).ok);
+  const auto again = downloader.download(url, target.string());
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.resumedFrom, 200'000);
+  EXPECT_EQ(again.received, 500'000);
+  EXPECT_EQ(readFile(target), bytes);
+  EXPECT_EQ(server->requestLog().back().range, "bytes=200000-");
+}
+
 // The file changed on the server between the attempts: its validator differs,
 // the server sends the whole new file and the kept bytes are dropped.
 TEST_F(EngineTest, ACutFileThatChangedMeanwhileStartsOver) {

@@ -405,6 +405,8 @@ TestCase {
         engine.spaceFree = 512 * 1024 * 1024
         verify(note.visible)
         compare(note.text, data.text)
+        // Not "Downloading..." while it waits for room.
+        compare(findChild(row, "activityStatus").text, "")
         // A queued row never says it.
         row.isCurrent = false
         verify(!note.visible)

@@ -139,6 +139,9 @@ class Synchronizer : public EndpointsBase {
   std::atomic<bool> stop_{false};
   SyncProgress progress_;
   std::int64_t contentsStoredThisRun_ = 0;
+  // The startup refused a database written by a newer program: the passes
+  // leave it alone without a word (the startup said why).
+  bool refusedDatabase_ = false;
   // -1 before the first request, then 0 (no answer) or 1 (answered).
   int serverReached_ = -1;
   // Why the pages of the current run failed, for the line after "Page: null".

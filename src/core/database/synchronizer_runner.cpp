@@ -38,6 +38,7 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
 }
 
 void Synchronizer::synchronize() {
+  if (refusedDatabase_) return;
   try {
     if (!db_) throw std::runtime_error("the database is not open");
     Rows due = API::getScheduledSyncOperations(*db_);

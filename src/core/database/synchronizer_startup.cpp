@@ -73,6 +73,7 @@ StartupState Synchronizer::startupSync() {
     logString(std::string("Startup failed: ") + e.what());
     // Nothing of this program may write into that file.
     db_.reset();
+    refusedDatabase_ = true;
     return StartupState::error;
   } catch (const std::exception& e) {
     logString(std::string("Startup failed: ") + e.what());

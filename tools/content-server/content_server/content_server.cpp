@@ -61,6 +61,12 @@ Fault Fault::withBody(std::string rawBody, int code) {
   return fault;
 }
 
+Fault Fault::ignoringRanges() {
+  Fault fault;
+  fault.ignoreRanges = true;
+  return fault;
+}
+
 Fault Fault::dropAfter(std::uint64_t bytes) {
   Fault fault;
   fault.dropAfterBytes = bytes;
@@ -80,7 +86,9 @@ Fault Fault::stallMidBody(std::uint64_t afterBytes, std::chrono::milliseconds du
   return fault;
 }
 
-bool Fault::isNone() const { return !status && !body && !dropAfterBytes && stall.count() <= 0; }
+bool Fault::isNone() const {
+  return !status && !body && !dropAfterBytes && stall.count() <= 0 && !ignoreRanges;
+}
 
 // ---- the server --------------------------------------------------------------
 
@@ -521,12 +529,12 @@ void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::R
   res.status = reply.status;
   if (reply.file && !reply.file->etag.empty()) {
     res.set_header("ETag", reply.file->etag);
-    res.set_header("Accept-Ranges", "bytes");
+    if (!fault.ignoreRanges) res.set_header("Accept-Ranges", "bytes");
     // If-Range: a range of these bytes only while they are still the ones
     // the client holds the start of; otherwise the whole file. The library
     // applies the parsed ranges after this handler, and knows no If-Range.
     const std::string ifRange = req.get_header_value("If-Range");
-    if (!ifRange.empty() && ifRange != reply.file->etag)
+    if (fault.ignoreRanges || (!ifRange.empty() && ifRange != reply.file->etag))
       const_cast<httplib::Request&>(req).ranges.clear();
     // The library sends the range and its Content-Range but leaves the
     // status as set here.

@@ -53,6 +53,9 @@ struct Fault {
   // Declare the whole body's Content-Length, send only this many bytes of it
   // and close the connection. No effect when the body is not longer.
   std::optional<std::uint64_t> dropAfterBytes;
+  // Answer a file whole (200) whatever range was asked for, as a server
+  // without range support does.
+  bool ignoreRanges = false;
   // Wait this long before answering; with `stallAfterBytes`, send the headers
   // and that many body bytes first, then wait, then send the rest.
   std::chrono::milliseconds stall{0};
@@ -62,6 +65,7 @@ struct Fault {
   static Fault withStatus(int code);
   static Fault withBody(std::string rawBody, int code = 200);
   static Fault dropAfter(std::uint64_t bytes);
+  static Fault ignoringRanges();
   static Fault stallBefore(std::chrono::milliseconds duration);
   static Fault stallMidBody(std::uint64_t afterBytes, std::chrono::milliseconds duration);
 

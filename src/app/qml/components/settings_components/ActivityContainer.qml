@@ -44,6 +44,9 @@ ColumnLayout {
     function statusText() {
         switch (status) {
         case ActivityContainer.Downloading:
+            // Stopped for disk space: the note below says so instead.
+            if (engine && Number(engine.spaceNeeded) > 0)
+                return ""
             return L10n.text("Downloading...", "جارى التحميل...")
         case ActivityContainer.Paused:
             return "Paused"
