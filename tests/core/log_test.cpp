@@ -70,6 +70,24 @@ TEST(LogFile, AppendsTimestampedLinesAfterWhatIsThere) {
   EXPECT_EQ(match[3], "نص عربي");
 }
 
+// Text from a server (a content's name) cannot forge a line of its own.
+TEST(LogFile, ControlCharactersInAMessageStayOnItsLine) {
+  TempDir dir;
+  const std::string path = dir.file("log.txt");
+  {
+    LogFile log(path);
+    EXPECT_TRUE(log.write("Inserting content A\n2026-12-16 10:00:00.000 - SYNC OPERATION 1 FLUSHED"));
+    EXPECT_TRUE(log.write(std::string("tab\there, return\r, escape\x1b[31m, nul ") + '\0' + ", Arabic عنوان"));
+  }
+  auto lines = readLines(path);
+  ASSERT_EQ(lines.size(), 2u);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[0], match, kLine)) << lines[0];
+  EXPECT_EQ(match[3], "Inserting content A\\n2026-12-16 10:00:00.000 - SYNC OPERATION 1 FLUSHED");
+  ASSERT_TRUE(std::regex_match(lines[1], match, kLine)) << lines[1];
+  EXPECT_EQ(match[3], "tab\\there, return\\r, escape\\x1b[31m, nul \\x00, Arabic عنوان");
+}
+
 TEST(LogFile, ManyHandlesOnManyThreadsNeverTearALine) {
   TempDir dir;
   const std::string path = dir.file("log.txt");

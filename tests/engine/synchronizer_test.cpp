@@ -403,6 +403,14 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   ASSERT_EQ(links.size(), 1u);
   EXPECT_TRUE(links[0]["file"].isNull());
   EXPECT_EQ(count("content_attachments"), 4);
+
+  // Storing the contents again (the retries above ran the first content's
+  // attachments four times) never adds a second row for the same link.
+  server->setFaultHook({});
+  queue("fr", true);
+  engine->synchronize();
+  EXPECT_EQ(db().query("SELECT COUNT(*) AS n FROM content_attachments WHERE url LIKE '%watch?v=1'").at(0)["n"],
+            Value(1));
 }
 
 TEST_F(EngineTest, ImagesOnTheOutsideMediaHostAreNotFetchedAndFailedOnesAreRetriedInTheBackground) {

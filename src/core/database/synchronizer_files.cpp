@@ -55,7 +55,11 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
              DBHelpers::getInstanceTime()});
       };
       if (url.find('?') != std::string::npos) {
-        insertRow(Value());  // a link: nothing to download
+        // A link: nothing to download, and one row per content and address
+        // however often the content is stored again.
+        db_->execute("DELETE FROM content_attachments WHERE content_id == ? AND url == ? AND file IS NULL",
+                     {contentId, url});
+        insertRow(Value());
         continue;
       }
       const auto name = safeFileName(url);

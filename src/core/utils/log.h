@@ -23,8 +23,12 @@ class LogFile {
   // Appends "<timestamp> - <message>\n"; false when the write failed.
   bool write(const std::string& message);
 
-  // The line that write() appends for a message at the current time.
+  // The line that write() appends for a message at the current time. The
+  // message's line breaks and other control characters are escaped ("\n",
+  // "\x1b"), so that text from outside (a content's name) can never start a
+  // line of its own: one write is always one line.
   static std::string formatLine(const std::string& message);
+  static std::string escapeControls(const std::string& message);
 
  private:
   int fd_ = -1;
