@@ -379,10 +379,14 @@ TestCase {
         tryCompare(page.player, "speed", 2)
         compare(speedButton.label, "2×")
         verify(menu.itemAt(5).checked && !menu.itemAt(2).checked)
-        // Twice as fast: a second of playback moves the position about two.
+        // Twice as fast: the position moves clearly faster than the clock
+        // (at the normal speed it would keep pace with it). Measured against
+        // the time that really passed, so a busy machine slows both alike.
         const start = page.player.position
-        wait(1000)
-        verify(page.player.position - start > 1.5, "moved " + (page.player.position - start))
+        const startedAt = Date.now()
+        const rate = () => (page.player.position - start) / Math.max(0.001, (Date.now() - startedAt) / 1000)
+        tryVerify(() => Date.now() - startedAt >= 1000 && rate() > 1.3, 5000,
+                  "moves " + rate().toFixed(2) + " seconds a second")
     }
 
     function test_seek_bar_shows_the_times_and_seeks_data() {
