@@ -95,10 +95,6 @@ ApplicationWindow {
     function popAll() {
         stack.pop(null, StackView.Immediate)
     }
-    function grid(listing) {
-        return listing.children.find(c => c.objectName === "listingGrid")
-            || findIn(listing, "listingGrid")
-    }
     function findIn(item, name) {
         for (let i = 0; i < item.children.length; ++i) {
             const child = item.children[i]
@@ -110,28 +106,24 @@ ApplicationWindow {
         }
         return null
     }
-    // Whether the grid has built the card of the model's row `index`.
-    function cardBuilt(listing, index) {
-        const view = findIn(listing, "listingGrid")
-        const cells = view.contentItem.children
+    // The card the grid has built for the model's row `index`, or null.
+    function builtCard(listing, index) {
+        const cells = findIn(listing, "listingGrid").contentItem.children
         for (let i = 0; i < cells.length; ++i) {
             if (cells[i].index === index && cells[i].item)
-                return true
+                return cells[i].item
         }
-        return false
+        return null
+    }
+    function cardBuilt(listing, index) {
+        return builtCard(listing, index) !== null
     }
     // Whether the card of row `index` shows its cover, decoded.
     function coverShown(listing, index) {
-        const view = findIn(listing, "listingGrid")
-        const cells = view.contentItem.children
-        for (let i = 0; i < cells.length; ++i) {
-            if (cells[i].index === index && cells[i].item) {
-                const image = findIn(cells[i].item, "cardImage")
-                return image !== null && image.status === Image.Ready
-                       && image.source.toString().indexOf("cover.jpg") >= 0
-            }
-        }
-        return false
+        const card = builtCard(listing, index)
+        const image = card ? findIn(card, "cardImage") : null
+        return image !== null && image.status === Image.Ready
+               && image.source.toString().indexOf("cover.jpg") >= 0
     }
     function showEnd(listing) {
         findIn(listing, "listingGrid").positionViewAtEnd()

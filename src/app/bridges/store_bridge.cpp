@@ -27,19 +27,6 @@ auto guarded(const char* what, Fn&& fn, decltype(fn()) fallback) -> decltype(fn(
 
 StoreBridge::StoreBridge(QObject* parent) : QObject(parent) {}
 
-QVariantMap StoreBridge::getContents(bool isMuslim, qlonglong languageId, int page,
-                                     const QString& search) const {
-  return guarded(
-      "getContents",
-      [&] {
-        ContentPage result =
-            API::getContents(API::shared(), isMuslim ? ContentTypes::muslim : ContentTypes::nonMuslim,
-                             languageId, page, utf8(search));
-        return QVariantMap{{"data", toVariantList(result.data)}, {"lastPage", result.lastPage}};
-      },
-      QVariantMap{{"data", QVariantList()}, {"lastPage", true}});
-}
-
 QVariantList StoreBridge::getContentAttachments(qlonglong contentId, bool firstOnly) const {
   return guarded("getContentAttachments", [&] {
     return toVariantList(API::getContentAttachments(API::shared(), contentId, firstOnly));

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vexalo {
@@ -18,9 +17,7 @@ class StoreBridge : public QObject {
  public:
   explicit StoreBridge(QObject* parent = nullptr);
 
-  // isMuslim chooses the audience; returns {data: [rows], lastPage: bool}.
-  Q_INVOKABLE QVariantMap getContents(bool isMuslim, qlonglong languageId, int page,
-                                      const QString& search) const;
+  // (A listing's contents come through its ContentListModel, page by page.)
   Q_INVOKABLE QVariantList getContentAttachments(qlonglong contentId, bool firstOnly = false) const;
   Q_INVOKABLE QVariantList getContentAuthors(qlonglong contentId) const;
   Q_INVOKABLE QVariantList getDownloadedLanguages(const QString& search) const;

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Vexalo
+import "../components/general_components/content_rows.js" as ContentRows
 
 // One content: its title, who prepared it, its descriptions, its picture, its
 // attachments with buttons to view or save them, and its share link as a QR
@@ -38,10 +38,7 @@ Page {
                                  content.subject_category_name === "Tamrel للمسلمين" ? "muslim-content" : "discover-islam",
                                  String(content.content_source_id),
                                  viewAr ? [["desired_lang", "ar"]] : [])
-    readonly property string imagePath: !content ? ""
-        : content.image === null || content.image === undefined
-          ? "assets/images/default_" + content.content_type + ".png"
-          : String(content.image)
+    readonly property string imagePath: ContentRows.imagePath(content)
     // The first attachment of each kind the quick icons open.
     readonly property var firstPdf: attachments.find(a => a.extension === "PDF") || null
     readonly property var firstWord: attachments.find(a => a.extension === "DOC" || a.extension === "DOCX") || null
@@ -581,33 +578,11 @@ Page {
     }
 
     // One of the document pictures (PDF, Word) as a button.
-    component DocumentIconButton: ToolButton {
-        id: documentButton
+    component DocumentIconButton: IconButton {
         property string picture
-        implicitWidth: 44
-        implicitHeight: 44
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: Accessible.name
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
-        }
-        contentItem: Item {
-            IconImage {
-                anchors.centerIn: parent
-                source: "qrc:/assets/images/" + documentButton.picture
-                sourceSize: Qt.size(32, 32)
-                color: documentButton.picture === "pdf.svg" ? "#D93025" : "#2B579A"
-            }
-        }
-        background: Rectangle {
-            radius: 6
-            color: documentButton.down ? Qt.rgba(0, 0, 0, 0.1) : "transparent"
-            border.width: documentButton.visualFocus ? 2 : 0
-            border.color: AppTheme.current.accent
-        }
+        iconSource: "qrc:/assets/images/" + picture
+        iconSize: 32
+        iconColor: picture === "pdf.svg" ? "#D93025" : "#2B579A"
     }
 
     PointerToolTip {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalo
+import "content_rows.js" as ContentRows
 
 // One content of a listing: its picture, a badge with the file type of its
 // first attachment, its title, its main action, a download icon (save-as of
@@ -26,10 +27,7 @@ AbstractButton {
     readonly property var firstAttachment: attachments && attachments.length > 0 ? attachments[0] : null
 
     readonly property string title: content ? String(showArabic ? content.name_ar : content.name) : ""
-    readonly property string imagePath: !content ? ""
-        : content.image === null || content.image === undefined
-          ? "assets/images/default_" + content.content_type + ".png"
-          : String(content.image)
+    readonly property string imagePath: ContentRows.imagePath(content)
     readonly property string shareLink: content
         ? RouteHelper.buildRoute(SettingsController.locale, "content", String(content.content_source_id))
         : ""

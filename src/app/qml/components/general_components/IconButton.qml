@@ -10,6 +10,8 @@ ToolButton {
     Accessible.onPressAction: clicked()
 
     property string iconName
+    // The picture shown; a line icon by its name unless given another.
+    property url iconSource: iconName ? "qrc:/assets/icons/" + iconName : ""
     property int iconSize: 22
     property color iconColor: button.palette.buttonText
 
@@ -27,7 +29,7 @@ ToolButton {
     contentItem: Item {
         SvgIcon {
             anchors.centerIn: parent
-            icon: button.iconName
+            source: button.iconSource
             size: button.iconSize
             color: button.iconColor
         }
