@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   });
   const std::string url = server.baseUrl() + "/storage/synthetic/1/1.bin";
 
-  vexalo::FileDownloader downloader;
+  vexalo::FileDownloader downloader((work / "partial").string());
   const std::string target = (work / "engine.bin").string();
   const auto cut = downloader.download(url, target);
   if (cut.ok) {

@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include "utils/paths.h"
+
 #include "database/db_api.h"
 
 namespace vexalo::fixture {
@@ -112,6 +114,10 @@ std::vector<std::string> EngineTest::contentQueries() const {
 
 std::int64_t EngineTest::count(const std::string& table) {
   return db().query("SELECT count(*) AS n FROM " + table).at(0)["n"].asInt();
+}
+
+std::string EngineTest::partialFolder() const {
+  return paths::partialDownloadsPath(dir.path().string());
 }
 
 void EngineTest::TearDown() {

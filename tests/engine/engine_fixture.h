@@ -44,6 +44,8 @@ class EngineTest : public ::testing::Test {
   // The queries of the content list requests, in order.
   std::vector<std::string> contentQueries() const;
   std::int64_t count(const std::string& table);
+  // Where the engine keeps partial downloads.
+  std::string partialFolder() const;
   void TearDown() override;
 
   TempDir dir;

@@ -102,6 +102,7 @@ TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
   EXPECT_EQ(outcomeOf(db(), dir.path() / "storage"), expected);
   EXPECT_EQ(db().query("PRAGMA integrity_check").at(0)["integrity_check"], Value("ok"));
   EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations").at(0)["is_completed"], Value(1));
+  // No partial download is left behind.
   for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().string().find(".vexalo-part"), std::string::npos) << entry.path();
+    EXPECT_FALSE(entry.is_regular_file() && entry.path().parent_path() == partialFolder()) << entry.path();
 }

@@ -378,14 +378,21 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   // The name is used as it stands, escapes included; what the cut transfers
   // received waits only under their temporary names, with the validator of
   // the answer, for a later attempt to go on from.
-  EXPECT_EQ(filesBelow(dir.path() / "storage"),
-            (std::vector<std::string>{
-                "contents/" + idOf(1) + "/always-fails.pdf.vexalo-part",
-                "contents/" + idOf(1) + "/always-fails.pdf.vexalo-part.validator",
-                "contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
-                "contents/" + idOf(4) + "/a%20b.pdf",
-                "contents/" + idOf(5) + "/always-fails-too.pdf.vexalo-part",
-                "contents/" + idOf(5) + "/always-fails-too.pdf.vexalo-part.validator"}));
+  FileDownloader probe(partialFolder());
+  const auto partial = [&](const std::string& target) {
+    return fs::relative(probe.temporaryPathFor((dir.path() / "storage" / target).string()),
+                        dir.path() / "storage").string();
+  };
+  std::vector<std::string> expected = {
+      "contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
+      "contents/" + idOf(4) + "/a%20b.pdf"};
+  for (const std::string& cut : {"contents/" + idOf(1) + "/always-fails.pdf",
+                                 "contents/" + idOf(5) + "/always-fails-too.pdf"}) {
+    expected.push_back(partial(cut));
+    expected.push_back(partial(cut) + FileDownloader::kValidatorSuffix);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesBelow(dir.path() / "storage"), expected);
   for (const std::string& file : filesBelow(dir.path()))
     EXPECT_TRUE(file.rfind("storage/", 0) == 0 || file.rfind("vexalo_desktop.db", 0) == 0 || file == "log.txt") << file;
   // A content's folder exists only with a file in it (the unsafe names of
@@ -667,7 +674,7 @@ TEST_F(EngineTest, ACutFileIsResumedWithARangeAndEndsByteIdentical) {
     return request.path == "/storage/contents/big.bin" && request.pathCount == 1 ? cs::Fault::dropAfter(600'000)
                                                                                 : cs::Fault::none();
   });
-  FileDownloader downloader(options.http);
+  FileDownloader downloader(partialFolder(), options.http);
   const std::string url = server->baseUrl() + "/storage/contents/big.bin";
   const fs::path target = dir.path() / "storage/contents/9/big.bin";
 
@@ -710,7 +717,7 @@ TEST_F(EngineTest, ACutFileFromAServerWithoutRangesStartsOverAndEndsCorrect) {
     fault.ignoreRanges = true;
     return fault;
   });
-  FileDownloader downloader(options.http);
+  FileDownloader downloader(partialFolder(), options.http);
   const std::string url = server->baseUrl() + "/storage/contents/big.bin";
   const fs::path target = dir.path() / "storage/contents/9/big.bin";
   EXPECT_FALSE(downloader.download(url, target.string()).ok);
@@ -731,7 +738,7 @@ TEST_F(EngineTest, ACutFileThatChangedMeanwhileStartsOver) {
   corpus.files["contents/big.bin"] = before;
   startServer(corpus);
   server->setFaultHook([](const cs::RequestInfo&) { return cs::Fault::dropAfter(100'000); });
-  FileDownloader downloader(options.http);
+  FileDownloader downloader(partialFolder(), options.http);
   const fs::path target = dir.path() / "storage/contents/9/big.bin";
   EXPECT_FALSE(downloader.download(server->baseUrl() + "/storage/contents/big.bin", target.string()).ok);
 
@@ -759,7 +766,8 @@ TEST_F(EngineTest, ADiskThatFillsUpMidwayLeavesNoPartAndMarksNothingDone) {
   // The first content's attachment: its local id is 1.
   const fs::path target = dir.path() / "storage/contents/1/fr-1-1.pdf";
   fs::create_directories(target.parent_path());
-  FileDownloader probe(options.http);
+  FileDownloader probe(partialFolder(), options.http);
+  fs::create_directories(partialFolder());
   fs::create_symlink("/dev/full", probe.temporaryPathFor(target.string()));
   engine->synchronize();
 

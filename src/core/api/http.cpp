@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -70,7 +71,86 @@ std::string statusError(long status) { return "HTTP status " + std::to_string(st
 // Large transfers move in large pieces: fewer callbacks and fewer writes.
 constexpr long kDownloadBufferBytes = 512 * 1024;
 
+// The parts of an address that make its server; none when it is no address.
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> originOf(CURLU* url) {
+  Origin origin;
+  const auto part = [url](CURLUPart which, unsigned flags, std::string& out) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK) return false;
+    out = text;
+    curl_free(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return true;
+  };
+  if (!part(CURLUPART_SCHEME, 0, origin.scheme) || !part(CURLUPART_HOST, 0, origin.host) ||
+      !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, origin.port))
+    return std::nullopt;
+  return origin;
+}
+
+// `reference` read against `base` (a Location header may be relative).
+std::optional<Origin> originOf(const std::string& reference, const std::string& base = {}) {
+  CURLU* url = curl_url();
+  if (!url) return std::nullopt;
+  std::optional<Origin> origin;
+  if ((base.empty() || curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) &&
+      curl_url_set(url, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK)
+    origin = originOf(url);
+  curl_url_cleanup(url);
+  return origin;
+}
+
+// Watches the status lines and Location headers of a transfer's answers and
+// stops the transfer before it follows a redirect away from the allowed
+// server. (libcurl follows redirects itself and knows no such bound.)
+struct RedirectGuard {
+  std::optional<Origin> allowed;  // none: any http or https address
+  long status = 0;                // of the answer whose headers are coming in
+  std::string refused;            // the address a redirect was refused to
+
+  explicit RedirectGuard(const std::string& allowedBase) {
+    if (!allowedBase.empty()) allowed = originOf(allowedBase).value_or(Origin{});
+  }
+
+  // False to stop the transfer.
+  bool onHeader(CURL* curl, const std::string& line) {
+    if (line.rfind("HTTP/", 0) == 0) {
+      const std::size_t space = line.find(' ');
+      status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+      return true;
+    }
+    if (!allowed || status < 300 || status > 399) return true;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) return true;
+    std::string name = line.substr(0, colon);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "location") return true;
+    std::string target = line.substr(colon + 1);
+    while (!target.empty() && std::isspace(static_cast<unsigned char>(target.back()))) target.pop_back();
+    while (!target.empty() && std::isspace(static_cast<unsigned char>(target.front()))) target.erase(0, 1);
+    char* current = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &current);
+    const std::optional<Origin> origin = originOf(target, current ? current : "");
+    if (origin && *origin == *allowed) return true;
+    refused = target;
+    return false;
+  }
+
+  std::string error() const { return "redirect away from the server refused: " + refused; }
+};
+
 }  // namespace
+
+bool sameOrigin(const std::string& address, const std::string& base) {
+  const std::optional<Origin> a = originOf(address);
+  const std::optional<Origin> b = originOf(base);
+  return a && b && *a == *b;
+}
 
 std::string encodeAddress(const std::string& address) {
   static const char* kHex = "0123456789ABCDEF";
@@ -109,7 +189,14 @@ struct BodySink {
   std::string data;
   std::size_t limit;
   bool tooLarge = false;
+  CURL* curl = nullptr;
+  RedirectGuard* redirects = nullptr;
 };
+
+std::size_t collectApiHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  return sink->redirects->onHeader(sink->curl, std::string(data, size * count)) ? size * count : 0;
+}
 
 std::size_t collectBody(char* ptr, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
@@ -132,34 +219,41 @@ ApiResponse HttpClient::get(const std::string& path) {
     response.error = "no HTTP handle";
     return response;
   }
-  BodySink sink{{}, options_.maxBodyBytes};
+  RedirectGuard redirects(baseAddress_);
+  BodySink sink{{}, options_.maxBodyBytes, false, curl, &redirects};
   ProgressContext context{stop_, nullptr};
   prepareGet(curl, response.url, options_, transferProgress, &context);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, options_.apiTimeoutSeconds);
   // The pages are JSON text and worth compressing on a slow line; gzip costs
-  // the server little (brotli costs it more than the whole page).
+  // the server little (brotli costs it more than the whole page). libcurl
+  // hands the body over as it decompresses it, so the size limit holds for
+  // the unpacked bytes before they are all unpacked.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectApiHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (code != CURLE_OK) {
     response.error = sink.tooLarge ? "answer larger than " + std::to_string(sink.limit) + " bytes"
-                                   : curl_easy_strerror(code);
+                     : !redirects.refused.empty() ? redirects.error()
+                                                  : curl_easy_strerror(code);
     return response;
   }
   if (status < 200 || status > 299) {
     response.error = statusError(status);
     return response;
   }
-  response.status = status;
-  try {
-    response.body = nlohmann::json::parse(sink.data);
-  } catch (const nlohmann::json::exception& e) {
-    response.status = 0;
-    response.error = std::string("answer is not JSON: ") + e.what();
+  JsonReadResult read = readJson(sink.data, options_.json);
+  if (!read.value) {
+    response.error = std::move(read.error);
+    return response;
   }
+  response.status = status;
+  response.body = std::move(read.value);
   return response;
 }
 
@@ -168,8 +262,10 @@ struct FileDownloader::Handle {
   ~Handle() { curl_easy_cleanup(curl); }
 };
 
-FileDownloader::FileDownloader(HttpOptions options, std::string temporarySuffix)
-    : options_(options),
+FileDownloader::FileDownloader(std::string temporaryFolder, HttpOptions options,
+                               std::string temporarySuffix)
+    : temporaryFolder_(std::move(temporaryFolder)),
+      options_(options),
       temporarySuffix_(std::move(temporarySuffix)),
       handle_(std::make_unique<Handle>()) {
   ensureCurlInitialized();
@@ -179,7 +275,22 @@ FileDownloader::FileDownloader(HttpOptions options, std::string temporarySuffix)
 FileDownloader::~FileDownloader() = default;
 
 std::string FileDownloader::temporaryPathFor(const std::string& targetPath) const {
-  return targetPath + temporarySuffix_;
+  return temporaryPathFor(targetPath, temporarySuffix_.c_str());
+}
+
+std::string FileDownloader::temporaryPathFor(const std::string& targetPath,
+                                             const char* suffix) const {
+  // FNV-1a of the target's path: stable from run to run, so that a cut
+  // download is found again. A collision only costs a fresh start, since
+  // the kept bytes are resumed only while their validator still matches.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : targetPath) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+  return temporaryFolder_ + "/" + name + suffix;
 }
 
 namespace {
@@ -200,6 +311,7 @@ struct FileSink {
   std::optional<DiskSpaceShortage> shortage;
   // Response headers of the last response (redirects start them afresh).
   std::string etag, lastModified, contentRange;
+  RedirectGuard* redirects = nullptr;
 };
 
 std::string trimmed(std::string text) {
@@ -213,6 +325,7 @@ std::string trimmed(std::string text) {
 std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);
   const std::string line(data, size * count);
+  if (!sink->redirects->onHeader(sink->curl, line)) return 0;
   if (line.rfind("HTTP/", 0) == 0) {
     sink->etag.clear();
     sink->lastModified.clear();
@@ -317,7 +430,8 @@ int fileTransferProgress(void* user, curl_off_t total, curl_off_t received, curl
 FileDownloader::Result FileDownloader::download(const std::string& url,
                                                 const std::string& targetPath,
                                                 const Progress& progress,
-                                                const SpaceCheck& spaceCheck) {
+                                                const SpaceCheck& spaceCheck,
+                                                const std::string& redirectsWithin) {
   namespace fs = std::filesystem;
   Result result;
   CURL* curl = handle_->curl;
@@ -339,9 +453,17 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
     std::error_code ignored;
     if (folderMade) fs::remove(folder, ignored);  // only while empty
   };
+  fs::create_directories(temporaryFolder_, ec);
+  if (ec) {
+    result.error = "cannot create folder: " + ec.message();
+    removeMadeFolder();
+    return result;
+  }
 
+  RedirectGuard redirects(redirectsWithin);
   FileSink sink;
   sink.curl = curl;
+  sink.redirects = &redirects;
   sink.spaceCheck = &spaceCheck;
   sink.temporary = temporaryPathFor(targetPath);
   const std::string validatorPath = sink.temporary + kValidatorSuffix;
@@ -414,6 +536,8 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   if (sink.shortage) {
     result.error = sink.shortage->what();
     result.noSpace = sink.shortage;
+  } else if (!redirects.refused.empty()) {
+    result.error = redirects.error();
   } else if (sink.rangeMismatch) {
     result.error = "the server answered another range than bytes " +
                    std::to_string(sink.resumeFrom) + "-";
@@ -438,8 +562,9 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
       // A download of the same file cut short by the end of an earlier run
       // may have left its temporary file; the whole file is here now.
       for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix}) {
-        fs::remove(targetPath + suffix, ec);
-        fs::remove(targetPath + suffix + kValidatorSuffix, ec);
+        const std::string other = temporaryPathFor(targetPath, suffix);
+        fs::remove(other, ec);
+        fs::remove(other + kValidatorSuffix, ec);
       }
       result.ok = true;
       result.received = sink.written;
@@ -448,7 +573,10 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   }
   result.received = sink.written;
   const auto onDisk = fs::file_size(sink.temporary, ec);
-  if (keepForResume && !ec && onDisk > 0 && fs::exists(validatorPath, ec)) return result;
+  if (keepForResume && !ec && onDisk > 0 && fs::exists(validatorPath, ec)) {
+    removeMadeFolder();  // the kept bytes live in the folder of partial downloads
+    return result;
+  }
   fs::remove(sink.temporary, ec);
   fs::remove(validatorPath, ec);
   removeMadeFolder();

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/json_reader.h"
 #include "utils/disk_space.h"
 
 namespace vexalo {
@@ -17,20 +18,30 @@ namespace vexalo {
 // or filling its memory.
 struct HttpOptions {
   long connectTimeoutSeconds = 20;
-  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is cut.
-  long lowSpeedBytesPerSecond = 1;
+  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is cut
+  // (a file's cut transfer is resumed by its next attempt).
+  long lowSpeedBytesPerSecond = 1024;
   long lowSpeedSeconds = 60;
-  // Largest API answer accepted (the content pages are a few kilobytes).
-  std::size_t maxBodyBytes = 64u * 1024 * 1024;
+  // An API answer must arrive whole within this time, however it trickles.
+  long apiTimeoutSeconds = 60;
+  // Largest API answer accepted, counted after decompression while it is
+  // decompressed (the content pages are about 10 KB).
+  std::size_t maxBodyBytes = 8u * 1024 * 1024;
+  JsonLimits json;
 };
 
 // Percent-encodes the characters that may not stand in an address (the space
 // inside a date, non-ASCII letters); leaves the address's own syntax alone.
 std::string encodeAddress(const std::string& address);
 
+// Whether `address` has the same scheme, host and port as `base` (default
+// ports filled in, letter case ignored where it does not count).
+bool sameOrigin(const std::string& address, const std::string& base);
+
 // The answer of an API request: a failure of any kind (no connection, a broken
-// transfer, a status outside 200-299, a body that is not JSON) is an answer
-// without body, never an exception.
+// transfer, a status outside 200-299, a body that is not JSON or crosses the
+// limits, a redirect away from the server) is an answer without body, never
+// an exception.
 struct ApiResponse {
   std::string url;
   long status = 0;  // 0 when the request failed
@@ -48,6 +59,7 @@ class HttpClient {
 
   const std::string& baseAddress() const { return baseAddress_; }
   // GET of the base address followed by `path` (which begins with "/").
+  // Redirects are followed only to the base address's own server.
   ApiResponse get(const std::string& path);
   // Lets a stop request cut a transfer short.
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
@@ -61,11 +73,14 @@ class HttpClient {
 };
 
 // Plain GETs of full addresses into files. Each download streams into a
-// temporary file beside its target and is renamed into place only after a
-// complete 2xx transfer, so a file under its final name is always whole and
-// memory stays bounded whatever the file's size. A transfer that is cut keeps
-// its temporary file; the next attempt asks for the rest (Range, If-Range)
-// and appends it when the server sends exactly that, else starts over.
+// temporary file in a folder of its own and is renamed into place only after
+// a complete 2xx transfer, so a file under its final name is always whole and
+// memory stays bounded whatever the file's size. The temporary file's name is
+// short and made from the target's path, so no name a server chooses can
+// reach it or push it past the file system's name length. A transfer that is
+// cut keeps its temporary file; the next attempt asks for the rest (Range,
+// If-Range) and appends it when the server sends exactly that, else starts
+// over.
 class FileDownloader {
  public:
   using Progress = std::function<void(std::int64_t received, std::int64_t total)>;
@@ -85,30 +100,38 @@ class FileDownloader {
     std::int64_t received = 0;
   };
 
-  static constexpr const char* kTemporarySuffix = ".vexalo-part";
+  static constexpr const char* kTemporarySuffix = ".part";
   // For a second writer of the same files (the background image attempts).
-  static constexpr const char* kSecondTemporarySuffix = ".vexalo-part-2";
+  static constexpr const char* kSecondTemporarySuffix = ".part2";
   // Beside a kept temporary file: the validator (ETag or Last-Modified) of
   // the answer its bytes came from, so that the rest is asked for only while
   // the file is the same.
   static constexpr const char* kValidatorSuffix = ".validator";
 
-  explicit FileDownloader(HttpOptions options = {},
-                          std::string temporarySuffix = kTemporarySuffix);
+  // `temporaryFolder` must be on the targets' file system (the rename into
+  // place does not copy) and hold nothing else.
+  FileDownloader(std::string temporaryFolder, HttpOptions options = {},
+                 std::string temporarySuffix = kTemporarySuffix);
   ~FileDownloader();
   FileDownloader(const FileDownloader&) = delete;
   FileDownloader& operator=(const FileDownloader&) = delete;
 
-  // Creates the target's folder (with parents) when missing.
+  // Creates the target's folder (with parents) when missing. With
+  // `redirectsWithin`, redirects are followed only to that address's server
+  // (scheme, host and port); without, to any http or https address.
   Result download(const std::string& url, const std::string& targetPath,
-                  const Progress& progress = {}, const SpaceCheck& spaceCheck = {});
+                  const Progress& progress = {}, const SpaceCheck& spaceCheck = {},
+                  const std::string& redirectsWithin = {});
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
   // The temporary name this downloader writes `targetPath` to.
   std::string temporaryPathFor(const std::string& targetPath) const;
 
  private:
+  std::string temporaryPathFor(const std::string& targetPath, const char* suffix) const;
+
   struct Handle;
+  std::string temporaryFolder_;
   HttpOptions options_;
   std::string temporarySuffix_;
   std::unique_ptr<Handle> handle_;

@@ -1,5 +1,6 @@
 #include "database/sync_json.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace vexalo::sync {
@@ -14,15 +15,35 @@ Value fromJson(const json& value) {
       return Value(value.get<bool>());
     case json::value_t::number_integer:
       return Value(static_cast<long long>(value.get<std::int64_t>()));
-    case json::value_t::number_unsigned:
-      return Value(static_cast<long long>(value.get<std::uint64_t>()));
+    case json::value_t::number_unsigned: {
+      // Above the largest 64-bit signed number no column can hold it: taken
+      // as it is, it would wrap around to a negative one.
+      const std::uint64_t number = value.get<std::uint64_t>();
+      if (number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+        throw std::runtime_error("number " + std::to_string(number) + " is out of range");
+      return Value(static_cast<long long>(number));
+    }
     case json::value_t::number_float:
       return Value(value.get<double>());
     case json::value_t::string:
       return Value(value.get<std::string>());
     default:
-      return Value(value.dump());
+      // A list or an object where a single value belongs: not turned into
+      // text, which would walk all of whatever the server nested there.
+      throw std::runtime_error("a list or an object where a single value belongs");
   }
+}
+
+std::optional<std::int64_t> pageNumber(const json& value) {
+  if (!value.is_number_integer()) return std::nullopt;
+  if (value.is_number_unsigned()) {
+    const std::uint64_t number = value.get<std::uint64_t>();
+    if (number < 1 || number > kLastPageNumber) return std::nullopt;
+    return static_cast<std::int64_t>(number);
+  }
+  const std::int64_t number = value.get<std::int64_t>();
+  if (number < 1 || number > static_cast<std::int64_t>(kLastPageNumber)) return std::nullopt;
+  return number;
 }
 
 const json& field(const json& object, const char* key) {
@@ -48,6 +69,18 @@ Value optionalInteger(const json& object, const char* key) {
   const json& value = field(object, key);
   if (value.is_null()) return Value();
   if (!value.is_number_integer()) throw std::runtime_error(std::string(key) + " is not an integer");
+  return fromJson(value);
+}
+
+Value optionalId(const json& object, const char* key) {
+  const Value id = optionalInteger(object, key);
+  if (!id.isNull() && id.asInt() < 0) throw std::runtime_error(std::string(key) + " is negative");
+  return id;
+}
+
+Value idAsSent(const json& object, const char* key) {
+  const json& value = field(object, key);
+  if (value.is_number_integer()) return optionalId(object, key);
   return fromJson(value);
 }
 

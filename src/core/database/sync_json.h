@@ -15,14 +15,25 @@
 
 namespace vexalo::sync {
 
-// A value from the server, as it arrived (number or text).
+// A value from the server, as it arrived (number or text). Throws for a
+// number beyond 64 bits and for a list or an object.
 Value fromJson(const nlohmann::json& value);
+// Page numbers run from 1 to 2^31.
+constexpr std::uint64_t kLastPageNumber = std::uint64_t{1} << 31;
+// A page number, none when `value` is not a whole number from 1 to
+// kLastPageNumber.
+std::optional<std::int64_t> pageNumber(const nlohmann::json& value);
 // The member `key` of an object (null when absent); throws when `object` is
 // not an object.
 const nlohmann::json& field(const nlohmann::json& object, const char* key);
 std::string requiredText(const nlohmann::json& object, const char* key);
 Value requiredInteger(const nlohmann::json& object, const char* key);
 Value optionalInteger(const nlohmann::json& object, const char* key);
+// An id: an integer of 0 or more, or null; throws for anything else.
+Value optionalId(const nlohmann::json& object, const char* key);
+// An id that some servers send as text: kept as it arrived, but a number
+// must be one of 0 or more.
+Value idAsSent(const nlohmann::json& object, const char* key);
 // The text form of a value, NULL when absent.
 Value textOrNull(const nlohmann::json& object, const char* key);
 // The id of the first row of a query; throws naming `what` when there is none.

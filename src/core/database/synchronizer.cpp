@@ -13,7 +13,8 @@ Synchronizer::Synchronizer(SynchronizerOptions options)
       storagePath_(paths::storagePath(options_.workingDirectory)),
       log_(paths::logPath(options_.workingDirectory)) {
   client.setStopFlag(&stop_);
-  downloader_ = std::make_unique<FileDownloader>(options_.http);
+  downloader_ = std::make_unique<FileDownloader>(
+      paths::partialDownloadsPath(options_.workingDirectory), options_.http);
   downloader_->setStopFlag(&stop_);
   imageWorker_ = std::thread([this] { imageRetryLoop(); });
 }

@@ -8,6 +8,7 @@
 #include "database/db_helpers.h"
 #include "database/sync_json.h"
 #include "utils/file_names.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -114,8 +115,11 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (fs::exists(target, ec)) return stored;
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
     const std::string url = Config::storageBase() + reference;
+    // Pictures come from the content server itself, and may be redirected
+    // only within it.
     const FileDownloader::Result result = downloader_->download(
-        url, target, {}, [this](std::int64_t declared) { return checkSpace(declared); });
+        url, target, {}, [this](std::int64_t declared) { return checkSpace(declared); },
+        Config::serverBase());
     if (result.ok) return stored;
     if (result.noSpace) throw *result.noSpace;
     if (stopRequested()) return std::nullopt;
@@ -139,7 +143,8 @@ void Synchronizer::downloadImageInBackground(std::string url, std::string target
 void Synchronizer::imageRetryLoop() {
   // Its own temporary names, so that it never writes into a download that the
   // engine runs on the same file.
-  FileDownloader downloader(options_.http, FileDownloader::kSecondTemporarySuffix);
+  FileDownloader downloader(paths::partialDownloadsPath(options_.workingDirectory), options_.http,
+                            FileDownloader::kSecondTemporarySuffix);
   downloader.setStopFlag(&stop_);
   std::unique_lock lock(imageMutex_);
   while (!stop_) {
@@ -155,7 +160,8 @@ void Synchronizer::imageRetryLoop() {
       std::error_code ec;
       bool done = fs::exists(target, ec);
       if (!done) {
-        const FileDownloader::Result result = downloader.download(url, target);
+        const FileDownloader::Result result =
+            downloader.download(url, target, {}, {}, Config::serverBase());
         done = result.ok;
         if (!done && !stop_) logFailure("Image retry failed", result.error);
       }

@@ -44,23 +44,32 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
 
 PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t operationId,
                                             const std::string& query) {
-  // Pages follow one another in a loop: their number has no bound.
-  json page = firstPage;
+  // Pages follow one another in a loop: their number has no bound, but each
+  // must come after the one before, so that a server cannot keep the loop on
+  // one page.
+  const json* page = &firstPage;
+  json laterPage;
+  std::int64_t previousNumber = 0;
   try {
     for (;;) {
-      const json& contents = field(page, "data");
+      const json& contents = field(*page, "data");
       if (!contents.is_array()) throw std::runtime_error("data is not a list");
       for (const json& content : contents) {
         if (synchronizeContent(content, operationId)) return PageResult::paused;
         if (stopRequested()) return PageResult::stopped;
       }
-      const json& links = field(page, "links");
+      const json& links = field(*page, "links");
       if (!links.is_object()) throw std::runtime_error("links is not an object");
       if (field(links, "next").is_null()) return PageResult::synchronized;
 
-      const json& currentPage = field(field(page, "meta"), "current_page");
-      if (!currentPage.is_number_integer()) throw std::runtime_error("no current page");
-      const std::string next = std::to_string(currentPage.get<std::int64_t>() + 1);
+      const std::optional<std::int64_t> number = pageNumber(field(field(*page, "meta"), "current_page"));
+      if (!number || *number == static_cast<std::int64_t>(kLastPageNumber))
+        throw std::runtime_error("no current page from 1 to " + std::to_string(kLastPageNumber - 1));
+      if (*number <= previousNumber)
+        throw std::runtime_error("page " + std::to_string(*number) + " follows page " +
+                                 std::to_string(previousNumber));
+      previousNumber = *number;
+      const std::string next = std::to_string(*number + 1);
       logString("Handling content in next page of link /internal-content?lang=" +
                 options_.uiLanguageCode + "&page=" + next);
       ApiResponse response = requestApi("/internal-content?" + query + "&page=" + next);
@@ -69,7 +78,8 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
         if (stopRequested()) return PageResult::stopped;
         throw std::runtime_error("no answer: " + response.error);
       }
-      page = std::move(*response.body);
+      laterPage = std::move(*response.body);
+      page = &laterPage;
     }
   } catch (const DiskSpaceShortage& e) {
     // The operation stays running; a later pass goes on once there is room.
@@ -94,7 +104,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
   // not fit on the disk, so that the next run asks for the content again.
   std::optional<Value> markBefore;
   try {
-    const Value sourceId = optionalInteger(content, "source_id");
+    const Value sourceId = optionalId(content, "source_id");
     Rows existing = db_->query(
         "SELECT id, name FROM contents WHERE source_content_id == ? LIMIT 1", {sourceId});
     const bool isNew = existing.empty();
@@ -110,7 +120,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
     record.originalItem = 1;
     record.isFeatured = requiredInteger(content, "is_featured");
     record.sourceContentID = sourceId;
-    record.translatedID = optionalInteger(content, "parent_source_id");
+    record.translatedID = optionalId(content, "parent_source_id");
     record.impressionCount = optionalInteger(content, "impression_count");
     record.ratingCount = 0;
     const Value abr = fromJson(field(content, "language_abr"));
@@ -122,7 +132,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
                 {fromJson(field(content, "content_type"))}, "content type");
     record.priorityID = firstId(*db_, "SELECT id FROM priorities WHERE name == ? LIMIT 1",
                                 {fromJson(field(content, "priority"))}, "priority");
-    record.contentSourceID = optionalInteger(content, "id");
+    record.contentSourceID = optionalId(content, "id");
     record.description = textOrNull(content, "description");
     record.description_ar = textOrNull(content, "description_ar");
     record.fullDescription = record.description;

@@ -33,24 +33,30 @@ void Synchronizer::storeReferenceItems(const json& body, int kind) {
   const json& items = kind == kLanguages ? field(body, "data") : body;
   if (!items.is_array()) throw std::runtime_error("the answer holds no list");
   const std::string now = DBHelpers::getInstanceTime();
+  // The field each kind of item is known by; an item without it says
+  // nothing that could be stored or found again, and is passed over.
+  const char* keyField = kind == kPriorities ? "name" : kind == kContentTypes ? "key" : "abr";
   for (const json& item : items) {
+    if (!item.is_object()) continue;
+    const json& key = field(item, keyField);
+    if (!key.is_string() && !key.is_number()) continue;
     if (kind == kPriorities) {
-      const Value name = fromJson(field(item, "name"));
+      const Value name = fromJson(key);
       if (!db_->query("SELECT id FROM priorities WHERE name == ? LIMIT 1", {name}).empty())
         continue;
       logString("Inserting priority: " + name.toString());
       db_->execute("INSERT INTO priorities (name, priority_order, created_at) VALUES (?, ?, ?)",
                    {name, fromJson(field(item, "order")), now});
     } else if (kind == kContentTypes) {
-      const Value key = fromJson(field(item, "key"));
-      if (!db_->query("SELECT id FROM content_types WHERE key == ? LIMIT 1", {key}).empty())
+      const Value typeKey = fromJson(key);
+      if (!db_->query("SELECT id FROM content_types WHERE key == ? LIMIT 1", {typeKey}).empty())
         continue;
-      logString("Inserting content type: " + key.toString());
+      logString("Inserting content type: " + typeKey.toString());
       db_->execute("INSERT INTO content_types (name, key, created_at) VALUES (?, ?, ?)",
-                   {fromJson(field(item, "name")), key, now});
+                   {fromJson(field(item, "name")), typeKey, now});
     } else {
       const Value locale = fromJson(field(item, "locale"));
-      const Value abr = fromJson(field(item, "abr"));
+      const Value abr = fromJson(key);
       if (!db_->query("SELECT id FROM languages WHERE locale == ? AND abr == ? LIMIT 1",
                       {locale, abr})
                .empty())

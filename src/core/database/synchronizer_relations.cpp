@@ -20,7 +20,7 @@ void Synchronizer::synchronizeCategory(const json& content, std::int64_t content
     if (!categories.is_array()) return;
     transaction.emplace(*db_);
     for (const json& category : categories) {
-      const Value sourceId = fromJson(field(category, "source_id"));
+      const Value sourceId = idAsSent(category, "source_id");
       Rows found =
           db_->query("SELECT id FROM subject_categories WHERE source_id == ? LIMIT 1", {sourceId});
       if (!found.empty()) {
@@ -70,7 +70,7 @@ void Synchronizer::synchronizeAuthors(const json& content, std::int64_t contentI
   try {
     const json& author = field(content, "authors");
     if (!author.is_object()) throw std::runtime_error("no author");
-    const Value sourceId = fromJson(field(author, "source_id"));
+    const Value sourceId = idAsSent(author, "source_id");
     Rows found = db_->query("SELECT id FROM authors WHERE source_id == ? LIMIT 1", {sourceId});
     if (!found.empty()) {
       const Value authorId = found.front()["id"];

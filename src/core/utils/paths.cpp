@@ -14,6 +14,9 @@ std::string workingDirectory() {
 
 std::string databasePath(const std::string& folder) { return folder + "/vexalo_desktop.db"; }
 std::string storagePath(const std::string& folder) { return folder + "/storage"; }
+std::string partialDownloadsPath(const std::string& folder) {
+  return storagePath(folder) + "/.partial";
+}
 std::string logPath(const std::string& folder) { return folder + "/" + LogFile::kFileName; }
 
 }  // namespace vexalo::paths

@@ -10,5 +10,9 @@ std::string workingDirectory();
 std::string databasePath(const std::string& folder = workingDirectory());  // <folder>/vexalo_desktop.db
 std::string storagePath(const std::string& folder = workingDirectory());   // <folder>/storage
 std::string logPath(const std::string& folder = workingDirectory());       // <folder>/log.txt
+// Where downloads grow until they are whole: inside the storage folder (the
+// same file system, so finished files are moved, not copied) but out of reach
+// of the file names the server chooses, which all sit two levels deeper.
+std::string partialDownloadsPath(const std::string& folder = workingDirectory());  // <folder>/storage/.partial
 
 }  // namespace vexalo::paths
