@@ -104,7 +104,10 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
   // not fit on the disk, so that the next run asks for the content again.
   std::optional<Value> markBefore;
   try {
+    // The ids first: a content that fails on one leaves nothing behind.
     const Value sourceId = optionalId(content, "source_id");
+    const Value translatedId = optionalId(content, "parent_source_id");
+    const Value contentSourceId = optionalId(content, "id");
     Rows existing = db_->query(
         "SELECT id, name FROM contents WHERE source_content_id == ? LIMIT 1", {sourceId});
     const bool isNew = existing.empty();
@@ -120,7 +123,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
     record.originalItem = 1;
     record.isFeatured = requiredInteger(content, "is_featured");
     record.sourceContentID = sourceId;
-    record.translatedID = optionalId(content, "parent_source_id");
+    record.translatedID = translatedId;
     record.impressionCount = optionalInteger(content, "impression_count");
     record.ratingCount = 0;
     const Value abr = fromJson(field(content, "language_abr"));
@@ -132,7 +135,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
                 {fromJson(field(content, "content_type"))}, "content type");
     record.priorityID = firstId(*db_, "SELECT id FROM priorities WHERE name == ? LIMIT 1",
                                 {fromJson(field(content, "priority"))}, "priority");
-    record.contentSourceID = optionalId(content, "id");
+    record.contentSourceID = contentSourceId;
     record.description = textOrNull(content, "description");
     record.description_ar = textOrNull(content, "description_ar");
     record.fullDescription = record.description;

@@ -86,8 +86,45 @@ Fault Fault::stallMidBody(std::uint64_t afterBytes, std::chrono::milliseconds du
   return fault;
 }
 
+Fault Fault::dripping(std::uint64_t bytes, std::chrono::milliseconds interval) {
+  Fault fault;
+  fault.dripBytes = std::max<std::uint64_t>(bytes, 1);
+  fault.dripInterval = interval;
+  return fault;
+}
+
+Fault Fault::repeating(std::string head, std::string piece, std::uint64_t count,
+                       std::string tail) {
+  Fault fault;
+  if (piece.empty()) count = 0;
+  fault.streamedSize = head.size() + piece.size() * count + tail.size();
+  const std::uint64_t tailAt = head.size() + piece.size() * count;
+  fault.streamed = [head = std::move(head), piece = std::move(piece), tail = std::move(tail),
+                    tailAt](std::uint64_t offset, char* out, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+      const std::uint64_t at = offset + done;
+      char c;
+      if (at < head.size()) c = head[at];
+      else if (at < tailAt) c = piece[(at - head.size()) % piece.size()];
+      else if (at - tailAt < tail.size()) c = tail[at - tailAt];
+      else break;
+      out[done++] = c;
+    }
+    return done;
+  };
+  return fault;
+}
+
+Fault Fault::redirectTo(std::string location, int code) {
+  Fault fault = withBody("", code);
+  fault.headers.emplace_back("Location", std::move(location));
+  return fault;
+}
+
 bool Fault::isNone() const {
-  return !status && !body && !dropAfterBytes && stall.count() <= 0 && !ignoreRanges;
+  return !status && !body && !dropAfterBytes && stall.count() <= 0 && !ignoreRanges &&
+         !dripBytes && headers.empty() && !streamed;
 }
 
 // ---- the server --------------------------------------------------------------
@@ -385,6 +422,10 @@ void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response&
       reply.status = fault.status.value_or(200);
       reply.contentType = fault.contentType;
       reply.body = *fault.body;
+    } else if (fault.streamed) {
+      reply.status = fault.status.value_or(200);
+      reply.contentType = fault.contentType;
+      reply.file = StorageFile{fault.streamedSize, fault.contentType, "", fault.streamed};
     } else if (fault.status) {
       reply = jsonError(*fault.status, "injected status " + std::to_string(*fault.status));
     } else {
@@ -540,7 +581,9 @@ void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::R
     // status as set here.
     if (!req.ranges.empty() && res.status == 200) res.status = 206;
   }
-  const bool shaped = fault.dropAfterBytes || (fault.stallAfterBytes && fault.stall.count() > 0);
+  for (const auto& [name, value] : fault.headers) res.set_header(name, value);
+  const bool shaped =
+      fault.dropAfterBytes || (fault.stallAfterBytes && fault.stall.count() > 0) || fault.dripBytes;
   if (!reply.file && !shaped) {
     res.set_content(std::move(reply.body), reply.contentType);
     return;
@@ -570,6 +613,8 @@ void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::R
     std::optional<std::uint64_t> stallAt;
     std::chrono::milliseconds stall{0};
     bool stalled = false;
+    std::optional<std::uint64_t> dripBytes;
+    std::chrono::milliseconds dripInterval{0};
     std::vector<char> buffer;
   };
   auto stream = std::make_shared<Stream>();
@@ -577,6 +622,8 @@ void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::R
   stream->dropAt = fault.dropAfterBytes;
   if (fault.stall.count() > 0) stream->stallAt = fault.stallAfterBytes;
   stream->stall = fault.stall;
+  stream->dripBytes = fault.dripBytes;
+  stream->dripInterval = fault.dripInterval;
 
   // The declared length is always the whole body's: a drop shows up on the
   // client as a transfer that ends short.
@@ -590,6 +637,10 @@ void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::R
           if (!pause(stream->stall)) return false;
         }
         std::uint64_t n = std::min(length, kChunkBytes);
+        if (stream->dripBytes) {
+          if (offset > 0 && !pause(stream->dripInterval)) return false;
+          n = std::min(n, *stream->dripBytes);
+        }
         if (stream->dropAt) n = std::min<std::uint64_t>(n, *stream->dropAt - offset);
         if (stream->stallAt && !stream->stalled) {
           n = std::min<std::uint64_t>(n, *stream->stallAt - offset);

@@ -60,6 +60,16 @@ struct Fault {
   // and that many body bytes first, then wait, then send the rest.
   std::chrono::milliseconds stall{0};
   std::optional<std::uint64_t> stallAfterBytes;
+  // Send the body this many bytes at a time, waiting `dripInterval` before
+  // each piece after the first (a server that answers slowly on purpose).
+  std::optional<std::uint64_t> dripBytes;
+  std::chrono::milliseconds dripInterval{0};
+  // Answer a body of `streamedSize` bytes made piece by piece by `streamed`
+  // (same contract as StorageFile::read), never held whole: a huge answer.
+  std::uint64_t streamedSize = 0;
+  std::function<std::size_t(std::uint64_t offset, char* out, std::size_t length)> streamed;
+  // Headers added to the answer as they stand ("Location", "Content-Encoding").
+  std::vector<std::pair<std::string, std::string>> headers;
 
   static Fault none() { return {}; }
   static Fault withStatus(int code);
@@ -68,6 +78,12 @@ struct Fault {
   static Fault ignoringRanges();
   static Fault stallBefore(std::chrono::milliseconds duration);
   static Fault stallMidBody(std::uint64_t afterBytes, std::chrono::milliseconds duration);
+  static Fault dripping(std::uint64_t bytes, std::chrono::milliseconds interval);
+  // `head`, then `piece` `count` times, then `tail`, streamed.
+  static Fault repeating(std::string head, std::string piece, std::uint64_t count,
+                         std::string tail);
+  // A redirect with this status to `location`, which may lead anywhere.
+  static Fault redirectTo(std::string location, int code = 302);
 
   bool isNone() const;
 };
