@@ -59,8 +59,10 @@ CopyResult copyFileReplacing(const fs::path& source, const fs::path& destination
   File input(std::fopen(source.string().c_str(), "rb"), &std::fclose);
   if (!input) return failure(CopyResult::Outcome::Failed, systemError("Cannot read", errno));
 
-  auto [output, temporary] = createTemporaryBeside(destination);
+  auto [output, temporaryName] = createTemporaryBeside(destination);
   if (!output) return failure(CopyResult::Outcome::Failed, systemError("Cannot write", errno));
+  // A plain variable: clang before 16 cannot capture a structured binding.
+  const fs::path temporary = temporaryName;
 
   auto abandon = [&temporary](CopyResult result) {
     std::error_code ignored;
