@@ -3,7 +3,6 @@
 // forged log line or a row that points at a missing file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "content_server/hostile_answers.h"
 #include "engine_fixture.h"
 
 using namespace vexalo;
@@ -22,35 +22,8 @@ namespace {
 // Sixty thousand nested lists: about 120 KB that no recursive walk survives.
 std::string deeplyNested() { return std::string(60'000, '[') + std::string(60'000, ']'); }
 
-// The JSON of a 60 MB answer whose list holds twenty million empty objects.
+// Twenty million empty objects: a 60 MB page.
 constexpr std::uint64_t kEmptyObjects = 20'000'000;
-const char* kBombHead = "{\"data\":[";
-const char* kBombTail = "{}],\"links\":{\"next\":null},\"meta\":{\"current_page\":1}}";
-
-// The same 60 MB, gzip-compressed piece by piece (about 60 KB).
-std::string gzipBomb() {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out;
-  char buffer[1 << 16];
-  const auto feed = [&](const std::string& input, int flush) {
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = static_cast<uInt>(input.size());
-    do {
-      stream.next_out = reinterpret_cast<Bytef*>(buffer);
-      stream.avail_out = sizeof buffer;
-      deflate(&stream, flush);
-      out.append(buffer, sizeof buffer - stream.avail_out);
-    } while (stream.avail_out == 0);
-  };
-  std::string objects;
-  for (int i = 0; i < 100'000; ++i) objects += "{},";
-  feed(kBombHead, Z_NO_FLUSH);
-  for (std::uint64_t sent = 0; sent < kEmptyObjects; sent += 100'000) feed(objects, Z_NO_FLUSH);
-  feed(kBombTail, Z_FINISH);
-  deflateEnd(&stream);
-  return out;
-}
 
 long peakMemoryMegabytes() {
   rusage usage{};
@@ -161,29 +134,22 @@ TEST_F(HostileServerTest, EveryLieEndsAsAFailedRequestOrASkippedItem) {
   };
   const std::string deep = deeplyNested();
   const json keyless = json::array({json::object(), {{"abr", nullptr}, {"key", nullptr}, {"name", nullptr}}});
-  const std::string bomb = gzipBomb();
+  const cs::Fault bomb = cs::hostile::gzipBombPage(kEmptyObjects);
   const std::string longName = std::string(246, 'n') + ".pdf";  // 250 bytes
 
   const std::vector<HostileCase> cases = {
       // The memory cases come first: the peak of the process only grows.
       {"a 60 MB answer of empty objects", threeContents,
        [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::repeating(kBombHead, "{},", kEmptyObjects, kBombTail)
-                                       : cs::Fault::none();
+         return isContentList(request) ? cs::hostile::emptyObjectsPage(kEmptyObjects) : cs::Fault::none();
        },
        [&] {
          onlyThreeContentTries();
          EXPECT_LT(peakMemoryMegabytes(), 150);
          EXPECT_LT(log().size(), 100u);
        }},
-      {"a 60 KB gzip body that unpacks to 60 MB", threeContents,
-       [&bomb](const cs::RequestInfo& request) {
-         if (!isContentList(request)) return cs::Fault::none();
-         cs::Fault fault = cs::Fault::withBody(bomb);
-         fault.contentType = "application/octet-stream";  // sent as it is, not packed again
-         fault.headers.emplace_back("Content-Encoding", "gzip");
-         return fault;
-       },
+      {"a gzip body of about 60 KB that unpacks to 60 MB", threeContents,
+       [&bomb](const cs::RequestInfo& request) { return isContentList(request) ? bomb : cs::Fault::none(); },
        [&] {
          onlyThreeContentTries();
          EXPECT_LT(peakMemoryMegabytes(), 150);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content_server/content_server.h"
+#include "content_server/hostile_answers.h"
 
 #ifndef VEXALO_SAMPLE_CORPUS_DIR
 #define VEXALO_SAMPLE_CORPUS_DIR ""
@@ -33,6 +34,9 @@ constexpr const char* kUsage =
     "  --synthetic-attachments K         attachments per content (default 0, or 1 when\n"
     "                                    --synthetic-attachment-bytes is given)\n"
     "  --synthetic-attachment-bytes B    size of each attachment (default 65536)\n"
+    "  --hostile-pages KIND              answer every content page with a lie, to see\n"
+    "                                    the client survive it: \"huge\" (60 MB of empty\n"
+    "                                    objects) or \"gzip-bomb\" (the same, gzip-packed)\n"
     "  --quiet                           no access log on stderr\n"
     "  --help\n";
 
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
   std::optional<long long> syntheticAttachments;
   std::optional<long long> syntheticBytes;
   bool quiet = false;
+  std::string hostilePages;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -96,6 +101,10 @@ int main(int argc, char** argv) {
       syntheticAttachments = number(arg, value(), 0, 1000);
     } else if (arg == "--synthetic-attachment-bytes") {
       syntheticBytes = number(arg, value(), 0, 1LL << 50);
+    } else if (arg == "--hostile-pages") {
+      hostilePages = value();
+      if (hostilePages != "huge" && hostilePages != "gzip-bomb")
+        fail("--hostile-pages is huge or gzip-bomb, not \"" + hostilePages + "\"");
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -137,6 +146,14 @@ int main(int argc, char** argv) {
 
   try {
     cs::ContentServer server(std::move(options));
+    if (!hostilePages.empty()) {
+      constexpr std::uint64_t kEmptyObjects = 20'000'000;
+      const cs::Fault lie = hostilePages == "huge" ? cs::hostile::emptyObjectsPage(kEmptyObjects)
+                                                   : cs::hostile::gzipBombPage(kEmptyObjects);
+      server.setFaultHook([lie](const cs::RequestInfo& request) {
+        return request.path.find("/internal-content") != std::string::npos ? lie : cs::Fault::none();
+      });
+    }
     server.start();
     std::cout << "listening on " << server.baseUrl() << std::endl;
     int received = 0;
