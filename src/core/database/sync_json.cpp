@@ -87,6 +87,9 @@ Value idAsSent(const json& object, const char* key) {
 Value textOrNull(const json& object, const char* key) {
   const json& value = field(object, key);
   if (value.is_null()) return Value();
+  // Values of any kind are stored as their text, lists and objects as JSON:
+  // the walk is as deep as the answer, which the reader held to 64 levels.
+  if (value.is_structured()) return Value(value.dump());
   return Value(fromJson(value).toString());
 }
 

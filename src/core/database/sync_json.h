@@ -34,7 +34,7 @@ Value optionalId(const nlohmann::json& object, const char* key);
 // An id that some servers send as text: kept as it arrived, but a number
 // must be one of 0 or more.
 Value idAsSent(const nlohmann::json& object, const char* key);
-// The text form of a value, NULL when absent.
+// The text form of a value (a list or an object as JSON), NULL when absent.
 Value textOrNull(const nlohmann::json& object, const char* key);
 // The id of the first row of a query; throws naming `what` when there is none.
 Value firstId(Database& db, const std::string& sql, const std::vector<Value>& params,
