@@ -71,6 +71,14 @@ std::string statusError(long status) { return "HTTP status " + std::to_string(st
 // Large transfers move in large pieces: fewer callbacks and fewer writes.
 constexpr long kDownloadBufferBytes = 512 * 1024;
 
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
+}
+
 // The parts of an address that make its server; none when it is no address.
 struct Origin {
   std::string scheme, host, port;
@@ -130,9 +138,7 @@ struct RedirectGuard {
     std::string name = line.substr(0, colon);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (name != "location") return true;
-    std::string target = line.substr(colon + 1);
-    while (!target.empty() && std::isspace(static_cast<unsigned char>(target.back()))) target.pop_back();
-    while (!target.empty() && std::isspace(static_cast<unsigned char>(target.front()))) target.erase(0, 1);
+    const std::string target = trimmed(line.substr(colon + 1));
     char* current = nullptr;
     curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &current);
     const std::optional<Origin> origin = originOf(target, current ? current : "");
@@ -313,14 +319,6 @@ struct FileSink {
   std::string etag, lastModified, contentRange;
   RedirectGuard* redirects = nullptr;
 };
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-    text.pop_back();
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return text.substr(first);
-}
 
 std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);

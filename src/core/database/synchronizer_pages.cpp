@@ -62,9 +62,11 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
       if (!links.is_object()) throw std::runtime_error("links is not an object");
       if (field(links, "next").is_null()) return PageResult::synchronized;
 
-      const std::optional<std::int64_t> number = pageNumber(field(field(*page, "meta"), "current_page"));
+      const std::optional<std::int64_t> number =
+          pageNumber(field(field(*page, "meta"), "current_page"));
       if (!number || *number == static_cast<std::int64_t>(kLastPageNumber))
-        throw std::runtime_error("no current page from 1 to " + std::to_string(kLastPageNumber - 1));
+        throw std::runtime_error("no current page from 1 to " +
+                                 std::to_string(kLastPageNumber - 1));
       if (*number <= previousNumber)
         throw std::runtime_error("page " + std::to_string(*number) + " follows page " +
                                  std::to_string(previousNumber));

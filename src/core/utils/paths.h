@@ -13,6 +13,7 @@ std::string logPath(const std::string& folder = workingDirectory());       // <f
 // Where downloads grow until they are whole: inside the storage folder (the
 // same file system, so finished files are moved, not copied) but out of reach
 // of the file names the server chooses, which all sit two levels deeper.
-std::string partialDownloadsPath(const std::string& folder = workingDirectory());  // <folder>/storage/.partial
+// <folder>/storage/.partial
+std::string partialDownloadsPath(const std::string& folder = workingDirectory());
 
 }  // namespace vexalo::paths
