@@ -48,29 +48,13 @@ Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 namespace {
 
 using vexalo::bench::fail;
+using vexalo::bench::loadHost;
 using vexalo::bench::median;
+using vexalo::bench::sectionStackHost;
 using vexalo::bench::waitFor;
 
-// A section stack in a window, as the program has, and what the bench asks
-// of the listing.
-const char kHost[] = R"(
-import QtQuick
-import QtQuick.Controls
-import Vexalo
-
-ApplicationWindow {
-    width: 1280
-    height: 800
-    visible: true
-    StackView {
-        id: stack
-        anchors.fill: parent
-        initialItem: Item {}
-    }
-    NavigatorKey {
-        id: key
-        navigator: stack
-    }
+// What the bench asks of the listing, in the program's section stack.
+const char kListingParts[] = R"(
     // Something always moving, so that the window asks for a frame every
     // vsync: a gap between frames is then time the window could not draw,
     // never time it had nothing to draw.
@@ -91,9 +75,6 @@ ApplicationWindow {
             language: { id: languageId, abr: abr, name_ar: "لغة" },
             audience: ContentTypes.Muslim, showArabic: false })
         return stack.currentItem
-    }
-    function popAll() {
-        stack.pop(null, StackView.Immediate)
     }
     function findIn(item, name) {
         for (let i = 0; i < item.children.length; ++i) {
@@ -134,8 +115,6 @@ ApplicationWindow {
     function type(listing, text) {
         findIn(findIn(listing, "listingSearch"), "searchField").text = text
     }
-    Component.onCompleted: Navigators.currentNavigator = key
-}
 )";
 
 long residentKiB() {
@@ -501,10 +480,7 @@ int main(int argc, char** argv) {
   vexalo::settingsController().updateLocale(QStringLiteral("en"));
 
   QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.loadData(kHost);
-  if (engine.rootObjects().isEmpty()) fail(QStringLiteral("the host window did not load"));
-  Window window(engine.rootObjects().first());
+  Window window(loadHost(engine, sectionStackHost(kListingParts)));
   settle(500);
   if (args[1] == QLatin1String("store")) return runStore(window, args[2], args.size() > 3 ? args[3].toInt() : 5);
   return runDownload(window, args[2]);

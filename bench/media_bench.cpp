@@ -36,28 +36,13 @@ Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 namespace {
 
 using vexalo::bench::fail;
+using vexalo::bench::loadHost;
 using vexalo::bench::median;
+using vexalo::bench::sectionStackHost;
 using vexalo::bench::waitFor;
 
-// The frame the program gives its pages: a section stack in a window.
-const char kHost[] = R"(
-import QtQuick
-import QtQuick.Controls
-import Vexalo
-
-ApplicationWindow {
-    width: 1280
-    height: 800
-    visible: true
-    StackView {
-        id: stack
-        anchors.fill: parent
-        initialItem: Item {}
-    }
-    NavigatorKey {
-        id: key
-        navigator: stack
-    }
+// The media page, pushed onto the program's section stack.
+const char kMediaParts[] = R"(
     Component {
         id: mediaPage
         VideoPlayer {}
@@ -66,11 +51,6 @@ ApplicationWindow {
         Navigators.pushWidget(key, mediaPage, { filePath: path })
         return stack.currentItem
     }
-    function popAll() {
-        stack.pop(null, StackView.Immediate)
-    }
-    Component.onCompleted: Navigators.currentNavigator = key
-}
 )";
 
 class Bench {
@@ -205,10 +185,7 @@ int main(int argc, char** argv) {
   QDir::setCurrent(work.path());
 
   QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.loadData(kHost);
-  if (engine.rootObjects().isEmpty()) fail(QStringLiteral("the host window did not load"));
-  Bench bench(engine.rootObjects().first());
+  Bench bench(loadHost(engine, sectionStackHost(kMediaParts)));
   waitFor([] { return false; }, 500);
 
   for (const auto& [name, video] : {std::pair{QStringLiteral("pattern.mp4"), true},

@@ -1,10 +1,13 @@
 #pragma once
 
 // What the window benchmarks share: giving up with a message, running the
-// event loop until something holds, and the median of a set of timings.
+// event loop until something holds, the median of a set of timings, and the
+// window the program gives its pages.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QQmlApplicationEngine>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
@@ -40,6 +43,43 @@ inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The frame the program gives its pages: a section stack (`stack`, with its
+// navigator `key`) in a 1280 x 800 window, whose `popAll()` empties it.
+// `pageParts` adds the benchmark's own components and functions.
+inline QByteArray sectionStackHost(const char* pageParts) {
+  return QByteArray(R"(
+import QtQuick
+import QtQuick.Controls
+import Vexalo
+
+ApplicationWindow {
+    width: 1280
+    height: 800
+    visible: true
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item {}
+    }
+    NavigatorKey {
+        id: key
+        navigator: stack
+    }
+    function popAll() {
+        stack.pop(null, StackView.Immediate)
+    }
+    Component.onCompleted: Navigators.currentNavigator = key
+)") + pageParts + "\n}\n";
+}
+
+// Loads `qml` as the benchmark's window; its root object.
+inline QObject* loadHost(QQmlApplicationEngine& engine, const QByteArray& qml) {
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  engine.loadData(qml);
+  if (engine.rootObjects().isEmpty()) fail(QStringLiteral("the host window did not load"));
+  return engine.rootObjects().first();
 }
 
 }  // namespace vexalo::bench

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "constants/config.h"
 #include "database/asset_database.h"
@@ -31,11 +30,11 @@ SynchronizerOptions optionsFor(const TempDir& dir) {
   return options;
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+// The rows of a program that has run: a language, a setting, a queued download.
+void addRowsOfARunProgram(Database& db) {
+  fixture::addLanguage(db, "fr", "French");
+  db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', '7')");
+  db.execute("INSERT INTO sync_operations (name) VALUES ('queued')");
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ TEST(Startup, TheCopyIsTheAssetByteForByte) {
   synchronizer.startupSync();
   // In WAL mode the startup's own writes wait in the side file while the
   // connection is open, so the main file is still the copy.
-  EXPECT_TRUE(readAll(dir.file("vexalo_desktop.db")) == std::string(assetDatabaseBytes()));
+  EXPECT_TRUE(fixture::readFile(dir.file("vexalo_desktop.db")) == std::string(assetDatabaseBytes()));
 }
 
 TEST(Startup, APresentDatabaseIsNeverReplaced) {
@@ -91,9 +90,7 @@ TEST(Startup, APresentDatabaseIsNeverReplaced) {
   fixture::writeAssetDatabase(dir.file("vexalo_desktop.db"));
   {
     Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
-    fixture::addLanguage(db, "fr", "French");
-    db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', '7')");
-    db.execute("INSERT INTO sync_operations (name) VALUES ('queued')");
+    addRowsOfARunProgram(db);
   }
   Synchronizer synchronizer(optionsFor(dir));
   synchronizer.requestStop();
@@ -154,9 +151,7 @@ TEST(Startup, AnOlderFileIsMigratedKeepingEveryRow) {
     // A file from before layout versions: version 0, with rows in it.
     Database db = Database::openExisting(dir.file("vexalo_desktop.db"));
     db.execute("PRAGMA user_version = 0");
-    fixture::addLanguage(db, "fr", "French");
-    db.execute("INSERT INTO site_settings (key, value) VALUES ('update_every', '7')");
-    db.execute("INSERT INTO sync_operations (name) VALUES ('queued')");
+    addRowsOfARunProgram(db);
     db.execute("INSERT INTO contents (id, name) VALUES (1, 'kept')");
   }
   Synchronizer synchronizer(optionsFor(dir));

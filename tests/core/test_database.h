@@ -21,6 +21,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The whole content of a file, as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // Writes the embedded asset database to `path`, as the first start does.
 void writeAssetDatabase(const std::string& path);
 

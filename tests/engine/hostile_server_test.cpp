@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -31,15 +30,13 @@ long peakMemoryMegabytes() {
   return usage.ru_maxrss / 1024;
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool isContentList(const cs::RequestInfo& request) {
   return request.path.find("/internal-content") != std::string::npos;
+}
+
+// Every content page answered with `fault`, everything else as usual.
+std::function<cs::Fault(const cs::RequestInfo&)> contentPagesAre(cs::Fault fault) {
+  return [fault](const cs::RequestInfo& request) { return isContentList(request) ? fault : cs::Fault::none(); };
 }
 
 // A first page with no contents whose links promise another.
@@ -132,6 +129,7 @@ TEST_F(HostileServerTest, EveryLieEndsAsAFailedRequestOrASkippedItem) {
     EXPECT_EQ(lines[lines.size() - 2], "Cause: " + cause);
     EXPECT_EQ(lines.back(), "Null RESPONSE");
   };
+  const auto pageOutOfRange = [&] { pageFailsWith(1, "no current page from 1 to 2147483647"); };
   const std::string deep = deeplyNested();
   const json keyless = json::array({json::object(), {{"abr", nullptr}, {"key", nullptr}, {"name", nullptr}}});
   const cs::Fault bomb = cs::hostile::gzipBombPage(kEmptyObjects);
@@ -140,16 +138,14 @@ TEST_F(HostileServerTest, EveryLieEndsAsAFailedRequestOrASkippedItem) {
   const std::vector<HostileCase> cases = {
       // The memory cases come first: the peak of the process only grows.
       {"a 60 MB answer of empty objects", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::hostile::emptyObjectsPage(kEmptyObjects) : cs::Fault::none();
-       },
+       contentPagesAre(cs::hostile::emptyObjectsPage(kEmptyObjects)),
        [&] {
          onlyThreeContentTries();
          EXPECT_LT(peakMemoryMegabytes(), 150);
          EXPECT_LT(log().size(), 100u);
        }},
       {"a gzip body of about 60 KB that unpacks to 60 MB", threeContents,
-       [&bomb](const cs::RequestInfo& request) { return isContentList(request) ? bomb : cs::Fault::none(); },
+       contentPagesAre(bomb),
        [&] {
          onlyThreeContentTries();
          EXPECT_LT(peakMemoryMegabytes(), 150);
@@ -165,11 +161,7 @@ TEST_F(HostileServerTest, EveryLieEndsAsAFailedRequestOrASkippedItem) {
        },
        onlyThreeContentTries},
       {"an unused top-level key nested 60,000 levels deep", threeContents,
-       [&deep](const cs::RequestInfo& request) {
-         return isContentList(request)
-                    ? cs::Fault::withBody(R"({"data": [], "links": {"next": null}, "unused": )" + deep + "}")
-                    : cs::Fault::none();
-       },
+       contentPagesAre(cs::Fault::withBody(R"({"data": [], "links": {"next": null}, "unused": )" + deep + "}")),
        onlyThreeContentTries},
       {"a language nested 60,000 levels deep", threeContents,
        [&deep](const cs::RequestInfo& request) {
@@ -207,37 +199,22 @@ TEST_F(HostileServerTest, EveryLieEndsAsAFailedRequestOrASkippedItem) {
          EXPECT_EQ(count("contents"), 3);  // and the download goes on
        }},
       {"a page number that does not advance", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::withBody(emptyPageNumbered("1")) : cs::Fault::none();
-       },
+       contentPagesAre(cs::Fault::withBody(emptyPageNumbered("1"))),
        [&] { pageFailsWith(2, "page 1 follows page 1"); }},
       {"a page number beyond 64 bits", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::withBody(emptyPageNumbered("18446744073709551615"))
-                                       : cs::Fault::none();
-       },
-       [&] { pageFailsWith(1, "no current page from 1 to 2147483647"); }},
+       contentPagesAre(cs::Fault::withBody(emptyPageNumbered("18446744073709551615"))),
+       pageOutOfRange},
       {"the largest 64-bit page number", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::withBody(emptyPageNumbered("9223372036854775807"))
-                                       : cs::Fault::none();
-       },
-       [&] { pageFailsWith(1, "no current page from 1 to 2147483647"); }},
+       contentPagesAre(cs::Fault::withBody(emptyPageNumbered("9223372036854775807"))),
+       pageOutOfRange},
       {"page number 0", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::withBody(emptyPageNumbered("0")) : cs::Fault::none();
-       },
-       [&] { pageFailsWith(1, "no current page from 1 to 2147483647"); }},
+       contentPagesAre(cs::Fault::withBody(emptyPageNumbered("0"))),
+       pageOutOfRange},
       {"a negative page number", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::withBody(emptyPageNumbered("-1")) : cs::Fault::none();
-       },
-       [&] { pageFailsWith(1, "no current page from 1 to 2147483647"); }},
+       contentPagesAre(cs::Fault::withBody(emptyPageNumbered("-1"))),
+       pageOutOfRange},
       {"the last page number that has a next one", threeContents,
-       [](const cs::RequestInfo& request) {
-         return isContentList(request) ? cs::Fault::withBody(emptyPageNumbered("2147483647"))
-                                       : cs::Fault::none();
-       },
+       contentPagesAre(cs::Fault::withBody(emptyPageNumbered("2147483647"))),
        [&] {
          pageFailsWith(2, "page 2147483647 follows page 2147483647");
          EXPECT_NE(contentQueries().back().find("&page=2147483648"), std::string::npos);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "database/db_api.h"
 #include "database/db_helpers.h"
@@ -16,13 +14,6 @@ using namespace vexalo::fixture;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The files below a folder, as paths relative to it.
 std::vector<std::string> filesBelow(const fs::path& root) {

@@ -36,11 +36,8 @@ Value fromJson(const json& value) {
 
 std::optional<std::int64_t> pageNumber(const json& value) {
   if (!value.is_number_integer()) return std::nullopt;
-  if (value.is_number_unsigned()) {
-    const std::uint64_t number = value.get<std::uint64_t>();
-    if (number < 1 || number > kLastPageNumber) return std::nullopt;
-    return static_cast<std::int64_t>(number);
-  }
+  // Above 2^63 - 1 it would read as a negative number.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > kLastPageNumber) return std::nullopt;
   const std::int64_t number = value.get<std::int64_t>();
   if (number < 1 || number > static_cast<std::int64_t>(kLastPageNumber)) return std::nullopt;
   return number;

@@ -64,7 +64,8 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
 
       const std::optional<std::int64_t> number =
           pageNumber(field(field(*page, "meta"), "current_page"));
-      if (!number || *number == static_cast<std::int64_t>(kLastPageNumber))
+      // The page asked for next must be a page number too.
+      if (!number || *number + 1 > static_cast<std::int64_t>(kLastPageNumber))
         throw std::runtime_error("no current page from 1 to " +
                                  std::to_string(kLastPageNumber - 1));
       if (*number <= previousNumber)
