@@ -24,6 +24,7 @@
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
+#include "test_keyboard.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -129,6 +130,9 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlEngine::setObjectOwnership(endToEnd_, QQmlEngine::CppOwnership);
     qmlRegisterSingletonInstance("VexaloTest", 1, 0, "EndToEnd", endToEnd_);
+    qmlRegisterSingletonType<vexalo::testing::TestKeyboard>(
+        "VexaloTest", 1, 0, "TestKeyboard",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestKeyboard; });
     qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
         "VexaloTest", 1, 0, "TestDatabase",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });

@@ -132,6 +132,22 @@ TestCase {
             verify(after[i] === before[i], "card " + i + " kept")
     }
 
+    function searchField(listing) {
+        return findChild(findChild(listing, "listingSearch"), "searchField")
+    }
+    // Clicks into the search box and types, key by key, as a person does.
+    function typeSearch(listing, text) {
+        const field = searchField(listing)
+        if (!field.activeFocus)
+            mouseClick(field)
+        verify(field.activeFocus, "the search box has the keyboard")
+        verify(TestKeyboard.type(text))
+    }
+    function eraseSearch() {
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+    }
+
     function test_search_after_several_pages_starts_over() {
         fixture.addContents(3, true, 30, "Book")
         fixture.addContents(3, true, 25, "Prayer")
@@ -140,8 +156,7 @@ TestCase {
         pressMore(listing)
         compare(listing.items.count, 47)
 
-        const search = findChild(findChild(listing, "listingSearch"), "searchField")
-        search.text = "Pray"
+        typeSearch(listing, "Pray")
         compare(listing.pageNumber, 1)
         compare(listing.searchText, "Pray")
         compare(names(listing), ["Prayer 1", "Prayer 2", "Prayer 3", "Prayer 4", "Prayer 5",
@@ -153,12 +168,51 @@ TestCase {
         verify(listing.lastPage)
         verify(!findChild(listing, "noResultsNote").visible)
 
-        search.text = "nothing like this"
+        eraseSearch()
+        typeSearch(listing, "nothing like this")
         compare(listing.items.count, 0)
         verify(findChild(listing, "noResultsNote").visible)
         // The Arabic names are searched too.
-        search.text = "محتوى 1"
+        eraseSearch()
+        typeSearch(listing, "محتوى 1")
         verify(listing.items.count > 0)
+    }
+
+    // The box keeps the keyboard while results come and go under it: a
+    // whole word typed, erased and another typed, in both interfaces.
+    function test_typing_erasing_and_typing_again_data() {
+        return [
+            { tag: "English", locale: "en", first: "Prayer", second: "Book 2",
+              firstNames: ["Prayer 1", "Prayer 2", "Prayer 3"], secondNames: ["Book 2"] },
+            { tag: "Arabic", locale: "ar", first: "محتوى 3", second: "محتوى 1",
+              firstNames: ["Prayer 3"], secondNames: ["Book 1", "Prayer 1"] },
+        ]
+    }
+    function test_typing_erasing_and_typing_again(data) {
+        SettingsController.updateLocale(data.locale)
+        fixture.addContents(3, true, 2, "Book")
+        fixture.addContents(3, true, 3, "Prayer")
+        const listing = push(french, ContentTypes.Muslim)
+        const field = searchField(listing)
+
+        typeSearch(listing, data.first)
+        compare(field.text, data.first)
+        verify(field.activeFocus, "still typing after the results came")
+        compare(names(listing).sort(), data.firstNames)
+
+        eraseSearch()
+        compare(field.text, "")
+        compare(listing.items.count, 5)
+        verify(field.activeFocus)
+
+        verify(TestKeyboard.type(data.second))
+        compare(field.text, data.second)
+        verify(field.activeFocus)
+        compare(names(listing).sort(), data.secondNames)
+        // Escape empties the box and leaves the keyboard in it.
+        keyClick(Qt.Key_Escape)
+        compare(field.text, "")
+        verify(field.activeFocus)
     }
 
     function test_arabic_switch_data() {
@@ -209,8 +263,8 @@ TestCase {
     function test_layout_switch_keeps_the_state() {
         fixture.addContents(3, true, 30, "Book")
         const listing = push(french, ContentTypes.Muslim)
-        const search = findChild(findChild(listing, "listingSearch"), "searchField")
-        search.text = "Book"
+        const search = searchField(listing)
+        typeSearch(listing, "Book")
         pressMore(listing)
         compare(listing.gridType, GridType.Horizontal)
         verify(findChild(shownCards(listing)[0], "cardImageBox").height === 200, "picture above the text")

@@ -12,6 +12,7 @@
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
+#include "test_keyboard.h"
 #include "test_files.h"
 #include "theme/fonts.h"
 
@@ -48,6 +49,9 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
         "VexaloTest", 1, 0, "TestDatabase",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });
+    qmlRegisterSingletonType<vexalo::testing::TestKeyboard>(
+        "VexaloTest", 1, 0, "TestKeyboard",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestKeyboard; });
     qmlRegisterSingletonType<vexalo::testing::TestFiles>(
         "VexaloTest", 1, 0, "TestFiles",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });

@@ -176,6 +176,11 @@ TestCase {
         compare(findChild(french, "languageNames").text, "French - الفرنسية")
     }
 
+    function erase() {
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+    }
+
     function test_search_filters_and_says_when_nothing_matches() {
         fixture.setAudiences("fr", true, true)
         fixture.setAudiences("es", true, false)
@@ -185,11 +190,16 @@ TestCase {
         compare(cards(page).map(c => c.language.abr).sort(), ["es", "fr"])
         verify(!note.visible)
 
-        search.text = "Fran"
+        // Typed as a person types: into the box, erased with Ctrl+A and Backspace.
+        mouseClick(search)
+        verify(TestKeyboard.type("Fran"))
+        compare(search.text, "Fran")
         compare(cards(page).map(c => c.language.abr), ["fr"])
-        search.text = "الإسبانية"
+        erase()
+        verify(TestKeyboard.type("الإسبانية"))
         compare(cards(page).map(c => c.language.abr), ["es"])
-        search.text = "zz"
+        erase()
+        verify(TestKeyboard.type("zz"))
         compare(cards(page).length, 0)
         verify(note.visible)
         compare(note.text, "No results")
@@ -197,7 +207,8 @@ TestCase {
         SettingsController.updateLocale("ar")
         compare(note.text, "لا توجد نتائج")
 
-        search.text = ""
+        verify(search.activeFocus, "the box kept the keyboard throughout")
+        erase()
         compare(cards(page).length, 2)
         verify(!note.visible)
     }

@@ -534,9 +534,12 @@ TestCase {
         compare(window.screen.runningOperation.length, 1)
         compare(window.screen.queuedOperations.length, 1)
         // Arabic names are searched too.
-        search.text = "الأردية"
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        verify(TestKeyboard.type("الأردية"))
         compare(window.screen.langs.map(l => l.abr), ["ur"])
-        search.text = ""
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
         compare(window.screen.langs.length, 4)
     }
 

@@ -108,6 +108,14 @@ Page {
         visible: !screen.loading
         focus: true
         activeFocusOnTab: false
+        // No current card: a view gives its current item the keyboard focus
+        // whenever that item changes (on every new search's results), which
+        // took the focus away from the search box in the header after each
+        // typed letter. Cards are reached with Tab, as every other control.
+        // Set explicitly: only an assigned -1 stops the view picking the
+        // first card by itself.
+        currentIndex: -1
+        keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 400
         ScrollBar.vertical: ScrollBar {}
