@@ -104,12 +104,34 @@ TestCase {
         verify(card.implicitWidth <= data.maxWidth)
         compare(card.background.radius, 20)
         verify(Qt.colorEqual(card.background.border.color, "#979593"))
-        // A picture that is not there leaves the box empty.
-        const missing = createTemporaryObject(data.component, testCase, {
-            content: row({ image: "/storage/images/7/none.png" })
+    }
+
+    // A stored picture that is not there or does not decode shows the
+    // default picture of the content's type, as a content without one does.
+    function test_unusable_stored_picture_shows_the_default_data() {
+        const rows = []
+        for (const card of cards()) {
+            rows.push({ tag: card.tag + " missing", component: card.component, file: "" })
+            rows.push({ tag: card.tag + " empty file", component: card.component, file: "empty" })
+            rows.push({ tag: card.tag + " not a picture", component: card.component, file: "<html>gone</html>" })
+            rows.push({ tag: card.tag + " cut short", component: card.component, file: "\x89PNG\r\n\x1a\n\0\0\0\rIHDR" })
+        }
+        return rows
+    }
+    function test_unusable_stored_picture_shows_the_default(data) {
+        const stored = "storage/images/7/broken-" + data.tag.replace(/ /g, "-") + ".png"
+        TestFiles.remove(stored)
+        if (data.file === "empty")
+            verify(TestFiles.writeBytes(stored, "", 1))
+        else if (data.file !== "")
+            verify(TestFiles.writeBytes(stored, data.file, 1))
+        const card = createTemporaryObject(data.component, testCase, {
+            content: row({ image: "/" + stored, content_type: "books" })
         })
-        tryVerify(() => findChild(missing, "cardImage").status !== Image.Loading)
-        compare(findChild(missing, "cardImage").width, 0)
+        const image = findChild(card, "cardImage")
+        tryCompare(image, "status", Image.Ready)
+        verify(String(image.source).endsWith("assets/images/default_books.png"), String(image.source))
+        compare(image.height, 200)
     }
 
     function test_title_by_flag_data() {
@@ -123,6 +145,36 @@ TestCase {
         const card = createTemporaryObject(horizontalComponent, testCase, { content: row({}), showArabic: data.showArabic })
         compare(findChild(card, "cardTitle").text, data.title)
         compare(card.Accessible.name, data.title)
+    }
+
+    // Columns the server left empty: never "undefined" or "null" on screen,
+    // a title from the other language where the shown one is missing, and no
+    // share link without the content's id.
+    function test_empty_columns_data() {
+        return [
+            { tag: "no Arabic title in the Arabic view", fields: { name_ar: null }, showArabic: true,
+              title: "Prayer", shared: true },
+            { tag: "no own title", fields: { name: null }, showArabic: false, title: "الصلاة", shared: true },
+            { tag: "empty own title", fields: { name: "" }, showArabic: false, title: "الصلاة", shared: true },
+            { tag: "no title at all", fields: { name: null, name_ar: null }, showArabic: true, title: "",
+              shared: true },
+            { tag: "no id", fields: { content_source_id: null }, showArabic: false, title: "Prayer",
+              shared: false },
+        ]
+    }
+    function test_empty_columns(data) {
+        for (const component of [horizontalComponent, verticalComponent]) {
+            const card = createTemporaryObject(component, testCase,
+                                               { content: row(data.fields), showArabic: data.showArabic })
+            compare(findChild(card, "cardTitle").text, data.title)
+            compare(card.Accessible.name, data.title)
+            const share = findChild(card, "cardShare")
+            compare(share.visible, data.shared)
+            if (data.shared)
+                compare(card.shareLink, RouteHelper.domain + "/en/content/123")
+            else
+                compare(card.shareLink, "")
+        }
     }
 
     function test_badge_and_action_follow_the_first_attachment_data() {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Vexalo
 import VexaloTest
+import "bidi.js" as Bidi
 
 TestCase {
     id: testCase
@@ -159,11 +160,30 @@ TestCase {
         // An empty card takes no room in the flow.
         if (!shown)
             compare(french.height, 0)
-        compare(findChild(french, "languageNames").text, "French - الفرنسية")
-        compare(findChild(french, "learnButton").text, "Muslim (slang-m-fr)")
-        compare(findChild(french, "discoverButton").text, "Non-Muslim (slang-n-fr)")
+        compare(Bidi.readable(findChild(french, "languageNames").text), "French - الفرنسية")
+        compare(Bidi.readable(findChild(french, "learnButton").text), "Muslim (slang-m-fr)")
+        compare(Bidi.readable(findChild(french, "discoverButton").text), "Non-Muslim (slang-n-fr)")
         // Languages without a started download are not listed at all.
         compare(card(page, "ur"), null)
+    }
+
+    // Names and words the server left empty show as nothing, never as
+    // "undefined".
+    function test_empty_language_columns_data() {
+        return [
+            { tag: "no Arabic name", column: "name_ar", names: "French", learn: "Muslim (slang-m-fr)" },
+            { tag: "no English name", column: "name_en", names: "الفرنسية", learn: "Muslim (slang-m-fr)" },
+            { tag: "no word for Muslims", column: "muslim_slang", names: "French - الفرنسية", learn: "Muslim" },
+        ]
+    }
+    function test_empty_language_columns(data) {
+        fixture.setAudiences("fr", true, true)
+        TestDatabase.execute("UPDATE languages SET " + data.column + " = NULL WHERE abr = 'fr'")
+        const page = openSection(sections()[0]).currentItem
+        const french = card(page, "fr")
+        compare(Bidi.readable(findChild(french, "languageNames").text), data.names)
+        compare(Bidi.readable(french.Accessible.name), data.names)
+        compare(Bidi.readable(findChild(french, "learnButton").text), data.learn)
     }
 
     function test_arabic_button_texts() {
@@ -171,9 +191,9 @@ TestCase {
         SettingsController.updateLocale("ar")
         const page = openSection(sections()[0]).currentItem
         const french = card(page, "fr")
-        compare(findChild(french, "learnButton").text, "مسلم (slang-m-fr)")
-        compare(findChild(french, "discoverButton").text, "تعرف على الإسلام (slang-n-fr)")
-        compare(findChild(french, "languageNames").text, "French - الفرنسية")
+        compare(Bidi.readable(findChild(french, "learnButton").text), "مسلم (slang-m-fr)")
+        compare(Bidi.readable(findChild(french, "discoverButton").text), "تعرف على الإسلام (slang-n-fr)")
+        compare(Bidi.readable(findChild(french, "languageNames").text), "French - الفرنسية")
     }
 
     function erase() {

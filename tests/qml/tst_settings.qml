@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Vexalo
 import VexaloTest
+import "bidi.js" as Bidi
 
 TestCase {
     id: testCase
@@ -226,7 +227,7 @@ TestCase {
         verify(Qt.colorEqual(box.color, data.filled ? "#0A8270" : "transparent"))
         verify(Qt.colorEqual(box.border.color, "#0A8270"))
         verify(Qt.colorEqual(findChild(box, "languageName").color, data.filled ? "white" : "#605E5C"))
-        compare(findChild(box, "languageName").text, "Français - French")
+        compare(Bidi.readable(findChild(box, "languageName").text), "Français - French")
 
         const lines = [
             { line: findChild(box, "muslimLine"), queued: data.muslim, word: "Muslim" },
@@ -258,13 +259,13 @@ TestCase {
     function test_language_box_names_follow_the_ui_language() {
         const window = openScreen()
         const name = findChild(languageBox(window.screen, "ur"), "languageName")
-        compare(name.text, "اردو - Urdu")
+        compare(Bidi.readable(name.text), "اردو - Urdu")
         SettingsController.updateLocale("ar")
-        compare(name.text, "اردو - الأردية")
+        compare(Bidi.readable(name.text), "اردو - الأردية")
         // A platform locale without a country, such as "C", shows English
         // texts, and the English name rather than a missing column.
         SettingsController.updateLocale("C")
-        compare(name.text, "اردو - Urdu")
+        compare(Bidi.readable(name.text), "اردو - Urdu")
     }
 
     function test_confirmation_texts_data() {
@@ -289,7 +290,7 @@ TestCase {
         const dialog = window.rootNavigator.topDialog
         verify(dialog)
         tryCompare(dialog, "opened", true)
-        compare(dialog.title, data.text)
+        compare(Bidi.readable(dialog.title), data.text)
         compare(visibleButtons(dialog).map(b => b.text), data.buttons)
 
         // "Cancel" changes nothing.
@@ -334,7 +335,7 @@ TestCase {
         compare(window.rootNavigator.infoBars.length, 1)
         const bar = window.rootNavigator.infoBars[0]
         compare(bar.title, "Synchronizer")
-        compare(bar.message, data.message)
+        compare(Bidi.readable(bar.message), data.message)
         compare(bar.severity, InfoBar.Success)
 
         // The screen read its data again: the box is filled, the line queued,
@@ -346,7 +347,43 @@ TestCase {
         verify(!findChild(window.screen, "queueExpander").expanded, "the expander starts closed")
         const rows = queuedRows(window.screen)
         compare(rows.length, 1)
-        compare(findChild(rows[0], "activityTitle").text, data.title)
+        compare(Bidi.readable(findChild(rows[0], "activityTitle").text), data.title)
+    }
+
+    // Texts joined from pieces of both directions read piece by piece in the
+    // interface's direction: the Arabic language's name and the English
+    // confirmation each stay whole, with their punctuation.
+    Component {
+        id: bidiProbeComponent
+        BidiProbe {}
+    }
+    function test_joined_texts_keep_their_pieces_data() {
+        return [
+            { tag: "en", locale: "en", audience: "Muslim" },
+            { tag: "ar", locale: "ar", audience: "مسلم" },
+        ]
+    }
+    function test_joined_texts_keep_their_pieces(data) {
+        SettingsController.updateLocale(data.locale)
+        const rightToLeft = data.locale === "ar"
+        const window = openScreen()
+        mouseClick(findChild(languageBox(window.screen, "ar"), "muslimLine"))
+        const dialog = window.rootNavigator.topDialog
+        tryCompare(dialog, "opened", true)
+        mouseClick(visibleButtons(dialog)[1])
+        tryCompare(window.rootNavigator.infoBars, "length", 1)
+
+        const probe = createTemporaryObject(bidiProbeComponent, testCase)
+        const confirmation = "Muslim Content | Activity added successfully!"
+        probe.text = window.rootNavigator.infoBars[0].message
+        verify(probe.readsWhole("العربية", true), "the name reads whole")
+        verify(probe.readsWhole(confirmation, false), "the confirmation ends with its own \"!\"")
+        verify(probe.comesBefore("العربية", confirmation, rightToLeft), "the name comes first")
+
+        probe.text = findChild(queuedRows(window.screen)[0], "activityTitle").text
+        verify(probe.readsWhole("العربية", true))
+        verify(probe.readsWhole(data.audience, rightToLeft))
+        verify(probe.comesBefore("العربية", data.audience, rightToLeft))
     }
 
     function test_activity_rows_data() {
@@ -376,8 +413,8 @@ TestCase {
             engine: createTemporaryObject(Qt.createComponent("FakeEngine.qml"), testCase)
         })
         verify(row)
-        compare(row.titleBuilder(), data.title)
-        compare(findChild(row, "activityTitle").text, data.title)
+        compare(Bidi.readable(row.titleBuilder()), data.title)
+        compare(Bidi.readable(findChild(row, "activityTitle").text), data.title)
         const status = findChild(row, "activityStatus")
         compare(status.text, data.status)
         compare(status.visible, data.status !== "")
@@ -422,9 +459,9 @@ TestCase {
         verify(findChild(window.screen, "currentActivityBox").visible)
         verify(!findChild(window.screen, "noActivities").visible)
         compare(findChild(window.screen, "currentActivity").operation.id, running)
-        compare(findChild(findChild(window.screen, "currentActivity"), "activityTitle").text,
+        compare(Bidi.readable(findChild(findChild(window.screen, "currentActivity"), "activityTitle").text),
                 "Français - (Muslim content)")
-        compare(queuedRows(window.screen).map(r => findChild(r, "activityTitle").text),
+        compare(queuedRows(window.screen).map(r => Bidi.readable(findChild(r, "activityTitle").text)),
                 ["English - (Non-Muslim content)", "اردو - (Muslim content)"])
     }
 

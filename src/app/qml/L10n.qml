@@ -21,6 +21,27 @@ QtObject {
         return isEnglish ? english : arabic
     }
 
+    // A row's text column as shown: "" for a null or absent value.
+    function textOf(value) {
+        return value === null || value === undefined ? "" : String(value)
+    }
+
+    // A text of the interface built from pieces that may run in either
+    // direction: a language's own name beside English words, a file's name
+    // in an Arabic sentence. `template` holds %1, %2… for the pieces, e.g.
+    //   L10n.compose("%1 - (%2 content)", [name, audience])
+    // Each piece is isolated (U+2068 … U+2069) so its punctuation stays with
+    // it, and the whole starts with a mark of the interface's direction, so
+    // the pieces are laid out in the reading order whatever script the first
+    // one is in. A null piece shows as empty.
+    function compose(template, pieces) {
+        const text = String(template).replace(/%(\d)/g, (match, digit) => {
+            const index = Number(digit) - 1
+            return index < pieces.length ? "\u2068" + textOf(pieces[index]) + "\u2069" : match
+        })
+        return (isRightToLeft ? "\u200F" : "\u200E") + text
+    }
+
     // Sizes of files and transfers, "1.4 MB", in units of the UI language.
     function formatBytes(bytes) {
         const units = isEnglish ? ["B", "KB", "MB", "GB", "TB"]

@@ -29,11 +29,11 @@ Page {
     readonly property bool offersLanguageToggle: !!content && content.locale !== "ar"
     readonly property var firstAttachment: attachments.length > 0 ? attachments[0] : null
     // The page's own title is the content's title in the shown language.
-    title: !content ? "" : textOf(viewAr ? content.name_ar : content.name)
-    readonly property string shortDescription: !content ? "" : textOf(viewAr ? content.description_ar : content.description)
-    readonly property string longText: !content ? "" : textOf(viewAr ? content.description_ar : content.full_description)
-    readonly property string authorName: authors.length > 0 ? textOf(authors[0].name) : ""
-    readonly property string shareLink: !content ? ""
+    title: ContentRows.title(content, viewAr)
+    readonly property string shortDescription: !content ? "" : L10n.textOf(viewAr ? content.description_ar : content.description)
+    readonly property string longText: !content ? "" : L10n.textOf(viewAr ? content.description_ar : content.full_description)
+    readonly property string authorName: authors.length > 0 ? L10n.textOf(authors[0].name) : ""
+    readonly property string shareLink: !ContentRows.isShareable(content) ? ""
         : RouteHelper.buildRoute(content.language_abr,
                                  content.subject_category_name === "Tamrel للمسلمين" ? "muslim-content" : "discover-islam",
                                  String(content.content_source_id),
@@ -43,10 +43,6 @@ Page {
     readonly property var firstPdf: attachments.find(a => a.extension === "PDF") || null
     readonly property var firstWord: attachments.find(a => a.extension === "DOC" || a.extension === "DOCX") || null
 
-    // A null column shows as an empty text.
-    function textOf(value) {
-        return value === null || value === undefined ? "" : String(value)
-    }
     function isWord(attachment) {
         return attachment.extension === "DOC" || attachment.extension === "DOCX"
     }
@@ -251,6 +247,7 @@ Page {
                     Layout.preferredWidth: showsNothing ? 0 : 400
                     Layout.preferredHeight: showsNothing ? 0 : implicitHeight
                     path: screen.imagePath
+                    fallbackPath: ContentRows.defaultImagePath(screen.content)
                     requestedWidth: 400
                 }
             }
@@ -427,6 +424,7 @@ Page {
     }
 
     component ShareIconButton: IconButton {
+        visible: screen.shareLink.length > 0
         Accessible.name: L10n.text("Share", "مشاركة")
         onClicked: screen.share()
     }
@@ -434,6 +432,7 @@ Page {
     // The share link as a QR code of side 200; a click opens the share dialog.
     component ShareCode: AbstractButton {
         id: codeButton
+        visible: screen.shareLink.length > 0
         property bool framed: false
         implicitWidth: 200 + (framed ? 2 : 0)
         implicitHeight: implicitWidth

@@ -39,7 +39,7 @@ Page {
     readonly property string shareLink: !language ? ""
         : RouteHelper.buildRoute(language.abr, sharePage, null,
                                  arabicView ? [["content_lang", "ar"], ["real_lang", language.abr],
-                                               ["real_lang_name", language.name_ar]]
+                                               ["real_lang_name", L10n.textOf(language.name_ar)]]
                                             : [])
 
     background: Rectangle {
@@ -258,7 +258,7 @@ Page {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: screen.offersArabicView
                     text: screen.arabicView
-                          ? "عرض المحتوى باللغة الأصلية (" + (screen.language ? screen.language.name_ar : "") + ")"
+                          ? "عرض المحتوى باللغة الأصلية (" + (screen.language ? L10n.textOf(screen.language.name_ar) : "") + ")"
                           : "عرض المحتوى باللغة العربية"
                     Accessible.name: text
                     HoverHandler {

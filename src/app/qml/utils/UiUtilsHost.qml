@@ -74,8 +74,9 @@ QtObject {
         const reason = kind === "missing"
             ? L10n.text("The file is not on this computer. Download the language again from Settings.",
                         "الملف غير موجود على هذا الجهاز. أعد تحميل اللغة من الإعدادات.")
-            : L10n.text("The copy could not be written", "تعذّرت كتابة النسخة")
-              + (detail ? " (" + detail + ")" : "")
+            : detail ? L10n.compose(L10n.text("The copy could not be written (%1)", "تعذّرت كتابة النسخة (%1)"),
+                                    [detail])
+                     : L10n.text("The copy could not be written", "تعذّرت كتابة النسخة")
         return Navigators.rootNavigator.displayInfoBar(
             L10n.text("The file was not saved", "لم يُحفظ الملف"), reason, InfoBar.Error)
     }

@@ -26,9 +26,9 @@ AbstractButton {
     property var attachments: null
     readonly property var firstAttachment: attachments && attachments.length > 0 ? attachments[0] : null
 
-    readonly property string title: content ? String(showArabic ? content.name_ar : content.name) : ""
+    readonly property string title: ContentRows.title(content, showArabic)
     readonly property string imagePath: ContentRows.imagePath(content)
-    readonly property string shareLink: content
+    readonly property string shareLink: ContentRows.isShareable(content)
         ? RouteHelper.buildRoute(SettingsController.locale, "content", String(content.content_source_id))
         : ""
 
@@ -89,6 +89,7 @@ AbstractButton {
                 objectName: "cardImage"
                 anchors.centerIn: parent
                 path: card.imagePath
+                fallbackPath: ContentRows.defaultImagePath(card.content)
                 requestedHeight: 200
             }
         }
@@ -157,6 +158,7 @@ AbstractButton {
                 }
                 IconButton {
                     objectName: "cardShare"
+                    visible: card.shareLink.length > 0
                     iconName: "share.svg"
                     Accessible.name: L10n.text("Share", "مشاركة")
                     onClicked: card.share()

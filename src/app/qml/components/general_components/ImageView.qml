@@ -5,12 +5,14 @@ import Vexalo
 // A picture by path: "assets/..." is one of the program's own pictures, any
 // other path a stored image (looked up as given, then without its first
 // character, and never outside the storage folder). The picture decodes off
-// the UI thread at the size it is shown; with nothing to show the view has
+// the UI thread at the size it is shown. A picture that is missing or cannot
+// be decoded gives way to `fallbackPath`; with nothing to show the view has
 // no size at all.
 Image {
     id: view
 
     property string path
+    property string fallbackPath
     // The size to show, in logical pixels; a missing one follows the
     // picture's proportions.
     property var requestedHeight
@@ -20,7 +22,18 @@ Image {
     readonly property bool hasWidth: requestedWidth !== undefined && requestedWidth !== null
     readonly property bool showsNothing: source.toString() === "" || status === Image.Error
 
-    source: StoredFiles.imageSource(path)
+    readonly property url pathSource: StoredFiles.imageSource(path)
+    // The file at `path` exists but did not decode (empty, cut short, not a
+    // picture).
+    property bool pathFailed: false
+    readonly property bool showsFallback: pathSource.toString() === "" || pathFailed
+
+    source: showsFallback && fallbackPath !== "" ? StoredFiles.imageSource(fallbackPath) : pathSource
+    onPathChanged: pathFailed = false
+    onStatusChanged: {
+        if (status === Image.Error && !showsFallback)
+            pathFailed = true
+    }
     asynchronous: true
     fillMode: Image.PreserveAspectFit
     // Decode at the shown size: a camera-sized cover costs no more than a

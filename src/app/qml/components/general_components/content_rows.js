@@ -8,6 +8,31 @@ function imagePath(content) {
     if (!content)
         return ""
     if (content.image === null || content.image === undefined)
-        return "assets/images/default_" + content.content_type + ".png"
+        return defaultImagePath(content)
     return String(content.image)
+}
+
+// The default picture of the content's type, which also stands in for a
+// stored picture that is missing or cannot be decoded.
+function defaultImagePath(content) {
+    return content ? "assets/images/default_" + content.content_type + ".png" : ""
+}
+
+// The title in the language asked for (the Arabic one or the content's own);
+// where that one is empty, the other, so that no card goes without a title.
+function title(content, arabic) {
+    if (!content)
+        return ""
+    const shown = arabic ? content.name_ar : content.name
+    const other = arabic ? content.name : content.name_ar
+    const present = value => value !== null && value !== undefined && String(value).length > 0
+    return present(shown) ? String(shown) : present(other) ? String(other) : ""
+}
+
+// Whether the content has the id its share link is made of: a content
+// without one offers no link (no QR code, nothing to copy) rather than a
+// wrong one.
+function isShareable(content) {
+    return !!content && content.content_source_id !== null && content.content_source_id !== undefined
+            && String(content.content_source_id).length > 0
 }

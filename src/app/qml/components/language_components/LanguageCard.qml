@@ -18,7 +18,13 @@ Rectangle {
 
     readonly property bool showLearn: LanguageButtons.offersLearn(section, language)
     readonly property bool showDiscover: LanguageButtons.offersDiscover(section, language)
-    readonly property string names: language.name_en + " - " + language.name_ar
+    // Both names, or the one the row has.
+    readonly property string names: {
+        const english = L10n.textOf(language.name_en)
+        const arabic = L10n.textOf(language.name_ar)
+        return english && arabic ? L10n.compose("%1 - %2", [english, arabic])
+                                 : L10n.compose("%1", [english || arabic])
+    }
     readonly property string shareLink: RouteHelper.buildRoute(language.abr)
 
     visible: showLearn || showDiscover
@@ -29,6 +35,12 @@ Rectangle {
 
     Accessible.role: Accessible.Grouping
     Accessible.name: names
+
+    // An audience button's text: the audience and, when the row has one, the
+    // language's own word for it.
+    function audienceText(audience, slang) {
+        return L10n.textOf(slang) ? L10n.compose("%1 (%2)", [audience, slang]) : audience
+    }
 
     // Pushes the listing of one audience; its title follows the UI language
     // of the moment of the press and stays.
@@ -102,7 +114,7 @@ Rectangle {
                 id: learnButton
                 objectName: "learnButton"
                 visible: card.showLearn
-                text: L10n.text("Muslim", "مسلم") + " (" + card.language.muslim_slang + ")"
+                text: card.audienceText(L10n.text("Muslim", "مسلم"), card.language.muslim_slang)
                 Accessible.name: text
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor
@@ -113,7 +125,7 @@ Rectangle {
                 id: discoverButton
                 objectName: "discoverButton"
                 visible: card.showDiscover
-                text: L10n.text("Non-Muslim", "تعرف على الإسلام") + " (" + card.language.non_muslim_slang + ")"
+                text: card.audienceText(L10n.text("Non-Muslim", "تعرف على الإسلام"), card.language.non_muslim_slang)
                 Accessible.name: text
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor

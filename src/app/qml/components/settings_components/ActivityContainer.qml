@@ -35,10 +35,8 @@ ColumnLayout {
     function titleBuilder() {
         const audience = operation.type === "muslim" ? L10n.text("Muslim", "مسلم")
                                                      : L10n.text("Non-Muslim", "تعرف على الإسلام")
-        const name = operation.original_name === undefined || operation.original_name === null
-                     ? "" : String(operation.original_name)
-        return L10n.isEnglish ? name + " - (" + audience + " content)"
-                              : "محتويات اللغة (" + name + " - " + audience + ")"
+        return L10n.compose(L10n.text("%1 - (%2 content)", "محتويات اللغة (%1 - %2)"),
+                            [operation.original_name, audience])
     }
 
     function statusText() {

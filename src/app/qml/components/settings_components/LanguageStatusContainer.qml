@@ -25,8 +25,8 @@ Rectangle {
     // The language as this box names it, in the language the UI shows: a
     // stored code other than "en" or "ar" (a platform locale such as "C")
     // shows English, and so does the name.
-    readonly property string languageText: String(language.original_name) + " - "
-                                           + String(language["name_" + L10n.localeName])
+    readonly property string languageText: L10n.compose("%1 - %2", [language.original_name,
+                                                                   language["name_" + L10n.localeName]])
 
     // A download was queued: the screen reads its data again.
     signal refresh()
@@ -43,8 +43,9 @@ Rectangle {
     }
 
     function confirmationText(isMuslim) {
-        return L10n.isEnglish ? languageText + " - (" + audienceWord(isMuslim) + " content)"
-                              : "محتويات اللغة (" + languageText + " - " + audienceWord(isMuslim) + ")"
+        return L10n.compose(L10n.text("%1 - %2 - (%3 content)", "محتويات اللغة (%1 - %2 - %3)"),
+                            [language.original_name, language["name_" + L10n.localeName],
+                             audienceWord(isMuslim)])
     }
 
     function askToQueue(isMuslim) {
@@ -68,9 +69,9 @@ Rectangle {
                 if (onScreen())
                     Navigators.rootNavigator.displayInfoBar(
                         "Synchronizer",
-                        String(row.original_name)
-                        + (isMuslim ? " - Muslim Content | Activity added successfully!"
-                                    : " - Non-muslim Content | Activity added successfully!"),
+                        L10n.compose("%1 - %2", [row.original_name,
+                                                 isMuslim ? "Muslim Content | Activity added successfully!"
+                                                          : "Non-muslim Content | Activity added successfully!"]),
                         InfoBar.Success)
                 box.refresh()
             }
