@@ -176,12 +176,22 @@ TestCase {
     }
     function test_the_arrow_sits_white_over_the_start_corner(data) {
         SettingsController.updateLocale(data.locale)
-        const page = open(tone)
+        Navigators.pushWidget(sectionKey, mediaPageComponent, { filePath: tone, title: "Call to prayer" })
+        const page = stack.currentItem
+        tryCompare(stack, "busy", false)
         const arrow = control(page, "backArrow")
         compare(arrow.mapToItem(page, 0, 0).x, data.x)
         compare(arrow.mapToItem(page, 0, 0).y, 15)
         verify(Qt.colorEqual(arrow.color, "white"))
         compare(arrow.Accessible.name, data.name)
+        // The content's title beside the arrow, toward the reading direction.
+        const title = control(page, "mediaTitle")
+        compare(title.text, "Call to prayer")
+        compare(title.Accessible.name, "Call to prayer")
+        const titleBox = title.mapToItem(page, 0, 0, title.width, title.height)
+        verify(data.locale === "ar" ? titleBox.x + titleBox.width <= data.x : titleBox.x >= data.x + 40,
+               "the title starts after the arrow")
+        verify(Qt.colorEqual(title.color, "white"))
     }
 
     function test_closing_the_page_releases_the_player_data() {
@@ -317,6 +327,11 @@ TestCase {
         mouseMove(media, media.width / 2, media.height / 3)
         verify(page.controlsShown)
         tryCompare(page, "controlsShown", false, 5000)
+        // The way back stays in view while the bar is hidden.
+        tryCompare(findChild(page, "mediaControls").parent, "opacity", 0)
+        const arrow = control(page, "backArrow")
+        verify(arrow.visible && arrow.opacity === 1, "the back arrow stays")
+        verify(control(page, "mediaTitle").visible)
         mouseMove(media, media.width / 2 + 20, media.height / 3)
         verify(page.controlsShown, "a move brings the bar back")
         tryCompare(page, "controlsShown", false, 5000)

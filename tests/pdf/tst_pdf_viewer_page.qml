@@ -58,7 +58,8 @@ TestCase {
     }
 
     function open(path) {
-        const page = stack.push(pdfPageComponent, { filePath: path }, StackView.Immediate)
+        const page = stack.push(pdfPageComponent, { filePath: path, title: "The Book of Prayer" },
+                                StackView.Immediate)
         verify(page, "the page is pushed")
         return page
     }
@@ -143,13 +144,17 @@ TestCase {
         const arrowBox = arrow.mapToItem(page, 0, 0, arrow.width, arrow.height)
         for (const name of ["previousPageButton", "nextPageButton", "pageField", "zoomOutButton",
                             "zoomInButton", "fitWidthButton", "copyButton", "searchField",
-                            "previousHitButton", "nextHitButton"]) {
+                            "previousHitButton", "nextHitButton", "pdfTitle"]) {
             const box = control(page, name).mapToItem(page, 0, 0, control(page, name).width,
                                                       control(page, name).height)
             const overlaps = box.x < arrowBox.x + arrowBox.width && arrowBox.x < box.x + box.width &&
                              box.y < arrowBox.y + arrowBox.height && arrowBox.y < box.y + box.height
             verify(!overlaps, name + " lies under the arrow")
         }
+        // The toolbar says what is open.
+        const title = control(page, "pdfTitle")
+        compare(title.text, "The Book of Prayer")
+        verify(title.visible && title.width > 100, "the title has room: " + title.width)
         // The toolbar reads from the start side: "previous" before "next".
         const previous = control(page, "previousPageButton").mapToItem(page, 0, 0).x
         const next = control(page, "nextPageButton").mapToItem(page, 0, 0).x

@@ -72,4 +72,26 @@ TestCase {
         compare(button.font.pixelSize, plain.font.pixelSize)
         verify(!Qt.colorEqual(button.background.color, "#0A8270"))
     }
+
+    // The share dialog's "Copy Link" heading reads in the dark theme's text
+    // colour on the dark dialog; its lines keep their own.
+    Component {
+        id: headingComponent
+        // Themed as the root view themes the window.
+        Item {
+            Universal.theme: AppTheme.current.isDark ? Universal.Dark : Universal.Light
+            property alias heading: heading
+            TextWithLines {
+                id: heading
+                width: 300
+                text: "Copy Link"
+            }
+        }
+    }
+    function test_headings_between_lines_are_readable() {
+        const heading = createTemporaryObject(headingComponent, testCase).heading
+        const text = findChild(heading, "textWithLinesText")
+        verify(Qt.colorEqual(text.color, heading.Universal.foreground), String(text.color))
+        verify(text.color.hslLightness > 0.8, "light text on the dark theme: " + text.color)
+    }
 }

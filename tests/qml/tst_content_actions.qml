@@ -163,7 +163,7 @@ TestCase {
 
     function test_view_attachment_by_extension(data) {
         const file = "/storage/contents/9/missing." + data.extension.toLowerCase()
-        UiUtils.viewAttachment({ extension: data.extension, file: file })
+        UiUtils.viewAttachment({ extension: data.extension, file: file }, "Prayer times")
         if (data.page === null) {
             compare(stack.depth, 1)
             return
@@ -171,6 +171,10 @@ TestCase {
         compare(stack.depth, 2)
         verify(String(stack.currentItem).indexOf(data.page) === 0, String(stack.currentItem))
         compare(stack.currentItem.filePath, file)
+        // The page says what is open.
+        const title = findChild(stack.currentItem, data.page === "VideoPlayer" ? "mediaTitle" : "pdfTitle")
+        compare(title.text, "Prayer times")
+        verify(title.visible)
         // The back arrow of the page pops it.
         Navigators.popCurrent()
         tryCompare(stack, "depth", 1)

@@ -118,6 +118,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: shown && !screen.isMedia
                         content: screen.content
+                        contentTitle: screen.title
                         attachment: screen.isMedia ? null : screen.firstAttachment
                         showIcon: true
                     }
@@ -373,6 +374,7 @@ Page {
                             objectName: "mediaActions"
                             Layout.alignment: Qt.AlignTop
                             content: screen.content
+                            contentTitle: screen.title
                             attachment: screen.firstAttachment
                             showIcon: true
                             buttonColor: "#24FFFFFF"
@@ -472,7 +474,7 @@ Page {
                 visible: screen.firstPdf !== null
                 picture: "pdf.svg"
                 Accessible.name: L10n.text("Open the PDF", "فتح ملف PDF")
-                onClicked: UiUtils.viewAttachment(screen.firstPdf)
+                onClicked: UiUtils.viewAttachment(screen.firstPdf, screen.title)
             }
             DocumentIconButton {
                 objectName: "quickWord"
@@ -562,7 +564,7 @@ Page {
                             visible: !screen.isWord(attachmentLine.modelData)
                             iconName: "eye.svg"
                             Accessible.name: L10n.text("View ", "عرض ") + attachmentLine.fileName
-                            onClicked: UiUtils.viewAttachment(attachmentLine.modelData)
+                            onClicked: UiUtils.viewAttachment(attachmentLine.modelData, screen.title)
                         }
                         IconButton {
                             objectName: "attachmentDownload"

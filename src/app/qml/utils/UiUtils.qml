@@ -7,7 +7,7 @@ import QtQml
 // What the browsing screens do with a content's pictures, attachments and
 // links:
 //   UiUtils.loadImage(row.image, 200)        an image view (ImageView)
-//   UiUtils.viewAttachment(attachment)       the PDF page or the media page
+//   UiUtils.viewAttachment(attachment, t)    the PDF page or the media page, titled t
 //   UiUtils.saveAttachmentAs(attachment, v)  save-as, reported over view v
 //   UiUtils.showQRDialog(link)               the share dialog
 QtObject {
@@ -16,8 +16,8 @@ QtObject {
     function loadImage(path, height, width) {
         return host.loadImage(path, height, width)
     }
-    function viewAttachment(attachment) {
-        return host.viewAttachment(attachment)
+    function viewAttachment(attachment, title) {
+        return host.viewAttachment(attachment, title)
     }
     function saveAttachmentAs(attachment, view) {
         return host.saveAttachmentAs(attachment, view)

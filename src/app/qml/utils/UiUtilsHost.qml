@@ -44,17 +44,18 @@ QtObject {
     // Opens an attachment by its file type: PDF in the PDF page, MP4 and MP3
     // in the media page, on the selected section's stack; anything else
     // opens nothing.
-    function viewAttachment(attachment) {
+    // `title`: the content's, shown at the top of the page that opens.
+    function viewAttachment(attachment, title) {
         if (!attachment)
             return
         const file = attachment.file === undefined || attachment.file === null ? "" : String(attachment.file)
         switch (attachment.extension) {
         case "MP4":
         case "MP3":
-            Navigators.pushWidget(Navigators.currentNavigator, mediaPage, { filePath: file })
+            Navigators.pushWidget(Navigators.currentNavigator, mediaPage, { filePath: file, title: L10n.textOf(title) })
             break
         case "PDF":
-            Navigators.pushWidget(Navigators.currentNavigator, pdfPage, { filePath: file })
+            Navigators.pushWidget(Navigators.currentNavigator, pdfPage, { filePath: file, title: L10n.textOf(title) })
             break
         default:
             break

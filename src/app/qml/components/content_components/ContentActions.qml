@@ -14,6 +14,8 @@ Item {
     property var content
     // The attachment the button opens, or null.
     property var attachment: null
+    // The content's title as shown where the button is; the opened page shows it.
+    property string contentTitle
     // Puts the type's icon before the title.
     property bool showIcon: false
     // The button's background; the kit's own when not given.
@@ -96,6 +98,6 @@ Item {
             border.color: button.Universal.baseMediumLowColor
         }
 
-        onClicked: UiUtils.viewAttachment(actions.attachment)
+        onClicked: UiUtils.viewAttachment(actions.attachment, actions.contentTitle)
     }
 }

@@ -16,6 +16,8 @@ Item {
 
     // The attachment's stored path ("/storage/contents/12/book.pdf").
     property string filePath
+    // The content's title, shown in the toolbar.
+    property string title
 
     readonly property PdfDocument document: pdf
     readonly property alias view: viewer
@@ -488,12 +490,15 @@ Item {
             anchors.rightMargin: 16
             anchors.topMargin: 13
             anchors.bottomMargin: 13
-            columns: toolbar.wide ? 3 : 1
+            // Wide: tools, title, search in one row. Otherwise the tools
+            // above, the title beside the search below.
+            columns: toolbar.wide ? 3 : 2
             rowSpacing: 4
             columnSpacing: 12
 
             RowLayout {
                 spacing: 4
+                Layout.columnSpan: toolbar.wide ? 1 : 2
 
                 PdfToolButton {
                     objectName: "previousPageButton"
@@ -596,20 +601,28 @@ Item {
                 }
             }
 
-            Item {
-                visible: toolbar.wide
+            Label {
+                objectName: "pdfTitle"
                 Layout.fillWidth: true
+                Layout.leftMargin: toolbar.wide ? 12 : 4
+                Layout.rightMargin: toolbar.wide ? 12 : 0
+                text: page.title
+                elide: Text.ElideRight
+                // Centred between the tools; at the start of its row when
+                // the toolbar takes two rows.
+                horizontalAlignment: toolbar.wide ? Text.AlignHCenter : Text.AlignLeft
+                font: AppTheme.current.typography.bodyStrong
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
 
             RowLayout {
                 spacing: 4
-                Layout.fillWidth: !toolbar.wide
 
                 TextField {
                     id: searchField
                     objectName: "searchField"
                     Layout.preferredWidth: 220
-                    Layout.fillWidth: !toolbar.wide
                     enabled: page.loaded
                     placeholderText: L10n.text("Search in document", "البحث في المستند")
                     selectByMouse: true
@@ -630,6 +643,9 @@ Item {
                     Layout.minimumWidth: 72
                     horizontalAlignment: Text.AlignHCenter
                     font: AppTheme.current.typography.body
+                    Accessible.role: Accessible.StaticText
+                    // Named even while empty, as screen readers list it.
+                    Accessible.name: text.length > 0 ? text : L10n.text("Search results", "نتائج البحث")
                     text: page.hitCount > 0
                           ? L10n.text((page.currentHit + 1) + " of " + page.hitCount,
                                       (page.currentHit + 1) + " من " + page.hitCount)

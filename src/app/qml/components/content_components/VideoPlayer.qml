@@ -9,8 +9,8 @@ import Vexalo
 //
 // A black box as wide as the page and nine sixteenths of that high, centred,
 // holds the picture, fitted without cropping, and the control bar; the white
-// back arrow lies over the top start corner. The bar hides while the pointer
-// rests during playback. Keys: Space play/pause, Left/Right 5 s back/on,
+// back arrow lies over the top start corner, with the content's title beside
+// it; both stay while the bar hides as the pointer rests during playback. Keys: Space play/pause, Left/Right 5 s back/on,
 // Up/Down volume, F full screen, Escape leaves full screen.
 //
 // Where the user left a file is kept per file; the page still starts at the
@@ -19,6 +19,8 @@ FocusScope {
     id: page
 
     property string filePath
+    // The content's title, at the top beside the back arrow.
+    property string title
 
     // The local file behind `filePath`, looked up once; empty when there is
     // none.
@@ -309,10 +311,42 @@ FocusScope {
         }
     }
 
+    // The way back and what is playing stay in view while the control bar
+    // hides: on a dark band along the top, so they read over a bright picture
+    // too.
+    Rectangle {
+        objectName: "mediaHeader"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 70
+        z: 5
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.6) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+        Text {
+            objectName: "mediaTitle"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 80
+            anchors.rightMargin: 20
+            y: 15
+            height: 40
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignLeft
+            text: page.title
+            elide: Text.ElideRight
+            font: AppTheme.current.typography.bodyStrong
+            color: "white"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+    }
+
     BackArrow {
         objectName: "backArrow"
         color: "white"
-        opacity: chrome.opacity
         escapeGoesBack: !page.fullScreen
     }
 }

@@ -144,6 +144,7 @@ AbstractButton {
                 ContentActions {
                     objectName: "cardActions"
                     content: card.content
+                    contentTitle: card.title
                     attachment: card.firstAttachment
                     showIcon: false
                 }

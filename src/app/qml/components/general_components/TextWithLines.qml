@@ -1,5 +1,7 @@
 import QtQuick
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
+import Vexalo
 
 // A heading between two thin lines that share the free space of the row.
 RowLayout {
@@ -22,7 +24,9 @@ RowLayout {
         objectName: "textWithLinesText"
         text: row.text
         font: row.style
-        color: "#11100F"
+        // The lines keep their colour; the text takes the dark theme's, so
+        // it stays readable on a dark dialog.
+        color: AppTheme.current.isDark ? Universal.foreground : "#11100F"
     }
     Rectangle {
         Layout.fillWidth: true
