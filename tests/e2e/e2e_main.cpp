@@ -23,6 +23,7 @@
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
+#include "test_accessibility.h"
 #include "test_database.h"
 #include "test_keyboard.h"
 #include "theme/fonts.h"
@@ -133,6 +134,9 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestKeyboard>(
         "VexaloTest", 1, 0, "TestKeyboard",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestKeyboard; });
+    qmlRegisterSingletonType<vexalo::testing::TestAccessibility>(
+        "VexaloTest", 1, 0, "TestAccessibility",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestAccessibility; });
     qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
         "VexaloTest", 1, 0, "TestDatabase",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });

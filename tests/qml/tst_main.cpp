@@ -11,6 +11,7 @@
 
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
+#include "test_accessibility.h"
 #include "test_database.h"
 #include "test_keyboard.h"
 #include "test_files.h"
@@ -52,6 +53,9 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestKeyboard>(
         "VexaloTest", 1, 0, "TestKeyboard",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestKeyboard; });
+    qmlRegisterSingletonType<vexalo::testing::TestAccessibility>(
+        "VexaloTest", 1, 0, "TestAccessibility",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestAccessibility; });
     qmlRegisterSingletonType<vexalo::testing::TestFiles>(
         "VexaloTest", 1, 0, "TestFiles",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });

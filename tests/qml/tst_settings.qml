@@ -465,6 +465,62 @@ TestCase {
                 ["English - (Non-Muslim content)", "اردو - (Muslim content)"])
     }
 
+    // Everything Settings shows reaches a screen reader: each language line
+    // says what it does for which language, the running download says what
+    // it is doing with its progress as a value, and every text shown is in
+    // the tree.
+    // The texts shown under `item`, but for icons (glyphs of the icon font)
+    // and the words on a control that has a name of its own, which a
+    // screen reader reads instead.
+    function visibleTexts(item, into) {
+        if (!item.visible || item.opacity === 0)
+            return into
+        if (item instanceof AbstractButton && String(item.Accessible.name).length > 0)
+            return into
+        const text = (item instanceof Text || item instanceof Label) ? Bidi.readable(item.text) : ""
+        if (text.length > 0 && !/^[\ue000-\uf8ff]+$/.test(text))
+            into.push(text)
+        for (let i = 0; i < item.children.length; ++i)
+            visibleTexts(item.children[i], into)
+        return into
+    }
+    function test_a_screen_reader_finds_everything_shown_data() {
+        return [
+            { tag: "en", locale: "en", download: "Download French for non-Muslims",
+              queued: "French for Muslims: added to the downloads", status: "Downloading..." },
+            { tag: "ar", locale: "ar", download: "تنزيل الفرنسية لغير المسلمين",
+              queued: "الفرنسية للمسلمين: أضيفت إلى التنزيلات", status: "جارى التحميل..." },
+        ]
+    }
+    function test_a_screen_reader_finds_everything_shown(data) {
+        SettingsController.updateLocale(data.locale)
+        const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        const window = openScreen()
+        window.engine.runningOperationId = running
+        window.engine.contentsStored = 12
+        window.engine.currentFile = "prayer-guide.pdf"
+        window.engine.fileReceived = 512 * 1024
+        window.engine.fileTotal = 2 * 1024 * 1024
+        window.engine.progressChanged()
+
+        const nodes = TestAccessibility.tree(window.screen)
+        const names = nodes.map(n => Bidi.readable(n.name))
+        const heard = nodes.map(n => Bidi.readable(n.name + " " + n.description).toLowerCase())
+        const named = (name, role) => nodes.some(n => Bidi.readable(n.name) === name && (role === undefined || n.role === role))
+        const button = 0x2B, staticText = 0x29, progressBar = 0x30
+        verify(named(data.download, button),
+               "the line names its language: " + names.filter(n => n.indexOf("French") >= 0 || n.indexOf("الفرنسية") >= 0))
+        verify(named(data.queued, button), data.queued)
+        verify(named(data.status, staticText), "the running download's status")
+        const bars = nodes.filter(n => n.role === progressBar)
+        compare(bars.length, 1)
+        verify(Bidi.readable(bars[0].name).endsWith(": 25%"), bars[0].name)
+
+        const missing = visibleTexts(window.screen, []).filter(
+                          text => !heard.some(said => said.indexOf(text.toLowerCase()) >= 0))
+        compare(missing, [], "shown but not in the accessibility tree")
+    }
+
     function test_live_progress_of_the_running_operation() {
         const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
         const window = openScreen()

@@ -217,6 +217,8 @@ Item {
                     hoverEnabled: true
                     font: screen.theme.typography.body
                     onActivated: index => screen.chooseInterval(screen.intervalOptions[index])
+                    Accessible.name: L10n.text("Automatic content update every: ", "تحديث تلقائى للمحتوى كل: ")
+                                     + displayText
 
                     contentItem: Text {
                         objectName: "intervalText"
@@ -338,6 +340,7 @@ Item {
                 placeholderText: L10n.text("Search for language", "ابحث عن لغة")
                 font: screen.theme.typography.body
                 horizontalAlignment: Text.AlignLeft
+                Accessible.name: placeholderText
                 onTextChanged: screen.fetchData()
             }
 

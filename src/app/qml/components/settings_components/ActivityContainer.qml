@@ -71,6 +71,8 @@ ColumnLayout {
             color: activity.textColor
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             id: statusLabel
@@ -80,6 +82,8 @@ ColumnLayout {
             text: activity.statusText()
             font: activity.theme.typography.body
             color: activity.textColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
@@ -116,6 +120,8 @@ ColumnLayout {
             font: activity.theme.typography.body
             color: activity.textColor
             horizontalAlignment: Text.AlignLeft
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         RowLayout {
@@ -131,6 +137,8 @@ ColumnLayout {
                 color: activity.textColor
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideMiddle
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "fileBytes"
@@ -140,6 +148,8 @@ ColumnLayout {
                         : L10n.formatBytes(activity.engine.fileReceived)
                 font: activity.theme.typography.body
                 color: activity.textColor
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
 
@@ -150,6 +160,11 @@ ColumnLayout {
             Layout.fillWidth: true
             from: 0
             to: 1
+            // Qt 6.4 gives a progress bar no value a screen reader can read:
+            // the name carries it.
+            Accessible.name: indeterminate ? L10n.text("Progress of the file", "تقدم الملف")
+                                           : L10n.text("Progress of the file: ", "تقدم الملف: ")
+                                             + Math.round(value * 100) + "%"
             // An unknown size moves without a value.
             indeterminate: !activity.engine || Number(activity.engine.fileTotal) <= 0
             value: activity.engine && Number(activity.engine.fileTotal) > 0

@@ -42,6 +42,19 @@ Rectangle {
         return isMuslim ? L10n.text("Muslim", "مسلم") : L10n.text("Non-Muslim", "تعرف على الإسلام")
     }
 
+    // What a screen reader says of an audience's line: what pressing it does,
+    // or that the audience is queued already.
+    function lineName(isMuslim, queued) {
+        const name = L10n.textOf(language["name_" + L10n.localeName]) || L10n.textOf(language.original_name)
+        if (queued)
+            return L10n.compose(isMuslim ? L10n.text("%1 for Muslims: added to the downloads", "%1 للمسلمين: أضيفت إلى التنزيلات")
+                                         : L10n.text("%1 for non-Muslims: added to the downloads", "%1 لغير المسلمين: أضيفت إلى التنزيلات"),
+                                [name])
+        return L10n.compose(isMuslim ? L10n.text("Download %1 for Muslims", "تنزيل %1 للمسلمين")
+                                     : L10n.text("Download %1 for non-Muslims", "تنزيل %1 لغير المسلمين"),
+                            [name])
+    }
+
     function confirmationText(isMuslim) {
         return L10n.compose(L10n.text("%1 - %2 - (%3 content)", "محتويات اللغة (%1 - %2 - %3)"),
                             [language.original_name, language["name_" + L10n.localeName],
@@ -96,6 +109,8 @@ Rectangle {
         padding: 2
         // A queued audience offers nothing.
         enabled: !queued
+        Accessible.role: Accessible.Button
+        Accessible.name: box.lineName(isMuslim, queued)
 
         contentItem: RowLayout {
             spacing: 8
@@ -151,6 +166,8 @@ Rectangle {
             color: box.textColor
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         ColumnLayout {
