@@ -54,6 +54,10 @@ class EndToEnd : public QObject {
         workingDirectory_(std::move(workingDirectory)),
         language_(std::move(language)) {}
 
+  // A setting of the run from the environment ("" when unset).
+  Q_INVOKABLE QString environment(const QString& name) const {
+    return qEnvironmentVariable(name.toUtf8().constData());
+  }
   // Saves the whole window, popups included, as <VEXALO_SHOTS_DIR>/<name>.png
   // when that variable is set; does nothing otherwise.
   Q_INVOKABLE bool shoot(QQuickWindow* window, const QString& name) const {

@@ -4,11 +4,13 @@ import QtTest
 import Vexalo
 import VexaloTest
 
-// Pictures of the browsing screens for people to look at, at two window sizes
-// and in both UI languages, after "Full Version" has downloaded the sample
-// corpus; not a test of its own (the name leaves it out of the normal run):
+// Pictures of the browsing and reading screens for people to look at, at
+// three window sizes and in both UI languages, after "Full Version" has
+// downloaded the sample corpus; not a test of its own (the name leaves it out
+// of the normal run):
 //   VEXALO_SHOTS_DIR=/tmp/shots VEXALO_MPV_OPTIONS=ao=null \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" e2e_tests -input tests/e2e/shots.qml
+// VEXALO_SHOTS_SIZES ("1366x768,1024x600") takes fewer sizes.
 TestCase {
     id: testCase
     name: "BrowsingShots"
@@ -82,7 +84,10 @@ TestCase {
         shoot(app, "settings_done_ar")
         SettingsController.updateLocale("en")
 
-        for (const size of [[1280, 800], [1920, 1080]]) {
+        const sizes = EndToEnd.environment("VEXALO_SHOTS_SIZES") !== ""
+            ? EndToEnd.environment("VEXALO_SHOTS_SIZES").split(",").map(s => s.split("x").map(Number))
+            : [[1024, 600], [1366, 768], [1920, 1080]]
+        for (const size of sizes) {
             app.width = size[0]
             app.height = size[1]
             for (const locale of ["en", "ar"]) {
@@ -119,11 +124,37 @@ TestCase {
                     if (type === "books")
                         mouseClick(findChild(page, "attachmentsHeading"))
                     shoot(app, "content_" + type + "_" + tag)
+                    // Scrolled: the back arrow over the page's text.
+                    const flickable = findChild(page, "contentFlickable")
+                    if (flickable) {
+                        flickable.contentY = Math.min(180, Math.max(0, flickable.contentHeight - flickable.height))
+                        shoot(app, "content_" + type + "_scrolled_" + tag)
+                        flickable.contentY = 0
+                    }
                     if (type === "books") {
                         mouseClick(findChild(page, "documentShare"))
                         tryCompare(Navigators.rootNavigator.topDialog, "opened", true)
                         shoot(app, "qr_dialog_" + tag)
                         Navigators.rootNavigator.pop()
+                        // The book's PDF, as it opens and zoomed out.
+                        mouseClick(findChild(findChild(page, "headerActions"), "contentActionButton"))
+                        settle(stack)
+                        const pdf = stack.currentItem
+                        tryVerify(() => pdf.loaded === true, 10000, "the PDF opens")
+                        shoot(app, "pdf_" + tag)
+                        for (let i = 0; i < 10; ++i)
+                            pdf.zoomOut()
+                        shoot(app, "pdf_zoomed_out_" + tag)
+                        mouseClick(findChild(pdf, "backArrow"))
+                        settle(stack)
+                    } else {
+                        mouseClick(findChild(findChild(page, "mediaActions"), "contentActionButton"))
+                        settle(stack)
+                        const media = stack.currentItem
+                        tryVerify(() => media.player.playing === true, 10000, "the video plays")
+                        shoot(app, "media_" + tag)
+                        mouseClick(findChild(media, "backArrow"))
+                        settle(stack)
                     }
                     mouseClick(findChild(page, "contentBackArrow"))
                     settle(stack)

@@ -236,7 +236,9 @@ TestCase {
         compare(control(page, "zoomLabel").text, Math.round(page.zoom * 100) + "%")
         compare(page.zoomMode, "custom")
         // The page is drawn again at the new size.
-        tryVerify(() => Math.abs(pageImage(page, 0).width - 595 * page.zoom) < 1, 3000, "page drawn at the new scale")
+        // (The view lays its pages out again meanwhile.)
+        tryVerify(() => pageImage(page, 0) && Math.abs(pageImage(page, 0).width - 595 * page.zoom) < 1, 3000,
+                  "page drawn at the new scale")
     }
 
     function test_fit_to_width_fills_the_view_and_follows_its_width() {
@@ -384,6 +386,30 @@ TestCase {
         tryCompare(page, "hitCount", 1)
         tryCompare(page, "pageNumber", 2)
         closeWithTheArrow(page)
+    }
+
+    // Zoomed out until the whole document fits, it stands in the middle of
+    // the room under the toolbar: no grey space below the last page that
+    // looks like more pages; a long book still fills the room.
+    function test_a_document_shorter_than_the_view_is_centred() {
+        const page = open("/storage/contents/1/arabic.pdf")
+        tryVerify(() => page.loaded, 5000, "the document opens")
+        page.setZoom(page.minimumZoom)
+        tryVerify(() => [0, 1].every(i => pageImage(page, i) && pageImage(page, i).status === Image.Ready), 5000,
+                  "both pages drawn")
+        const toolbar = control(page, "pdfToolbar")
+        const first = pageImage(page, 0).mapToItem(page, 0, 0)
+        const last = pageImage(page, 1).mapToItem(page, 0, pageImage(page, 1).height)
+        const above = first.y - toolbar.height
+        const below = page.height - last.y
+        verify(above > 50, "room above: " + above)
+        verify(Math.abs(above - below) < 12, "above " + above + ", below " + below)
+        closeWithTheArrow(page)
+
+        const book = openBook()
+        book.setZoom(book.minimumZoom)
+        compare(book.view.height, book.height - control(book, "pdfToolbar").height)
+        closeWithTheArrow(book)
     }
 
     // Escape goes back from the page, but a field that uses it keeps it.

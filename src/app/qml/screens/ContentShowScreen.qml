@@ -87,10 +87,73 @@ Page {
         flickable: flickable
     }
 
+    // The header bar: the main action (documents only) and the
+    // language toggle. It stays while the page scrolls under it, and is the
+    // back arrow's own bar: the arrow never covers the page's text.
+    Rectangle {
+        id: headerBar
+        objectName: "headerBar"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: !screen.loading
+        height: Math.max(70, headerRow.implicitHeight + 20)
+        color: "#F8F9FB"
+        Row {
+            id: headerRow
+            anchors.centerIn: parent
+            // Clear of the back arrow's corner when the window is narrow.
+            // (Mirrored with the layout in Arabic.)
+            anchors.horizontalCenterOffset: Math.max(0, 80 - (headerBar.width - width) / 2)
+            spacing: 10
+            ContentActions {
+                objectName: "headerActions"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: shown && !screen.isMedia
+                content: screen.content
+                contentTitle: screen.title
+                attachment: screen.isMedia ? null : screen.firstAttachment
+                showIcon: true
+            }
+            OutlinedButton {
+                id: languageToggle
+                objectName: "languageToggle"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: screen.offersLanguageToggle
+                text: screen.viewAr ? L10n.text("Content in original language", "المادة باللغة الأصلية")
+                                    : L10n.text("Material in Arabic", "المادة باللغة العربية")
+                Accessible.name: text
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+                contentItem: Row {
+                    spacing: 8
+                    SvgIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon: "flag-3.svg"
+                        size: 24
+                        color: languageToggle.foregroundColor
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: languageToggle.text
+                        font: languageToggle.font
+                        color: languageToggle.foregroundColor
+                    }
+                }
+                onClicked: screen.viewAr = !screen.viewAr
+            }
+        }
+    }
+
     Flickable {
         id: flickable
         objectName: "contentFlickable"
-        anchors.fill: parent
+        anchors.top: headerBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
         visible: !screen.loading
         contentWidth: width
         contentHeight: pageColumn.implicitHeight
@@ -101,57 +164,6 @@ Page {
             id: pageColumn
             width: flickable.width
             spacing: 0
-
-            // The header bar: the main action (documents only) and the
-            // language toggle.
-            Rectangle {
-                objectName: "headerBar"
-                Layout.fillWidth: true
-                implicitHeight: headerRow.implicitHeight + 20
-                color: "#F8F9FB"
-                Row {
-                    id: headerRow
-                    anchors.centerIn: parent
-                    spacing: 10
-                    ContentActions {
-                        objectName: "headerActions"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: shown && !screen.isMedia
-                        content: screen.content
-                        contentTitle: screen.title
-                        attachment: screen.isMedia ? null : screen.firstAttachment
-                        showIcon: true
-                    }
-                    OutlinedButton {
-                        id: languageToggle
-                        objectName: "languageToggle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: screen.offersLanguageToggle
-                        text: screen.viewAr ? L10n.text("Content in original language", "المادة باللغة الأصلية")
-                                            : L10n.text("Material in Arabic", "المادة باللغة العربية")
-                        Accessible.name: text
-                        HoverHandler {
-                            cursorShape: Qt.PointingHandCursor
-                        }
-                        contentItem: Row {
-                            spacing: 8
-                            SvgIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                icon: "flag-3.svg"
-                                size: 24
-                                color: languageToggle.foregroundColor
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: languageToggle.text
-                                font: languageToggle.font
-                                color: languageToggle.foregroundColor
-                            }
-                        }
-                        onClicked: screen.viewAr = !screen.viewAr
-                    }
-                }
-            }
 
             Loader {
                 objectName: "layoutLoader"
@@ -172,7 +184,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.leftMargin: 50
                 Layout.rightMargin: 50
-                Layout.topMargin: 70
+                Layout.topMargin: 30
                 spacing: 30
 
                 ColumnLayout {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vexalo
 
 // The downloaded contents of one language for one audience: seven cards at
@@ -34,6 +35,9 @@ Page {
     // Set once the listing is open: from then on a search builds its first
     // cards at once (see the grid's cells).
     property bool searchBuildsAtOnce: false
+    // A short window: the banner shrinks and the controls share one row, so
+    // that the first cards show without scrolling.
+    readonly property bool compact: height < 900
     readonly property bool arabicView: viewAr === true
     readonly property bool offersArabicView: !!language && language.abr !== "ar"
     readonly property string shareLink: !language ? ""
@@ -101,10 +105,14 @@ Page {
         flickable: grid
     }
 
+    // The top strip is the back arrow's own: the cards scroll below it, never
+    // under the arrow.
     GridView {
         id: grid
         objectName: "listingGrid"
         anchors.fill: parent
+        anchors.topMargin: 70
+        clip: true
         visible: !screen.loading
         focus: true
         activeFocusOnTab: false
@@ -191,7 +199,6 @@ Page {
             Column {
                 id: headerColumn
                 x: -grid.leftMargin + grid.sidePadding
-                y: 70
                 width: grid.width - 2 * grid.sidePadding
                 spacing: 16
 
@@ -199,16 +206,24 @@ Page {
                     width: parent.width
                     title: screen.title
                     link: screen.shareLink
+                    compact: screen.compact
                 }
 
-                Item {
+                // The layout switch at the end, the search box and the
+                // Arabic switch: stacked, or in one row in a short window.
+                GridLayout {
                     width: parent.width
-                    height: layoutSwitch.implicitHeight
+                    columns: screen.compact ? 3 : 1
+                    columnSpacing: 16
+                    rowSpacing: 16
+
                     ToolButton {
                         id: layoutSwitch
                         Accessible.onPressAction: clicked()
                         objectName: "layoutSwitch"
-                        anchors.right: parent.right
+                        Layout.row: 0
+                        Layout.column: screen.compact ? 2 : 0
+                        Layout.alignment: Qt.AlignRight | Qt.AlignTop
                         implicitWidth: 40
                         implicitHeight: 40
                         focusPolicy: Qt.StrongFocus
@@ -237,34 +252,39 @@ Page {
                         }
                         onClicked: screen.switchLayout()
                     }
-                }
 
-                SearchBox {
-                    objectName: "listingSearch"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(parent.width, 700)
-                    placeholderText: L10n.text("Search", "ابحث")
-                    text: screen.searchText
-                    noResults: text.length > 0 && contentItems.count === 0
-                    onTextChanged: {
-                        if (text !== screen.searchText)
-                            screen.search(text)
+                    SearchBox {
+                        objectName: "listingSearch"
+                        Layout.row: screen.compact ? 0 : 1
+                        Layout.column: 0
+                        Layout.fillWidth: screen.compact
+                        Layout.preferredWidth: screen.compact ? -1 : Math.min(headerColumn.width, 700)
+                        Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
+                        placeholderText: L10n.text("Search", "ابحث")
+                        text: screen.searchText
+                        noResults: text.length > 0 && contentItems.count === 0
+                        onTextChanged: {
+                            if (text !== screen.searchText)
+                                screen.search(text)
+                        }
                     }
-                }
 
-                // Arabic in both UI languages: it speaks to readers of Arabic.
-                DefaultButton {
-                    objectName: "arabicSwitch"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: screen.offersArabicView
-                    text: screen.arabicView
-                          ? "عرض المحتوى باللغة الأصلية (" + (screen.language ? L10n.textOf(screen.language.name_ar) : "") + ")"
-                          : "عرض المحتوى باللغة العربية"
-                    Accessible.name: text
-                    HoverHandler {
-                        cursorShape: Qt.PointingHandCursor
+                    // Arabic in both UI languages: it speaks to readers of Arabic.
+                    DefaultButton {
+                        objectName: "arabicSwitch"
+                        Layout.row: screen.compact ? 0 : 2
+                        Layout.column: screen.compact ? 1 : 0
+                        Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
+                        visible: screen.offersArabicView
+                        text: screen.arabicView
+                              ? "عرض المحتوى باللغة الأصلية (" + (screen.language ? L10n.textOf(screen.language.name_ar) : "") + ")"
+                              : "عرض المحتوى باللغة العربية"
+                        Accessible.name: text
+                        HoverHandler {
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        onClicked: screen.viewAr = !screen.arabicView
                     }
-                    onClicked: screen.viewAr = !screen.arabicView
                 }
             }
         }
@@ -330,8 +350,9 @@ Page {
         id: banner
         property string title
         property string link
+        property bool compact: false
 
-        implicitHeight: bannerRow.implicitHeight + 40
+        implicitHeight: bannerRow.implicitHeight + (compact ? 24 : 40)
 
         // The diagonal gradient, from the green at the top start corner,
         // where the title stands, to white at the bottom end corner: a
@@ -370,7 +391,7 @@ Page {
                 wrapMode: Text.Wrap
                 text: banner.title
                 color: "white"
-                font: AppTheme.current.typography.title
+                font: banner.compact ? AppTheme.current.typography.subtitle : AppTheme.current.typography.title
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
@@ -379,6 +400,8 @@ Page {
                 objectName: "listingShareBox"
                 anchors.verticalCenter: parent.verticalCenter
                 link: banner.link
+                codeSize: banner.compact ? 90 : 200
+                sideBySide: banner.compact
             }
             Item {
                 width: bannerRow.sideWidth
@@ -389,9 +412,9 @@ Page {
                     objectName: "bannerPicture"
                     anchors.centerIn: parent
                     source: "qrc:/assets/images/moon2-full.svg"
-                    sourceSize.height: 200
+                    sourceSize.height: height
                     width: Math.min(implicitWidth, parent.width)
-                    height: 200
+                    height: banner.compact ? 100 : 200
                     fillMode: Image.PreserveAspectFit
                     mirror: L10n.isRightToLeft
                     Accessible.ignored: true

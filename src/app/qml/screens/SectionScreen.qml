@@ -14,6 +14,9 @@ Page {
     // Which section holds the selector: "home-screen", "discover-islam" or
     // "learn-islam".
     property string section
+    // A short window (a laptop's 768 lines): the share box shrinks so that
+    // the first row of languages shows without scrolling.
+    readonly property bool compact: height < 900
 
     background: Rectangle {
         color: "transparent"
@@ -53,10 +56,10 @@ Page {
             Column {
                 id: column
                 anchors.top: parent.top
-                anchors.topMargin: 40
+                anchors.topMargin: page.compact ? 24 : 40
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width - 48, 1500)
-                spacing: 20
+                spacing: page.compact ? 14 : 20
 
                 Label {
                     objectName: "sectionHeading"
@@ -81,6 +84,8 @@ Page {
                     objectName: "sectionShareBox"
                     anchors.horizontalCenter: parent.horizontalCenter
                     link: page.shareLink
+                    codeSize: page.compact ? 110 : 200
+                    sideBySide: page.compact
                 }
                 LanguageSelector {
                     objectName: "languageSelector"

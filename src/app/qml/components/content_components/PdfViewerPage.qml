@@ -40,6 +40,22 @@ Item {
     readonly property real zoomStep: 1.25
     readonly property real autoZoomLimit: 1.5
 
+    // The room under the toolbar, and the height of the whole document at
+    // the current zoom as the view stacks its pages, counted only as far as
+    // that room (a long book stops after a few pages).
+    readonly property real viewRoom: Math.max(0, height - toolbar.height)
+    // What stays free above and below a document shorter than the room.
+    readonly property real documentMargin: Math.max(0, Math.floor((viewRoom - documentHeight - 4) / 2))
+    readonly property real documentHeight: {
+        if (!loaded)
+            return viewRoom
+        const spacing = 6
+        let total = 0
+        for (let i = 0; i < pageCount && total <= viewRoom; ++i)
+            total += pdf.pagePointSize(i).height * viewer.renderScale + (i > 0 ? spacing : 0)
+        return total
+    }
+
     function goToPage(number) {
         if (!loaded)
             return
@@ -286,10 +302,14 @@ Item {
     PdfMultiPageView {
         id: viewer
         objectName: "pdfView"
+        // A document shorter than the room stands in its middle, with
+        // nothing below its last page that looks like more to come.
         anchors.top: toolbar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        anchors.topMargin: page.documentMargin
+        anchors.bottomMargin: page.documentMargin
         document: page.pdf
         clip: true
         // A document is laid out as its author made it: the Arabic interface

@@ -3,21 +3,26 @@ import QtQuick.Controls
 import Vexalo
 
 // A page's share link as a QR code (a tap opens the share dialog) above a
-// "Copy Link" button.
-Column {
+// "Copy Link" button, or beside it where height is short.
+Grid {
     id: box
 
     property string link
+    // The side of the code, without its frame.
+    property int codeSize: 200
+    property bool sideBySide: false
 
-    spacing: 5
+    columns: sideBySide ? 2 : 1
+    spacing: sideBySide ? 12 : 5
+    horizontalItemAlignment: Grid.AlignHCenter
+    verticalItemAlignment: Grid.AlignVCenter
 
     AbstractButton {
         id: codeButton
         Accessible.onPressAction: clicked()
         objectName: "shareBoxCode"
-        anchors.horizontalCenter: parent.horizontalCenter
-        implicitWidth: 200 + 2
-        implicitHeight: 200 + 2
+        implicitWidth: box.codeSize + 2
+        implicitHeight: box.codeSize + 2
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: L10n.text("Share: show the QR code", "مشاركة: عرض رمز الاستجابة السريعة")
@@ -29,7 +34,7 @@ Column {
 
         background: Rectangle {
             color: "white"
-            radius: 20
+            radius: box.codeSize / 10
             border.width: codeButton.visualFocus ? 2 : 1
             border.color: "#0A8270"
         }
@@ -37,7 +42,7 @@ Column {
             CustomQRCode {
                 anchors.centerIn: parent
                 link: box.link
-                size: 200
+                size: box.codeSize
             }
         }
         onClicked: UiUtils.showQRDialog(box.link)
@@ -47,7 +52,6 @@ Column {
         id: copyButton
         Accessible.onPressAction: clicked()
         objectName: "shareBoxCopy"
-        anchors.horizontalCenter: parent.horizontalCenter
         text: L10n.text("Copy Link", "نسخ الرابط")
         spacing: 5
         leftPadding: 16
