@@ -51,6 +51,8 @@ TEST_F(SettingsControllerTest, FirstStartTakesTheLanguageFromThePlatformLocaleNa
       // Without "_" the whole name is the code, even written with a hyphen.
       {"en-US", "en-US"},
       {"fr", "fr"},
+      // A bare Linux session names no language.
+      {"C.UTF-8", "en"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.platformLocaleName);
@@ -58,6 +60,32 @@ TEST_F(SettingsControllerTest, FirstStartTakesTheLanguageFromThePlatformLocaleNa
     EXPECT_EQ(controller->locale(), QString::fromUtf8(c.languageCode));
     EXPECT_EQ(controller->themeMode(), ThemeMode::Light);
     EXPECT_EQ(storedLocale(), std::nullopt) << "loading must not store a choice";
+  }
+}
+
+TEST(LanguageCodeOfLocaleName, TakesThePartBeforeTheFirstSeparatorAndEnglishForNoLanguage) {
+  const struct {
+    const char* platformLocaleName;
+    const char* languageCode;
+  } cases[] = {
+      {"C", "en"},
+      {"C.UTF-8", "en"},
+      {"POSIX", "en"},
+      {"", "en"},
+      {"en_US.UTF-8", "en"},
+      {"ar_EG", "ar"},
+      {"fr_FR@euro", "fr"},
+      {"de.UTF-8", "de"},
+      {"sr@latin", "sr"},
+      {"zh_Hant_TW", "zh"},
+      // No separator at all: the name is the code, hyphen and all.
+      {"en-US", "en-US"},
+      {"fr", "fr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platformLocaleName);
+    EXPECT_EQ(vexalo::languageCodeOfLocaleName(QString::fromUtf8(c.platformLocaleName)),
+              QString::fromUtf8(c.languageCode));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 
@@ -27,7 +28,16 @@ void SettingsController::loadSettings(std::unique_ptr<QSettings> preferences) {
 
 QString SettingsController::getLocale() const {
   if (preferences_->contains(kLocaleKey)) return preferences_->value(kLocaleKey).toString();
-  return platformLocaleName_.section(QLatin1Char('_'), 0, 0);
+  return languageCodeOfLocaleName(platformLocaleName_);
+}
+
+QString languageCodeOfLocaleName(const QString& platformLocaleName) {
+  static const QRegularExpression separators(QStringLiteral("[_.@]"));
+  const QString code = platformLocaleName.section(separators, 0, 0);
+  if (code.isEmpty() || code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 ||
+      code.compare(QLatin1String("POSIX"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("en");
+  return code;
 }
 
 SettingsController::ThemeMode SettingsController::getThemeMode() const {
