@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "browsing/listing_types.h"
+
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -164,6 +166,25 @@ TEST_F(SettingsControllerTest, UpdateLocaleSwitchesAtOnceThenStoresForTheNextSta
   controller->updateLocale("en");
   EXPECT_EQ(notifications, 2);
   EXPECT_EQ(storedLocale(), "en");
+}
+
+TEST_F(SettingsControllerTest, ListingLayoutIsKeptForTheNextStart) {
+  using Layout = vexalo::GridTypeForQml::Layout;
+  auto controller = start("en_US");
+  EXPECT_EQ(controller->listingLayout(), Layout::Horizontal) << "before any choice";
+  controller->setListingLayout(Layout::Vertical);
+  EXPECT_EQ(controller->listingLayout(), Layout::Vertical);
+  EXPECT_EQ(start("en_US")->listingLayout(), Layout::Vertical) << "a restart keeps the choice";
+
+  // Values that name no layout, written by hand or by another version,
+  // leave the stored choice alone or fall back to the first layout.
+  controller->setListingLayout(7);
+  EXPECT_EQ(start("en_US")->listingLayout(), Layout::Vertical);
+  for (const QVariant& stored : {QVariant(7), QVariant(-1), QVariant(QStringLiteral("grid"))}) {
+    SCOPED_TRACE(stored.toString().toStdString());
+    openStore()->setValue(SettingsController::kListingLayoutKey, stored);
+    EXPECT_EQ(start("en_US")->listingLayout(), Layout::Horizontal);
+  }
 }
 
 // QML reaches the global controller as a singleton; an engine going away

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "browsing/listing_types.h"
 #include "settings/window_placement.h"
 
 namespace vexalo {
@@ -93,6 +94,27 @@ void SettingsController::saveWindowGeometry(const QRect& normalGeometry, bool ma
   if (!preferences_) return;
   if (normalGeometry.isValid()) preferences_->setValue(kWindowGeometryKey, normalGeometry);
   preferences_->setValue(kWindowMaximizedKey, maximized);
+  // Written now: the program may be on its way out.
+  preferences_->sync();
+}
+
+namespace {
+bool isListingLayout(int layout) {
+  return layout == GridTypeForQml::Horizontal || layout == GridTypeForQml::Vertical;
+}
+}  // namespace
+
+int SettingsController::listingLayout() const {
+  if (!preferences_) return GridTypeForQml::Horizontal;
+  bool valid = false;
+  const int layout = preferences_->value(kListingLayoutKey).toInt(&valid);
+  return valid && isListingLayout(layout) ? layout : GridTypeForQml::Horizontal;
+}
+
+void SettingsController::setListingLayout(int layout) {
+  if (!preferences_ || !isListingLayout(layout)) return;
+  preferences_->setValue(kListingLayoutKey, layout);
+  preferences_->sync();
 }
 
 SettingsController* SettingsController::create(QQmlEngine*, QJSEngine*) {

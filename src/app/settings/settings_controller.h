@@ -32,6 +32,7 @@ class SettingsController : public QObject {
   static constexpr const char* kDarkModeKey = "isDarkMode";
   static constexpr const char* kWindowGeometryKey = "window/geometry";
   static constexpr const char* kWindowMaximizedKey = "window/maximized";
+  static constexpr const char* kListingLayoutKey = "listing/layout";
 
   // The platform locale name ("ar_EG") is what a first start without a stored
   // choice derives the UI language from. No default: a default-constructible
@@ -72,6 +73,12 @@ class SettingsController : public QObject {
   // Keeps the window's normal (not maximized) place and its maximized state
   // for the next start.
   Q_INVOKABLE void saveWindowGeometry(const QRect& normalGeometry, bool maximized);
+
+  // The card layout of listings (a GridType value) as the user last chose
+  // it, which the next listing opens with, in this run or a later one;
+  // GridType.Horizontal until a choice is made.
+  Q_INVOKABLE int listingLayout() const;
+  Q_INVOKABLE void setListingLayout(int layout);
 
   const QString& locale() const { return locale_; }
   ThemeMode themeMode() const { return themeMode_; }
