@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
+#include "test_file_manager.h"
 #include "test_files.h"
 #include "theme/fonts.h"
 
@@ -36,6 +38,7 @@ class Setup : public QObject {
     if (qEnvironmentVariableIsSet("VEXALO_TEST_DARK_MODE"))
       store->setValue(vexalo::SettingsController::kDarkModeKey, true);
     vexalo::settingsController().loadSettings(std::move(store));
+    fileManager_ = std::make_unique<vexalo::testing::TestFileManager>();
     if (!vexalo::testing::TestDatabase::prepare(workingDirectory_.path())) {
       std::fprintf(stderr, "could not prepare the test database in %s\n",
                    qPrintable(workingDirectory_.path()));
@@ -51,9 +54,11 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestFiles>(
         "VexaloTest", 1, 0, "TestFiles",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });
+    qmlRegisterSingletonInstance("VexaloTest", 1, 0, "TestFileManager", fileManager_.get());
   }
 
  private:
+  std::unique_ptr<vexalo::testing::TestFileManager> fileManager_;
   QTemporaryDir preferences_;
   QTemporaryDir workingDirectory_;
 };
