@@ -11,6 +11,7 @@
 
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
+#include "platform/quit_on_termination.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
   }
 
+  // A request to end from the system (a log-out, `kill`, Ctrl+C in a terminal)
+  // quits as the window's own close does, keeping what a quit keeps.
+  vexalo::quitOnTermination(app);
   vexalo::fonts::registerApplicationFonts();
   vexalo::KeyboardActivation::install(app);
   QQuickStyle::setStyle(QStringLiteral("Universal"));

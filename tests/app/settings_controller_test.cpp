@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "browsing/listing_types.h"
+
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -51,6 +53,8 @@ TEST_F(SettingsControllerTest, FirstStartTakesTheLanguageFromThePlatformLocaleNa
       // Without "_" the whole name is the code, even written with a hyphen.
       {"en-US", "en-US"},
       {"fr", "fr"},
+      // A bare Linux session names no language.
+      {"C.UTF-8", "en"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.platformLocaleName);
@@ -58,6 +62,32 @@ TEST_F(SettingsControllerTest, FirstStartTakesTheLanguageFromThePlatformLocaleNa
     EXPECT_EQ(controller->locale(), QString::fromUtf8(c.languageCode));
     EXPECT_EQ(controller->themeMode(), ThemeMode::Light);
     EXPECT_EQ(storedLocale(), std::nullopt) << "loading must not store a choice";
+  }
+}
+
+TEST(LanguageCodeOfLocaleName, TakesThePartBeforeTheFirstSeparatorAndEnglishForNoLanguage) {
+  const struct {
+    const char* platformLocaleName;
+    const char* languageCode;
+  } cases[] = {
+      {"C", "en"},
+      {"C.UTF-8", "en"},
+      {"POSIX", "en"},
+      {"", "en"},
+      {"en_US.UTF-8", "en"},
+      {"ar_EG", "ar"},
+      {"fr_FR@euro", "fr"},
+      {"de.UTF-8", "de"},
+      {"sr@latin", "sr"},
+      {"zh_Hant_TW", "zh"},
+      // No separator at all: the name is the code, hyphen and all.
+      {"en-US", "en-US"},
+      {"fr", "fr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platformLocaleName);
+    EXPECT_EQ(vexalo::languageCodeOfLocaleName(QString::fromUtf8(c.platformLocaleName)),
+              QString::fromUtf8(c.languageCode));
   }
 }
 
@@ -136,6 +166,25 @@ TEST_F(SettingsControllerTest, UpdateLocaleSwitchesAtOnceThenStoresForTheNextSta
   controller->updateLocale("en");
   EXPECT_EQ(notifications, 2);
   EXPECT_EQ(storedLocale(), "en");
+}
+
+TEST_F(SettingsControllerTest, ListingLayoutIsKeptForTheNextStart) {
+  using Layout = vexalo::GridTypeForQml::Layout;
+  auto controller = start("en_US");
+  EXPECT_EQ(controller->listingLayout(), Layout::Horizontal) << "before any choice";
+  controller->setListingLayout(Layout::Vertical);
+  EXPECT_EQ(controller->listingLayout(), Layout::Vertical);
+  EXPECT_EQ(start("en_US")->listingLayout(), Layout::Vertical) << "a restart keeps the choice";
+
+  // Values that name no layout, written by hand or by another version,
+  // leave the stored choice alone or fall back to the first layout.
+  controller->setListingLayout(7);
+  EXPECT_EQ(start("en_US")->listingLayout(), Layout::Vertical);
+  for (const QVariant& stored : {QVariant(7), QVariant(-1), QVariant(QStringLiteral("grid"))}) {
+    SCOPED_TRACE(stored.toString().toStdString());
+    openStore()->setValue(SettingsController::kListingLayoutKey, stored);
+    EXPECT_EQ(start("en_US")->listingLayout(), Layout::Horizontal);
+  }
 }
 
 // QML reaches the global controller as a singleton; an engine going away

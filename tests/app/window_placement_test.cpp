@@ -43,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Left on a screen that is gone: brought back whole.
         PlacementCase{"off_screen", QRect(0, 0, 1920, 1080), QRect(2500, 900, 1000, 700),
                       QRect(920, 380, 1000, 700)},
+        // Filling a desktop without panels or window manager: as it was.
+        PlacementCase{"fills_the_area", QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768),
+                      QRect(0, 0, 1366, 768)},
+        PlacementCase{"just_fits_a_larger_screen", QRect(0, 0, 1920, 1080), QRect(554, 312, 1366, 768),
+                      QRect(554, 312, 1366, 768)},
+        // Fits in size but hangs over the edge: moved on, not shrunk.
+        PlacementCase{"over_the_edge", QRect(0, 32, 1366, 736), QRect(200, 100, 1300, 736),
+                      QRect(66, 32, 1300, 736)},
         // Left larger than this screen: shrunk to 90 % and kept on it.
         PlacementCase{"too_large", QRect(0, 0, 1366, 768), QRect(-20, -10, 1920, 1080),
                       QRect(0, 0, 1229, 691)}),

@@ -36,6 +36,10 @@ TestCase {
         StatusContainer {}
     }
     Component {
+        id: focusableComponent
+        TextField {}
+    }
+    Component {
         id: viewComponent
         Rectangle {
             width: 50
@@ -53,6 +57,10 @@ TestCase {
         Navigators.currentNavigator = Navigators.homeNavigator
         TestFiles.saveAnswers = []
         TestFiles.dialogCount = 0
+        TestFileManager.clear()
+    }
+    function cleanup() {
+        TestFileManager.setAnswering(true)
     }
 
     function cleanupTestCase() {
@@ -302,6 +310,90 @@ TestCase {
         compare(TestFiles.list(folder), ["copy.pdf"])
     }
 
+    // Saves the stored book to `destination` and returns the success bar.
+    function saveAndGetTheSuccessBar(destination) {
+        verify(TestFiles.writeBytes("storage/contents/3/book.pdf", "%PDF-1.4 body", 100))
+        TestFiles.saveAnswers = [destination]
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(UiUtils.saveAttachmentAs({ extension: "PDF", file: "/storage/contents/3/book.pdf" }, view))
+        tryVerify(() => infoBarTitles().indexOf("File downloaded Successfully") >= 0)
+        return rootNavigator.infoBars.find(b => b.title === "File downloaded Successfully")
+    }
+
+    function test_show_in_folder_asks_the_file_manager_for_the_saved_file_data() {
+        return [
+            { tag: "click en", locale: "en", text: "Show in folder", keyboard: false },
+            { tag: "click ar", locale: "ar", text: "إظهار في المجلد", keyboard: false },
+            { tag: "keyboard en", locale: "en", text: "Show in folder", keyboard: true },
+        ]
+    }
+
+    function test_show_in_folder_asks_the_file_manager_for_the_saved_file(data) {
+        if (!TestFileManager.answering)
+            skip("no session bus: run under dbus-run-session")
+        SettingsController.updateLocale(data.locale)
+        // A space and Arabic letters, which the address must carry intact.
+        const destination = TestFiles.temporaryFolder() + "/نسخة book 1.pdf"
+        const bar = saveAndGetTheSuccessBar(destination)
+        const action = findChild(bar.contentItem, "infoBarAction")
+        verify(action.visible)
+        compare(action.text, data.text)
+        compare(action.Accessible.name, data.text)
+
+        // Typing on the page: the bar does not take the keyboard by opening.
+        const field = createTemporaryObject(focusableComponent, testCase)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_A)
+        verify(field.activeFocus)
+        compare(field.text, "a")
+        if (data.keyboard) {
+            keyClick(Qt.Key_F6)
+            verify(action.activeFocus, "F6 reaches the action")
+            // Kept open while the keyboard is on it.
+            bar.duration = 50
+            wait(200)
+            verify(bar.opened)
+            keyClick(Qt.Key_Space)
+        } else {
+            mouseClick(action)
+        }
+
+        tryVerify(() => TestFileManager.shownItems.length === 1)
+        const uri = TestFileManager.shownItems[0]
+        verify(uri.startsWith("file:///"), uri)
+        compare(TestFileManager.localPath(uri), destination)
+        compare(TestFileManager.openedUrls, [])
+        tryVerify(() => !bar.opened)
+        verify(field.activeFocus, "the keyboard is back on the page")
+    }
+
+    function test_escape_leaves_the_action_without_showing_anything() {
+        const bar = saveAndGetTheSuccessBar(TestFiles.temporaryFolder() + "/book.pdf")
+        const field = createTemporaryObject(focusableComponent, testCase)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_F6)
+        verify(findChild(bar.contentItem, "infoBarAction").activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !bar.opened)
+        verify(field.activeFocus)
+        keyClick(Qt.Key_B)
+        compare(field.text, "b")
+        compare(TestFileManager.shownItems, [])
+        compare(TestFileManager.openedUrls, [])
+    }
+
+    function test_show_in_folder_opens_the_folder_without_a_file_manager() {
+        if (!TestFileManager.answering)
+            skip("no session bus: run under dbus-run-session")
+        verify(TestFileManager.setAnswering(false))
+        const folder = TestFiles.temporaryFolder()
+        const bar = saveAndGetTheSuccessBar(folder + "/book.pdf")
+        mouseClick(findChild(bar.contentItem, "infoBarAction"))
+        tryVerify(() => TestFileManager.openedUrls.length === 1)
+        compare(TestFileManager.localPath(TestFileManager.openedUrls[0]), folder)
+        compare(TestFileManager.shownItems, [])
+    }
+
     function test_save_replaces_a_confirmed_existing_file() {
         verify(TestFiles.writeBytes("storage/contents/3/talk.mp3", "ID3 new", 10))
         const folder = TestFiles.temporaryFolder()
@@ -374,6 +466,7 @@ TestCase {
         for (const bar of bars) {
             compare(bar.title, data.title)
             compare(bar.severity, InfoBar.Error)
+            verify(!findChild(bar.contentItem, "infoBarAction").visible, "nothing to show")
         }
     }
 

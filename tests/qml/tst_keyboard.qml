@@ -40,6 +40,7 @@ TestCase {
 
     function init() {
         SettingsController.updateLocale("en")
+        SettingsController.setListingLayout(GridType.Horizontal)
         TestDatabase.reset(5)
         fixture.clearContents()
         createTemporaryObject(rootComponent, testCase)

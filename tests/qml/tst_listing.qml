@@ -37,6 +37,7 @@ TestCase {
 
     function init() {
         SettingsController.updateLocale("en")
+        SettingsController.setListingLayout(GridType.Horizontal)
         TestDatabase.reset(5)
         fixture.clearContents()
         createTemporaryObject(rootComponent, testCase)
@@ -285,6 +286,22 @@ TestCase {
         mouseClick(findChild(listing, "layoutSwitch"))
         compare(listing.gridType, GridType.Horizontal)
         compare(listing.items.count, 27)
+    }
+
+    function test_a_listing_opens_in_the_layout_chosen_last() {
+        fixture.addContents(3, true, 3, "Book")
+        const first = push(french, ContentTypes.Muslim)
+        compare(first.gridType, GridType.Horizontal)
+        mouseClick(findChild(first, "layoutSwitch"))
+        compare(first.gridType, GridType.Vertical)
+        compare(SettingsController.listingLayout(), GridType.Vertical)
+
+        // Another listing, of another audience and language: the same layout.
+        const second = push(arabic, ContentTypes.NonMuslim)
+        compare(second.gridType, GridType.Vertical)
+        compare(findChild(second, "layoutGlyph").rotation, 0)
+        mouseClick(findChild(second, "layoutSwitch"))
+        compare(push(french, ContentTypes.Muslim).gridType, GridType.Horizontal)
     }
 
     function test_the_log_receives_the_listing_lines() {

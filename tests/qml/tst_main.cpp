@@ -8,11 +8,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
 #include "test_accessibility.h"
 #include "test_database.h"
+#include "test_file_manager.h"
 #include "test_keyboard.h"
 #include "test_files.h"
 #include "theme/fonts.h"
@@ -38,6 +40,7 @@ class Setup : public QObject {
     if (qEnvironmentVariableIsSet("VEXALO_TEST_DARK_MODE"))
       store->setValue(vexalo::SettingsController::kDarkModeKey, true);
     vexalo::settingsController().loadSettings(std::move(store));
+    fileManager_ = std::make_unique<vexalo::testing::TestFileManager>();
     if (!vexalo::testing::TestDatabase::prepare(workingDirectory_.path())) {
       std::fprintf(stderr, "could not prepare the test database in %s\n",
                    qPrintable(workingDirectory_.path()));
@@ -59,9 +62,11 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestFiles>(
         "VexaloTest", 1, 0, "TestFiles",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });
+    qmlRegisterSingletonInstance("VexaloTest", 1, 0, "TestFileManager", fileManager_.get());
   }
 
  private:
+  std::unique_ptr<vexalo::testing::TestFileManager> fileManager_;
   QTemporaryDir preferences_;
   QTemporaryDir workingDirectory_;
 };

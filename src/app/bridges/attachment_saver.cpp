@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include "show_in_folder.h"
 #include "utils/file_copy.h"
 #include "utils/paths.h"
 #include "utils/stored_files.h"
@@ -66,6 +67,10 @@ QString AttachmentSaver::chooseDestination(const QString& fileName) const {
   // Without a filter every file type is allowed; the dialog itself asks
   // before it lets the user pick an existing file.
   return QFileDialog::getSaveFileName(nullptr, title, suggested);
+}
+
+void AttachmentSaver::showInFolder(const QString& savedPath) const {
+  if (!savedPath.isEmpty()) vexalo::showInFolder(savedPath);
 }
 
 SaveJob* AttachmentSaver::copy(const QString& storedPath, const QString& destination) {

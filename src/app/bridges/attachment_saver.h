@@ -82,6 +82,8 @@ class AttachmentSaver : public QObject {
   // Starts copying the stored file `storedPath` to `destination`, replacing
   // what is there. The job reports a missing stored file as a failure too.
   Q_INVOKABLE vexalo::SaveJob* copy(const QString& storedPath, const QString& destination);
+  // Opens the file manager at a saved copy, the file selected.
+  Q_INVOKABLE void showInFolder(const QString& savedPath) const;
 
   // Tests answer the dialog instead of a person; an empty function restores
   // the native dialog.

@@ -26,8 +26,11 @@ ApplicationWindow {
     title: "Vexalo Desktop"
 
     // The window's last place while it was neither maximized nor full screen,
-    // kept for the next start with its maximized state.
+    // kept for the next start with whether it was last shown maximized. A
+    // hidden (closed) or minimized window keeps what it was before, so that
+    // the quit that follows a close does not undo what the close kept.
     property rect normalGeometry: openingGeometry
+    property bool shownMaximized: SettingsController.windowMaximized()
     function noteNormalGeometry() {
         if (visibility === Window.Windowed)
             normalGeometry = Qt.rect(x, y, width, height)
@@ -36,16 +39,30 @@ ApplicationWindow {
     onYChanged: noteNormalGeometry()
     onWidthChanged: noteNormalGeometry()
     onHeightChanged: noteNormalGeometry()
-    function keepGeometry() {
-        SettingsController.saveWindowGeometry(normalGeometry, visibility === Window.Maximized)
+    onVisibilityChanged: {
+        if (visibility === Window.Maximized || visibility === Window.Windowed)
+            shownMaximized = visibility === Window.Maximized
+        noteNormalGeometry()
     }
+    function keepGeometry() {
+        SettingsController.saveWindowGeometry(normalGeometry, shownMaximized)
+    }
+    // Every way out passes here: the close button and Ctrl+Q close the
+    // window; --exit-after, the system's request to end (SIGTERM) and the
+    // desktop's log-out quit without closing it.
     onClosing: keepGeometry()
-    // A quit that closes no window (the program's --exit-after) keeps it too.
     Connections {
         target: Qt.application
         function onAboutToQuit() {
             root.keepGeometry()
         }
+    }
+    // Also while a dialog is open: the welcome dialog is modal, and quitting
+    // is always allowed.
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        onActivated: root.close()
     }
 
     locale: Qt.locale(L10n.localeName)

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 
+#include "browsing/listing_types.h"
 #include "settings/window_placement.h"
 
 namespace vexalo {
@@ -27,7 +29,16 @@ void SettingsController::loadSettings(std::unique_ptr<QSettings> preferences) {
 
 QString SettingsController::getLocale() const {
   if (preferences_->contains(kLocaleKey)) return preferences_->value(kLocaleKey).toString();
-  return platformLocaleName_.section(QLatin1Char('_'), 0, 0);
+  return languageCodeOfLocaleName(platformLocaleName_);
+}
+
+QString languageCodeOfLocaleName(const QString& platformLocaleName) {
+  static const QRegularExpression separators(QStringLiteral("[_.@]"));
+  const QString code = platformLocaleName.section(separators, 0, 0);
+  if (code.isEmpty() || code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 ||
+      code.compare(QLatin1String("POSIX"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("en");
+  return code;
 }
 
 SettingsController::ThemeMode SettingsController::getThemeMode() const {
@@ -83,6 +94,27 @@ void SettingsController::saveWindowGeometry(const QRect& normalGeometry, bool ma
   if (!preferences_) return;
   if (normalGeometry.isValid()) preferences_->setValue(kWindowGeometryKey, normalGeometry);
   preferences_->setValue(kWindowMaximizedKey, maximized);
+  // Written now: the program may be on its way out.
+  preferences_->sync();
+}
+
+namespace {
+bool isListingLayout(int layout) {
+  return layout == GridTypeForQml::Horizontal || layout == GridTypeForQml::Vertical;
+}
+}  // namespace
+
+int SettingsController::listingLayout() const {
+  if (!preferences_) return GridTypeForQml::Horizontal;
+  bool valid = false;
+  const int layout = preferences_->value(kListingLayoutKey).toInt(&valid);
+  return valid && isListingLayout(layout) ? layout : GridTypeForQml::Horizontal;
+}
+
+void SettingsController::setListingLayout(int layout) {
+  if (!preferences_ || !isListingLayout(layout)) return;
+  preferences_->setValue(kListingLayoutKey, layout);
+  preferences_->sync();
 }
 
 SettingsController* SettingsController::create(QQmlEngine*, QJSEngine*) {

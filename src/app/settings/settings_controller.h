@@ -32,6 +32,7 @@ class SettingsController : public QObject {
   static constexpr const char* kDarkModeKey = "isDarkMode";
   static constexpr const char* kWindowGeometryKey = "window/geometry";
   static constexpr const char* kWindowMaximizedKey = "window/maximized";
+  static constexpr const char* kListingLayoutKey = "listing/layout";
 
   // The platform locale name ("ar_EG") is what a first start without a stored
   // choice derives the UI language from. No default: a default-constructible
@@ -46,8 +47,8 @@ class SettingsController : public QObject {
   // Loads from the given store and keeps it for the rest of the run.
   void loadSettings(std::unique_ptr<QSettings> preferences);
 
-  // The stored language code, else the platform locale name up to its first
-  // "_" (a name without "_" is taken whole).
+  // The stored language code, else the one the platform locale name gives
+  // (see languageCodeOfLocaleName).
   QString getLocale() const;
   // Dark only when "isDarkMode" is stored as true.
   ThemeMode getThemeMode() const;
@@ -73,6 +74,12 @@ class SettingsController : public QObject {
   // for the next start.
   Q_INVOKABLE void saveWindowGeometry(const QRect& normalGeometry, bool maximized);
 
+  // The card layout of listings (a GridType value) as the user last chose
+  // it, which the next listing opens with, in this run or a later one;
+  // GridType.Horizontal until a choice is made.
+  Q_INVOKABLE int listingLayout() const;
+  Q_INVOKABLE void setListingLayout(int layout);
+
   const QString& locale() const { return locale_; }
   ThemeMode themeMode() const { return themeMode_; }
 
@@ -88,6 +95,13 @@ class SettingsController : public QObject {
   QString locale_;
   std::unique_ptr<QSettings> preferences_;
 };
+
+// The language code a platform locale name stands for: the part before its
+// first "_", "." or "@" ("ar_EG" and "fr_FR@euro" give "ar" and "fr"); a name
+// without any of them is taken whole, even written with a hyphen ("en-US").
+// A name that names no language (empty, "C", "POSIX", as a bare Linux session
+// has) gives "en", the language the interface falls back to anyway.
+QString languageCodeOfLocaleName(const QString& platformLocaleName);
 
 // The single instance that the root view and every screen read, created on
 // first use and alive until the program ends.

@@ -6,9 +6,10 @@
 
 namespace vexalo {
 
-// Where the main window opens: the place it was left at when that still fits
-// the screen's available area, else the preferred size, both kept within 90 %
-// of that area and fully on it, a new window centred.
+// Where the main window opens: the place it was left at, its size as it was
+// when that fits the screen's available area and else cut to 90 % of it,
+// moved only as far as it takes to lie wholly on the area; with nothing kept,
+// the preferred size within 90 % of the area, centred.
 QRect placeWindow(const QRect& available, const std::optional<QRect>& stored,
                   QSize preferred = QSize(1280, 800));
 

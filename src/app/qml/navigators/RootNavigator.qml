@@ -77,6 +77,19 @@ Item {
             dialogs = dialogs.filter(d => d !== dialog)
     }
 
+    // F6 takes the keyboard to the action of the newest bar that has one;
+    // Escape, the action or the bar's closing gives it back.
+    Shortcut {
+        sequence: "F6"
+        enabled: root.infoBars.length > 0
+        onActivated: {
+            for (let i = root.infoBars.length - 1; i >= 0; --i) {
+                if (root.infoBars[i].takeKeyboard())
+                    return
+            }
+        }
+    }
+
     readonly property Component infoBarComponent: Component {
         InfoBar {}
     }

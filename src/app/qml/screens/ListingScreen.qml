@@ -24,7 +24,8 @@ Page {
     property bool loading: true
     // Undefined until the first page has arrived.
     property var viewAr: undefined
-    property int gridType: GridType.Horizontal
+    // The layout the user chose last, in this run or an earlier one.
+    property int gridType: SettingsController.listingLayout()
     property int pageNumber: 1
     readonly property alias items: contentItems
     readonly property bool lastPage: contentItems.lastPage
@@ -92,6 +93,7 @@ Page {
     }
     function switchLayout() {
         gridType = gridType === GridType.Vertical ? GridType.Horizontal : GridType.Vertical
+        SettingsController.setListingLayout(gridType)
     }
 
     Component.onCompleted: firstTime()

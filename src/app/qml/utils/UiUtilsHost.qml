@@ -82,6 +82,16 @@ QtObject {
             L10n.text("The file was not saved", "لم يُحفظ الملف"), reason, InfoBar.Error)
     }
 
+    // The success bar of a save, with the way to the copy.
+    function showSavedFile(destination) {
+        const bar = Navigators.rootNavigator.displayInfoBar("File downloaded Successfully", "", InfoBar.Success)
+        if (!bar)
+            return null
+        bar.actionText = L10n.text("Show in folder", "إظهار في المجلد")
+        bar.actionTriggered.connect(() => AttachmentSaver.showInFolder(destination))
+        return bar
+    }
+
     // Save-as of an attachment's stored file: the native save dialog, then a
     // copy in the background. Success shows only while `view` (the card or
     // screen that asked) is still shown; a failure always says why. Returns
@@ -117,7 +127,7 @@ QtObject {
                 progressBar.close()
             if (succeeded) {
                 if (isShown(view))
-                    Navigators.rootNavigator.displayInfoBar("File downloaded Successfully", "", InfoBar.Success)
+                    showSavedFile(destination)
             } else if (job.errorKind !== "cancelled") {
                 showSaveError(job.errorKind, job.error)
             }

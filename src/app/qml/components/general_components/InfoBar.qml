@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Vexalo
 
 // A short confirmation at the bottom of the window: a title, a message, the
-// severity's colour and glyph, no close button. It goes away by itself.
+// severity's colour and glyph, no close button, and at most one action (such
+// as "Show in folder"). It goes away by itself, but not while the pointer or
+// the keyboard is on its action.
 Popup {
     id: bar
 
@@ -18,6 +20,10 @@ Popup {
     // A share done (0 to 1) shown as a bar under the message, for long
     // work; negative shows none.
     property real progress: -1
+    // The action's text; none is shown while it is empty. Pressing it emits
+    // actionTriggered and closes the bar.
+    property string actionText
+    signal actionTriggered()
 
     readonly property var look: ({
         [InfoBar.Info]: { fill: "#F4F4F4", glyph: "\uf05a", glyphColor: "#005FB7" },
@@ -80,10 +86,51 @@ Popup {
                 Accessible.name: bar.title
             }
         }
+        // Never focused by the bar's opening, which would take the keyboard
+        // from the page; F6 brings it here (see takeKeyboard).
+        HyperlinkButton {
+            id: action
+            objectName: "infoBarAction"
+            visible: bar.actionText !== ""
+            text: bar.actionText
+            // A click leaves the keyboard where it was.
+            focusPolicy: Qt.TabFocus
+            onClicked: {
+                bar.actionTriggered()
+                bar.close()
+            }
+            Keys.onEscapePressed: bar.close()
+            // Where the keyboard is, on the bar's light fill in either theme.
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                radius: 2
+                border.width: action.visualFocus ? 2 : 0
+                border.color: "#1A1A1A"
+            }
+        }
+    }
+
+    // A bar is a popup, which Tab never enters from the page: the keyboard
+    // reaches its action only when asked to (F6, as in the notification bars
+    // of other programs), and goes back where it was when the bar closes.
+    property Item keyboardReturn: null
+    // False when there is no action to take the keyboard.
+    function takeKeyboard() {
+        if (!opened || !action.visible)
+            return false
+        keyboardReturn = action.Window.activeFocusItem
+        action.forceActiveFocus(Qt.ShortcutFocusReason)
+        return true
+    }
+    onAboutToHide: {
+        if (action.activeFocus && keyboardReturn)
+            keyboardReturn.forceActiveFocus(Qt.OtherFocusReason)
+        keyboardReturn = null
     }
 
     Timer {
-        running: bar.opened && bar.duration > 0
+        running: bar.opened && bar.duration > 0 && !action.activeFocus && !action.hovered
         interval: bar.duration
         onTriggered: bar.close()
     }
