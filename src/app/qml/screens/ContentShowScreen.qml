@@ -20,6 +20,9 @@ Page {
     property QtObject store: Store
 
     property bool loading: false
+    // The store could not be read: the page says so instead of showing a
+    // content without its attachments.
+    property bool readFailed: false
     property var authors: []
     property var attachments: []
     property bool attachmentsExpanded: false
@@ -61,7 +64,9 @@ Page {
     function fetchData() {
         try {
             authors = store.getContentAuthors(content.id)
+            const authorsFailed = store.lastReadFailed === true
             attachments = store.getContentAttachments(content.id)
+            readFailed = authorsFailed || store.lastReadFailed === true
             return true
         } catch (error) {
             console.warn("The content could not be read:", error)
@@ -87,6 +92,12 @@ Page {
         visible: screen.loading
     }
 
+    ReadErrorNote {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 600)
+        visible: !screen.loading && screen.readFailed
+    }
+
     FocusScroller {
         flickable: flickable
     }
@@ -95,7 +106,7 @@ Page {
         id: flickable
         objectName: "contentFlickable"
         anchors.fill: parent
-        visible: !screen.loading
+        visible: !screen.loading && !screen.readFailed
         contentWidth: width
         contentHeight: pageColumn.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
