@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "database/scheduler.h"
@@ -93,4 +94,57 @@ TEST_F(EngineTest, StoppingEndsALongDownloadPromptly) {
   std::ifstream in(dir.path() / file[0]["file"].asText().substr(1), std::ios::binary);
   const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(body, std::string(4 * 1024 * 1024, 'v'));
+}
+
+TEST_F(EngineTest, WhileTheServerIsAwayTheWaitAsksForItAndTheNextRunFollowsItsReturn) {
+  cs::Corpus corpus = baseCorpus();
+  corpus.contents.push_back(makeContent(1, "fr", true, false));
+  addFilesFor(corpus);
+  startServer(corpus);
+  startEngine();
+  const int port = server->port();
+  server->stop();
+  const std::int64_t operation = queue("fr", true);
+
+  std::atomic<int> passes{0};
+  std::atomic<int> runsStarted{0};
+  std::atomic<bool> reachable{true};
+  SyncProgress progress;
+  progress.operationChanged = [&runsStarted](std::int64_t, bool running) {
+    if (running) ++runsStarted;
+  };
+  progress.serverReachability = [&reachable](bool answered) { reachable = answered; };
+  engine->setProgress(progress);
+  // Without the probe the next pass would be an hour away.
+  Scheduler scheduler(std::chrono::hours(1));
+  scheduler.setPassObserver([&passes] { ++passes; });
+  scheduler.schedule(*engine);
+  const auto waitUntil = [](const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  ASSERT_TRUE(waitUntil([&] { return passes == 1; }, std::chrono::seconds(10)));
+  EXPECT_FALSE(reachable.load());
+  EXPECT_EQ(runsStarted.load(), 1);
+
+  // Longer than a probe's interval away: the unanswered probes start no run
+  // and add nothing to the log.
+  const std::size_t logLines = log().size();
+  std::this_thread::sleep_for(Scheduler::kProbeInterval + std::chrono::seconds(2));
+  EXPECT_EQ(passes.load(), 1);
+  EXPECT_EQ(runsStarted.load(), 1);
+  EXPECT_EQ(log().size(), logLines);
+
+  // Back where it was: a probe finds it, and the run starts within 10 s.
+  startServer(corpus, port);
+  EXPECT_TRUE(waitUntil([&] { return runsStarted >= 2; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(reachable.load());
+  ASSERT_TRUE(waitUntil([&] { return passes >= 2; }, std::chrono::seconds(30)));
+  scheduler.stop();
+  EXPECT_EQ(count("contents"), 1);
+  EXPECT_EQ(db().query("SELECT is_completed FROM sync_operations WHERE id == ?", {operation})
+                .at(0)["is_completed"],
+            Value(1));
 }

@@ -81,6 +81,40 @@ int TestDatabase::execute(const QString& sql, const QVariantList& params) {
   return API::shared().execute(sql.toStdString(), toValues(params));
 }
 
+bool TestDatabase::openCorrupted() {
+  const QString path = QDir::current().filePath(QStringLiteral("corrupted.db"));
+  const std::string_view bytes = assetDatabaseBytes();
+  // The page size is the header's big-endian 16-bit value at offset 16 (1
+  // meaning 65536).
+  if (bytes.size() < 100) return false;
+  const unsigned stored = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  const qint64 pageSize = stored == 1 ? 65536 : stored;
+  // Nothing of an earlier damaged copy may be replayed into this one.
+  API::reset();
+  QFile::remove(path + QStringLiteral("-wal"));
+  QFile::remove(path + QStringLiteral("-shm"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+    return false;
+  file.close();
+  // Opened first, so the connection has read the schema; the pages of the
+  // tables are read from the disk at each query.
+  if (!API::initialize(path.toStdString())) return false;
+  if (!file.open(QIODevice::ReadWrite) || !file.seek(pageSize)) return false;
+  const QByteArray garbage(static_cast<qsizetype>(file.size() - pageSize), '\xA5');
+  if (file.write(garbage) != garbage.size()) return false;
+  file.close();
+  try {
+    API::shared().query("SELECT count(*) FROM languages");
+    return false;
+  } catch (const DatabaseError&) {
+    return true;
+  }
+}
+
+bool TestDatabase::reopen() { return API::initialize(); }
+
 qlonglong TestDatabase::insertOperation(const QString& abr, const QString& type, int isRunning,
                                         int isPaused, int isCompleted) {
   Database& db = API::shared();

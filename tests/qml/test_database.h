@@ -26,6 +26,13 @@ class TestDatabase : public QObject {
   Q_INVOKABLE void reset(int languageCount);
   Q_INVOKABLE QVariantList rows(const QString& sql, const QVariantList& params = {});
   Q_INVOKABLE int execute(const QString& sql, const QVariantList& params = {});
+  // Makes the shared connection one on a damaged copy of the program's
+  // database: its first page (header and schema) is intact, every other
+  // page is overwritten with garbage after the connection has opened it, as
+  // a failing disk would leave it. True when a read through it now fails.
+  Q_INVOKABLE bool openCorrupted();
+  // Makes the shared connection the working directory's database again.
+  Q_INVOKABLE bool reopen();
   // One sync operation of the language with abr `abr`; flags as in the table.
   Q_INVOKABLE qlonglong insertOperation(const QString& abr, const QString& type, int isRunning,
                                         int isPaused, int isCompleted);

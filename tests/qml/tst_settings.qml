@@ -402,6 +402,15 @@ TestCase {
               title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "" },
             { tag: "ar paused current", locale: "ar", type: "non-muslim", current: true, paused: 1,
               title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "Paused" },
+            // While the content server does not answer, the running one waits for it.
+            { tag: "en current offline", locale: "en", type: "muslim", current: true, paused: 0, offline: true,
+              title: "Français - (Muslim content)", status: "Waiting for the server" },
+            { tag: "ar current offline", locale: "ar", type: "muslim", current: true, paused: 0, offline: true,
+              title: "محتويات اللغة (Français - مسلم)", status: "في انتظار الخادم" },
+            { tag: "en queued offline", locale: "en", type: "muslim", current: false, paused: 0, offline: true,
+              title: "Français - (Muslim content)", status: "" },
+            { tag: "en paused offline", locale: "en", type: "muslim", current: true, paused: 1, offline: true,
+              title: "Français - (Muslim content)", status: "Paused" },
         ]
     }
 
@@ -410,7 +419,8 @@ TestCase {
         const row = createTemporaryObject(activityComponent, testCase, {
             operation: { id: 4, type: data.type, is_paused: data.paused, original_name: "Français" },
             isCurrent: data.current,
-            engine: createTemporaryObject(Qt.createComponent("FakeEngine.qml"), testCase)
+            engine: createTemporaryObject(Qt.createComponent("FakeEngine.qml"), testCase,
+                                          { offline: data.offline === true })
         })
         verify(row)
         compare(Bidi.readable(row.titleBuilder()), data.title)
@@ -420,6 +430,17 @@ TestCase {
         compare(status.visible, data.status !== "")
         const white = Qt.colorEqual(findChild(row, "activityTitle").color, "white")
         compare(white, data.current)
+    }
+
+    function test_the_running_activity_follows_the_server_coming_and_going() {
+        TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        const window = openScreen()
+        const status = findChild(findChild(window.screen, "currentActivity"), "activityStatus")
+        compare(status.text, "Downloading...")
+        window.engine.offline = true
+        compare(status.text, "Waiting for the server")
+        window.engine.offline = false
+        compare(status.text, "Downloading...")
     }
 
     function test_disk_space_note_data() {

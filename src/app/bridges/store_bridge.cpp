@@ -1,7 +1,6 @@
 #include "store_bridge.h"
 
-#include <QDebug>
-
+#include "bridges/store_failure.h"
 #include "database/db_api.h"
 #include "row_conversion.h"
 
@@ -11,14 +10,13 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-// A failed query shows as an empty result and a console line: the screens
-// have nothing better to show for a store that cannot be read.
+// A failed write answers `fallback`, which its callers check.
 template <typename Fn>
 auto guarded(const char* what, Fn&& fn, decltype(fn()) fallback) -> decltype(fn()) {
   try {
     return fn();
   } catch (const std::exception& e) {
-    qWarning("%s failed: %s", what, e.what());
+    logStoreFailure(std::string("The library could not be written: ") + what, e);
     return fallback;
   }
 }
@@ -27,46 +25,55 @@ auto guarded(const char* what, Fn&& fn, decltype(fn()) fallback) -> decltype(fn(
 
 StoreBridge::StoreBridge(QObject* parent) : QObject(parent) {}
 
-QVariantList StoreBridge::getContentAttachments(qlonglong contentId, bool firstOnly) const {
-  return guarded("getContentAttachments", [&] {
-    return toVariantList(API::getContentAttachments(API::shared(), contentId, firstOnly));
-  }, {});
+template <typename Fn>
+QVariantList StoreBridge::read(const char* what, Fn&& query) {
+  try {
+    QVariantList rows = toVariantList(query());
+    setLastReadFailed(false);
+    return rows;
+  } catch (const std::exception& e) {
+    logReadFailure(what, e);
+    setLastReadFailed(true);
+    return {};
+  }
 }
 
-QVariantList StoreBridge::getContentAuthors(qlonglong contentId) const {
-  return guarded("getContentAuthors", [&] {
-    return toVariantList(API::getContentAuthors(API::shared(), contentId));
-  }, {});
+void StoreBridge::setLastReadFailed(bool failed) {
+  if (lastReadFailed_ == failed) return;
+  lastReadFailed_ = failed;
+  emit lastReadFailedChanged();
 }
 
-QVariantList StoreBridge::getDownloadedLanguages(const QString& search) const {
-  return guarded("getDownloadedLanguages", [&] {
-    return toVariantList(API::getDownloadedLanguages(API::shared(), utf8(search)));
-  }, {});
+QVariantList StoreBridge::getContentAttachments(qlonglong contentId, bool firstOnly) {
+  return read("getContentAttachments", [&] {
+    return API::getContentAttachments(API::shared(), contentId, firstOnly);
+  });
 }
 
-QVariantList StoreBridge::getSyncLanguages(const QString& search) const {
-  return guarded("getSyncLanguages", [&] {
-    return toVariantList(API::getSyncLanguages(API::shared(), utf8(search)));
-  }, {});
+QVariantList StoreBridge::getContentAuthors(qlonglong contentId) {
+  return read("getContentAuthors", [&] { return API::getContentAuthors(API::shared(), contentId); });
 }
 
-QVariantList StoreBridge::getQueuedSyncOperations() const {
-  return guarded("getQueuedSyncOperations", [&] {
-    return toVariantList(API::getQueuedSyncOperations(API::shared()));
-  }, {});
+QVariantList StoreBridge::getDownloadedLanguages(const QString& search) {
+  return read("getDownloadedLanguages", [&] {
+    return API::getDownloadedLanguages(API::shared(), utf8(search));
+  });
 }
 
-QVariantList StoreBridge::getRunningSyncOperation() const {
-  return guarded("getRunningSyncOperation", [&] {
-    return toVariantList(API::getRunningSyncOperation(API::shared()));
-  }, {});
+QVariantList StoreBridge::getSyncLanguages(const QString& search) {
+  return read("getSyncLanguages", [&] { return API::getSyncLanguages(API::shared(), utf8(search)); });
 }
 
-QVariantList StoreBridge::getUpdateEvery() const {
-  return guarded("getUpdateEvery", [&] {
-    return toVariantList(API::getUpdateEvery(API::shared()));
-  }, {});
+QVariantList StoreBridge::getQueuedSyncOperations() {
+  return read("getQueuedSyncOperations", [&] { return API::getQueuedSyncOperations(API::shared()); });
+}
+
+QVariantList StoreBridge::getRunningSyncOperation() {
+  return read("getRunningSyncOperation", [&] { return API::getRunningSyncOperation(API::shared()); });
+}
+
+QVariantList StoreBridge::getUpdateEvery() {
+  return read("getUpdateEvery", [&] { return API::getUpdateEvery(API::shared()); });
 }
 
 int StoreBridge::updateUpdateEvery(const QString& value) const {

@@ -1,7 +1,6 @@
 #include "content_list_model.h"
 
-#include <QDebug>
-
+#include "bridges/store_failure.h"
 #include "database/db_api.h"
 #include "row_conversion.h"
 
@@ -34,9 +33,11 @@ bool ContentListModel::fetchPage(int audience, qlonglong languageId, int page,
                                                                      : ContentTypes::nonMuslim,
                               languageId, page, search.toStdString());
   } catch (const std::exception& e) {
-    qWarning("getContents failed: %s", e.what());
+    logReadFailure("getContents", e);
+    setReadFailed(true);
     return false;
   }
+  setReadFailed(false);
   const QVariantList pageRows = toVariantList(result.data);
   const int countBefore = rowCount();
   if (reset) {
@@ -51,6 +52,12 @@ bool ContentListModel::fetchPage(int audience, qlonglong languageId, int page,
   if (rowCount() != countBefore) emit countChanged();
   setLastPage(result.lastPage);
   return true;
+}
+
+void ContentListModel::setReadFailed(bool value) {
+  if (readFailed_ == value) return;
+  readFailed_ = value;
+  emit readFailedChanged();
 }
 
 void ContentListModel::setLastPage(bool value) {

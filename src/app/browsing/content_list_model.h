@@ -20,6 +20,8 @@ class ContentListModel : public QAbstractListModel {
   QML_ELEMENT
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
   Q_PROPERTY(bool lastPage READ lastPage NOTIFY lastPageChanged)
+  // The latest fetchPage could not read the store (logged with its cause).
+  Q_PROPERTY(bool readFailed READ readFailed NOTIFY readFailedChanged)
 
  public:
   enum Roles { ContentRole = Qt::UserRole + 1 };
@@ -31,11 +33,12 @@ class ContentListModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   bool lastPage() const { return lastPage_; }
+  bool readFailed() const { return readFailed_; }
 
   // Reads page `page` of the listing's query and appends its rows, or with
   // `reset` replaces the rows by them; `lastPage` takes the page's value.
   // False when the store could not be read: the rows and `lastPage` then
-  // stay as they were.
+  // stay as they were, and `readFailed` is set until a read succeeds.
   Q_INVOKABLE bool fetchPage(int audience, qlonglong languageId, int page, const QString& search,
                              bool reset);
   // The content row at `row` (a map from column name to value), or an empty
@@ -45,12 +48,15 @@ class ContentListModel : public QAbstractListModel {
  signals:
   void countChanged();
   void lastPageChanged();
+  void readFailedChanged();
 
  private:
   void setLastPage(bool value);
+  void setReadFailed(bool value);
 
   QVariantList rows_;
   bool lastPage_ = false;
+  bool readFailed_ = false;
 };
 
 }  // namespace vexalo

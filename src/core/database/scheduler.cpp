@@ -1,5 +1,7 @@
 #include "database/scheduler.h"
 
+#include <algorithm>
+
 #include "database/synchronizer.h"
 
 namespace vexalo {
@@ -23,11 +25,31 @@ void Scheduler::loop(Synchronizer* synchronizer) {
     synchronizer->synchronize();
     std::unique_lock lock(mutex_);
     if (passObserver_) passObserver_();
-    // The wait counts from the end of a pass.
-    wake_.wait_for(lock, wait_, [this] { return stopping_ || cutWait_; });
-    cutWait_ = false;
-    if (stopping_) return;
+    if (!waitForNextPass(lock, *synchronizer)) return;
   }
+}
+
+bool Scheduler::waitForNextPass(std::unique_lock<std::mutex>& lock, Synchronizer& synchronizer) {
+  using Clock = std::chrono::steady_clock;
+  // The wait counts from the end of a pass.
+  const Clock::time_point end = Clock::now() + wait_;
+  const auto woken = [this] { return stopping_ || cutWait_; };
+  for (;;) {
+    // Without the server a pass can do nothing, and waiting the whole minute
+    // after it returns leaves the user looking at a stalled download: ask it
+    // now and then whether it is back.
+    const bool away = synchronizer.serverUnreachable();
+    const Clock::time_point until = away ? std::min(end, Clock::now() + kProbeInterval) : end;
+    if (wake_.wait_until(lock, until, woken) || Clock::now() >= end) break;
+    if (!away) continue;
+    // Without the lock: a stop must be able to cut the request short.
+    lock.unlock();
+    const bool answered = synchronizer.probeServer();
+    lock.lock();
+    if (answered) break;
+  }
+  cutWait_ = false;
+  return !stopping_;
 }
 
 void Scheduler::stop() {

@@ -11,11 +11,14 @@ namespace vexalo {
 class Synchronizer;
 
 // The synchronization loop: a pass over the due operations, then a wait (a
-// minute by default), forever, on a thread of its own. Whoever owns the
-// engine owns one scheduler; destroying it ends the loop.
+// minute by default), forever, on a thread of its own. While the content
+// server is away, the wait asks it every few seconds whether it is back and
+// ends as soon as it answers. Whoever owns the engine owns one scheduler;
+// destroying it ends the loop.
 class Scheduler {
  public:
   static constexpr std::chrono::seconds kWait{60};
+  static constexpr std::chrono::seconds kProbeInterval{5};
 
   explicit Scheduler(std::chrono::milliseconds wait = kWait) : wait_(wait) {}
   ~Scheduler() { stop(); }
@@ -36,6 +39,8 @@ class Scheduler {
 
  private:
   void loop(Synchronizer* synchronizer);
+  // False when the loop is to end.
+  bool waitForNextPass(std::unique_lock<std::mutex>& lock, Synchronizer& synchronizer);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,18 +1,35 @@
 // The engine object itself: its connection to the server, its stop flag and its log.
 #include "database/synchronizer.h"
 
+#include <algorithm>
+
 #include "api/client_api.h"
 #include "utils/paths.h"
 
 namespace vexalo {
+
+namespace {
+
+// A probe asks whether the server is back, not for its data: a server that
+// takes longer than this to send a few hundred bytes is not back yet.
+HttpOptions probeLimits(HttpOptions options) {
+  options.connectTimeoutSeconds = std::min(options.connectTimeoutSeconds, 3L);
+  options.apiTimeoutSeconds = std::min(options.apiTimeoutSeconds, 5L);
+  options.lowSpeedSeconds = std::min(options.lowSpeedSeconds, 5L);
+  return options;
+}
+
+}  // namespace
 
 Synchronizer::Synchronizer(SynchronizerOptions options)
     : EndpointsBase(Client::init(options.uiLanguageCode, options.http)),
       options_(std::move(options)),
       databasePath_(paths::databasePath(options_.workingDirectory)),
       storagePath_(paths::storagePath(options_.workingDirectory)),
-      log_(paths::logPath(options_.workingDirectory)) {
+      log_(paths::logPath(options_.workingDirectory)),
+      probeClient_(Client::init(options_.uiLanguageCode, probeLimits(options_.http))) {
   client.setStopFlag(&stop_);
+  probeClient_.setStopFlag(&stop_);
   downloader_ = std::make_unique<FileDownloader>(
       paths::partialDownloadsPath(options_.workingDirectory), options_.http);
   downloader_->setStopFlag(&stop_);
@@ -34,14 +51,29 @@ void Synchronizer::logString(const std::string& message) { log_.write(message); 
 
 ApiResponse Synchronizer::requestApi(const std::string& path) {
   ApiResponse response = client.get(path);
+  noteReachability(response);
+  return response;
+}
+
+void Synchronizer::noteReachability(const ApiResponse& response) {
   // A request cut by the program's own stop says nothing about the server.
-  if (response.status == 0 && stopRequested()) return response;
+  if (response.status == 0 && stopRequested()) return;
   const int reached = response.status != 0 ? 1 : 0;
   if (reached != serverReached_) {
     serverReached_ = reached;
     if (progress_.serverReachability) progress_.serverReachability(reached == 1);
   }
-  return response;
+}
+
+bool Synchronizer::probeServer() {
+  try {
+    const ApiResponse response = probeClient_.get("/get-priorities");
+    noteReachability(response);
+    return response.status != 0;
+  } catch (...) {
+    // The loop's wait must go on whatever the probe met.
+    return false;
+  }
 }
 
 void Synchronizer::logFailure(const std::string& line, const std::string& cause) {

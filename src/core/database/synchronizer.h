@@ -96,6 +96,15 @@ class Synchronizer : public EndpointsBase {
   // A failure line as the log has always said it, then "Cause: " and why.
   void logFailure(const std::string& line, const std::string& cause);
 
+  // Whether the content server left the engine's latest request unanswered
+  // (false before the first one). Engine's thread.
+  bool serverUnreachable() const { return serverReached_ == 0; }
+  // Asks the server for its smallest list (the priorities) under short time
+  // limits and tells the watcher when it answers again; true when it
+  // answered. Logs nothing: while the server is away it runs every few
+  // seconds. Engine's thread.
+  bool probeServer();
+
   // Asks every loop, transfer and wait to end soon. Thread-safe.
   void requestStop();
   bool stopRequested() const { return stop_.load(); }
@@ -117,6 +126,7 @@ class Synchronizer : public EndpointsBase {
   std::optional<DiskSpaceShortage> checkSpace(std::int64_t declared) const;
   // A GET of the content API, telling the watcher whether the server answered.
   ApiResponse requestApi(const std::string& path);
+  void noteReachability(const ApiResponse& response);
   // Runs an operation's pages from its progress mark, telling the watcher.
   RunResult runPages(const Row& operation);
   void runDownloadOperation(const Row& operation);
@@ -144,6 +154,8 @@ class Synchronizer : public EndpointsBase {
   bool refusedDatabase_ = false;
   // -1 before the first request, then 0 (no answer) or 1 (answered).
   int serverReached_ = -1;
+  // The probe's own connection, with limits of seconds rather than a minute.
+  HttpClient probeClient_;
   // Why the pages of the current run failed, for the line after "Page: null".
   std::string pageFailure_;
   // One connection, kept alive, for all files of a run.

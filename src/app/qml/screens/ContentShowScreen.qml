@@ -20,6 +20,9 @@ Page {
     property QtObject store: Store
 
     property bool loading: false
+    // The store could not be read: the page says so instead of showing a
+    // content without its attachments.
+    property bool readFailed: false
     property var authors: []
     property var attachments: []
     property bool attachmentsExpanded: false
@@ -57,7 +60,9 @@ Page {
     function fetchData() {
         try {
             authors = store.getContentAuthors(content.id)
+            const authorsFailed = store.lastReadFailed === true
             attachments = store.getContentAttachments(content.id)
+            readFailed = authorsFailed || store.lastReadFailed === true
             return true
         } catch (error) {
             console.warn("The content could not be read:", error)
@@ -83,6 +88,12 @@ Page {
         visible: screen.loading
     }
 
+    ReadErrorNote {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 600)
+        visible: !screen.loading && screen.readFailed
+    }
+
     FocusScroller {
         flickable: flickable
     }
@@ -96,7 +107,7 @@ Page {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: !screen.loading
+        visible: !screen.loading && !screen.readFailed
         height: Math.max(70, headerRow.implicitHeight + 20)
         color: "#F8F9FB"
         Row {
@@ -154,7 +165,7 @@ Page {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        visible: !screen.loading
+        visible: !screen.loading && !screen.readFailed
         contentWidth: width
         contentHeight: pageColumn.implicitHeight
         boundsBehavior: Flickable.StopAtBounds

@@ -72,8 +72,8 @@ Page {
     }
 
     // Requests page `pageNumber` and appends it, or with `reset` starts over
-    // from page 1 and replaces the cards. A failed read leaves the cards and
-    // the "More" button as they were.
+    // from page 1 and replaces the cards. A failed read leaves the cards as
+    // they were and says so below them, in place of the "More" button.
     function fetchData(reset) {
         if (reset === true)
             pageNumber = 1
@@ -264,7 +264,7 @@ Page {
                         Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
                         placeholderText: L10n.text("Search", "ابحث")
                         text: screen.searchText
-                        noResults: text.length > 0 && contentItems.count === 0
+                        noResults: text.length > 0 && contentItems.count === 0 && !contentItems.readFailed
                         onTextChanged: {
                             if (text !== screen.searchText)
                                 screen.search(text)
@@ -293,13 +293,22 @@ Page {
 
         footer: Item {
             width: grid.flowWidth
-            height: moreButton.visible ? moreButton.implicitHeight + 40 : 0
+            height: readError.visible ? readError.implicitHeight + 40
+                  : moreButton.visible ? moreButton.implicitHeight + 40 : 0
+
+            // Where the cards of the failed read would have come.
+            ReadErrorNote {
+                id: readError
+                anchors.centerIn: parent
+                width: Math.min(grid.width - 2 * grid.sidePadding, 600)
+                visible: contentItems.readFailed
+            }
 
             DefaultButton {
                 id: moreButton
                 objectName: "moreButton"
                 anchors.centerIn: parent
-                visible: !screen.lastPage
+                visible: !screen.lastPage && !contentItems.readFailed
                 text: L10n.text("More", "المزيد")
                 font: AppTheme.current.typography.bodyStrong
                 Accessible.name: text

@@ -25,6 +25,9 @@ Item {
     property var runningOperation: []
     property var queuedOperations: []
     property string autoUpdateText: ""
+    // A read of the last fetch failed: the screen says the library could not
+    // be read rather than show it empty.
+    property bool readFailed: false
     // False while a new interval is being stored.
     property bool intervalEditable: true
     readonly property var intervalOptions: ["Never", "7", "8", "9", "10", "11", "12", "13", "14"]
@@ -67,10 +70,16 @@ Item {
 
     function fetchData() {
         lastRunningOperationId = engine ? engine.runningOperationId : -1
-        langs = store.getSyncLanguages(searchText)
-        runningOperation = store.getRunningSyncOperation()
-        queuedOperations = store.getQueuedSyncOperations()
-        const setting = store.getUpdateEvery()
+        let failed = false
+        const read = rows => {
+            failed = failed || store.lastReadFailed === true
+            return rows
+        }
+        langs = read(store.getSyncLanguages(searchText))
+        runningOperation = read(store.getRunningSyncOperation())
+        queuedOperations = read(store.getQueuedSyncOperations())
+        const setting = read(store.getUpdateEvery())
+        readFailed = failed
         const value = setting.length > 0 ? String(setting[0].value) : "0"
         autoUpdateText = value === "0" ? "Never" : value
     }
@@ -118,6 +127,11 @@ Item {
                 font: screen.theme.typography.titleLarge
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+            }
+
+            ReadErrorNote {
+                Layout.fillWidth: true
+                visible: screen.readFailed
             }
 
             RowLayout {
@@ -289,7 +303,7 @@ Item {
 
             Label {
                 objectName: "noActivities"
-                visible: screen.runningOperation.length === 0
+                visible: screen.runningOperation.length === 0 && !screen.readFailed
                 Layout.fillWidth: true
                 text: L10n.text("No Activities", "لا يوجد أنشطة")
                 font: screen.theme.typography.body

@@ -13,6 +13,9 @@ Column {
     property bool loading: false
     // The rows of the latest load.
     property var languages: []
+    // The latest load could not read the store: the error is shown, not
+    // an empty library.
+    property bool readFailed: false
 
     readonly property alias searchText: searchBox.text
     // The cards this section shows (a language with only the audience the
@@ -28,6 +31,7 @@ Column {
     }
     function fetchData() {
         languages = Store.getDownloadedLanguages(searchBox.text)
+        readFailed = Store.lastReadFailed
     }
 
     // Loads when first shown, and again each time its section is shown anew
@@ -60,7 +64,7 @@ Column {
         width: Math.min(selector.width, 600)
         visible: !selector.loading
         placeholderText: L10n.text("Search for language", "ابحث عن لغة")
-        noResults: text.length > 0 && selector.shownCount === 0
+        noResults: text.length > 0 && selector.shownCount === 0 && !selector.readFailed
         onTextChanged: selector.fetchData()
     }
 
@@ -70,6 +74,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(selector.width, 600)
         visible: !selector.loading && searchBox.text.length === 0 && selector.shownCount === 0
+                 && !selector.readFailed
         spacing: 12
 
         Label {
@@ -89,6 +94,12 @@ Column {
             Accessible.name: text
             onClicked: Navigators.openSettings()
         }
+    }
+
+    ReadErrorNote {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(selector.width, 600)
+        visible: !selector.loading && selector.readFailed
     }
 
     // Centred: as wide as the cards of its widest row.

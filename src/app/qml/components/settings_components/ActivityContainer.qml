@@ -45,6 +45,10 @@ ColumnLayout {
             // Stopped for disk space: the note below says so instead.
             if (engine && Number(engine.spaceNeeded) > 0)
                 return ""
+            // The engine asks the server every few seconds and goes on by
+            // itself when it answers.
+            if (engine && engine.offline)
+                return L10n.text("Waiting for the server", "في انتظار الخادم")
             return L10n.text("Downloading...", "جارى التحميل...")
         case ActivityContainer.Paused:
             return "Paused"
