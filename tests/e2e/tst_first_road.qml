@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Vexalo
 import VexaloTest
+import "../qml/bidi.js" as Bidi
 
 // The first road in the real window with the program's own engine: a first
 // start shows the welcome dialog, "Lite Version" opens Settings, a language's
@@ -203,7 +204,7 @@ TestCase {
         tryVerify(() => Navigators.rootNavigator.topDialog !== null)
         const confirmation = Navigators.rootNavigator.topDialog
         tryCompare(confirmation, "opened", true)
-        compare(confirmation.title, language.original_name + " - " + language.name_en + " - (Muslim content)")
+        compare(Bidi.readable(confirmation.title), language.original_name + " - " + language.name_en + " - (Muslim content)")
         const download = findChild(confirmation.footer, "actionButton")
         compare(download.text, "Download")
         mouseClick(download)
@@ -212,7 +213,7 @@ TestCase {
         const bar = Navigators.rootNavigator.infoBars[0]
         verify(bar)
         compare(bar.title, "Synchronizer")
-        compare(bar.message, language.original_name + " - Muslim Content | Activity added successfully!")
+        compare(Bidi.readable(bar.message), language.original_name + " - Muslim Content | Activity added successfully!")
         const operations = TestDatabase.rows(
             "SELECT id, type, operation_query FROM sync_operations WHERE language_id = ?", [language.id])
         compare(operations.length, 1)
