@@ -144,6 +144,140 @@ TestCase {
         tryCompare(stack, "busy", false)
     }
 
+    // Tab until the control `isWanted` accepts has the keyboard.
+    function tabTo(app, isWanted, what) {
+        for (let i = 0; i < 80; ++i) {
+            if (app.activeFocusItem && isWanted(app.activeFocusItem))
+                return app.activeFocusItem
+            keyClick(Qt.Key_Tab)
+        }
+        fail("Tab never reached " + what + "; it is on " + app.activeFocusItem)
+    }
+    function named(objectName) {
+        return item => item.objectName === objectName
+    }
+    function within(container) {
+        return item => {
+            for (let up = item; up; up = up.parent)
+                if (up === container)
+                    return true
+            return false
+        }
+    }
+
+    // The reading road with the keyboard alone: Tab to the section, type the
+    // language's name into the selector's search, Enter on its button, type a
+    // title into the listing's search, erase it and type another, Enter on
+    // the card, Enter on its main action, and Escape back, step by step.
+    function keyboardRoad(app, core, language, locale) {
+        const arabic = locale === "ar"
+        tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000, "the info bars close")
+        paneItem(core, 0).forceActiveFocus()
+        const learn = tabTo(app, named("paneItem2"), "the Learn section")
+        keyClick(Qt.Key_Return)
+        const stack = Navigators.learnIslamNavigator.navigator
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 1)
+        const section = stack.currentItem
+
+        const languageSearch = tabTo(app, within(findChild(section, "languageSearch")), "the language search")
+        // Whatever an earlier visit left in it goes first.
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+        verify(TestKeyboard.type(arabic ? language.name_ar : language.name_en))
+        verify(languageSearch.activeFocus, "the search box keeps the keyboard")
+        const shown = toArray(findChild(section, "languageFlow").children)
+                      .filter(c => c.language !== undefined && c.visible)
+        compare(shown.map(c => c.language.abr), [language.abr])
+        tabTo(app, within(findChild(shown[0], "learnButton")), "the language's Muslim button")
+        keyClick(Qt.Key_Return)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 2)
+        const listing = stack.currentItem
+        tryCompare(listing, "loading", false)
+
+        const search = tabTo(app, within(findChild(listing, "listingSearch")), "the listing's search")
+        verify(TestKeyboard.type("prière quotidienne"))
+        compare(search.text, "prière quotidienne")
+        verify(search.activeFocus, "still typing after the results came")
+        compare(listing.items.count, 1)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+        verify(TestKeyboard.type("patience"))
+        compare(search.text, "patience")
+        verify(search.activeFocus)
+        compare(listing.items.count, 1)
+        compare(listing.items.get(0).name, "Méditations sur la patience")
+        shoot(app, "keyboard_listing_search_" + locale)
+
+        // The card opens its page; the page's main action plays the audio.
+        tabTo(app, item => item.objectName === "contentCard", "the audio's card")
+        keyClick(Qt.Key_Return)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 3)
+        const contentPage = stack.currentItem
+        tryCompare(contentPage, "loading", false)
+        tabTo(app, within(findChild(contentPage, "mediaActions")), "the page's Listen button")
+        keyClick(Qt.Key_Return)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 4)
+        const mediaPage = stack.currentItem
+        tryVerify(() => mediaPage.player.playing && mediaPage.player.position > 0, 10000, "the audio plays")
+        compare(findChild(mediaPage, "mediaTitle").text, "Méditations sur la patience")
+        for (const depth of [3, 2, 1]) {
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", depth)
+            tryCompare(stack, "busy", false)
+        }
+        verify(learn !== null)
+    }
+
+    // In short windows the first things of each page show without
+    // scrolling, and the back arrow never lies over text.
+    function smallWindows(app, core, language) {
+        const stack = Navigators.learnIslamNavigator.navigator
+        const bottomIn = item => item.mapToItem(app.contentItem, 0, item.height).y
+        for (const size of [[1366, 768], [1024, 600]]) {
+            app.width = size[0]
+            app.height = size[1]
+            tryCompare(app.contentItem, "height", size[1])
+            mouseClick(paneItem(core, 2))
+            tryCompare(stack, "busy", false)
+            const card = sectionCard(stack, language.abr)
+            if (size[1] >= 768)
+                verify(bottomIn(card) <= size[1], "the first language cards show whole: " + bottomIn(card))
+
+            clickInView(findChild(card, "learnButton"))
+            tryCompare(stack, "busy", false)
+            const listing = stack.currentItem
+            tryCompare(listing, "loading", false)
+            findChild(listing, "listingGrid").positionViewAtBeginning()
+            wait(100)
+            const bookName = "Guide pratique de la prière quotidienne"
+            tryVerify(() => listingCard(listing, bookName) !== null, 5000, "the book's card")
+            const firstCard = listingCard(listing, bookName)
+            const shownTo = size[1] >= 768 ? firstCard : findChild(firstCard, "cardTitle")
+            verify(bottomIn(shownTo) <= size[1], (size[1] >= 768 ? "the first card" : "its title")
+                   + " shows without scrolling at " + size + ": " + bottomIn(shownTo))
+            shoot(app, "small_listing_" + size[0])
+
+            // Scrolled down, nothing the page shows runs under its arrow.
+            const arrow = findChild(listing, "listingBackArrow")
+            const grid = findChild(listing, "listingGrid")
+            grid.contentY += 150
+            wait(100)
+            const arrowBox = arrow.mapToItem(app.contentItem, 0, 0, arrow.width, arrow.height)
+            const gridTop = grid.mapToItem(app.contentItem, 0, 0).y
+            verify(grid.clip && gridTop >= arrowBox.y + arrowBox.height,
+                   "the cards scroll below the arrow: grid at " + gridTop)
+            clickInView(findChild(listing, "listingBackArrow"))
+            tryCompare(stack, "depth", 1)
+            tryCompare(stack, "busy", false)
+        }
+        app.width = 1280
+        app.height = 800
+    }
+
     // The same road's screens in Arabic: the section, the listing in the
     // Arabic view and the book's page.
     function browseInArabic(app, core, language) {
@@ -259,6 +393,8 @@ TestCase {
         verify(languageBox(settings, EndToEnd.language).hasMuslimContent)
 
         readingRoad(app, core, language)
+        keyboardRoad(app, core, language, "en")
+        smallWindows(app, core, language)
 
         // The whole window turns to Arabic from the drop-down.
         mouseClick(paneItem(core, 3))
@@ -276,6 +412,7 @@ TestCase {
         tryVerify(() => pane.mapToItem(app.contentItem, 0, 0).x > app.width / 2, 1000, "the pane moved to the right")
         shoot(app, "shell_settings_ar")
         browseInArabic(app, core, language)
+        keyboardRoad(app, core, language, "ar")
         mouseClick(paneItem(core, 3))
         tryVerify(() => findChild(core, "settingsScreen") !== null)
 

@@ -113,7 +113,8 @@ Page {
         id: grid
         objectName: "listingGrid"
         anchors.fill: parent
-        anchors.topMargin: 70
+        // The arrow takes 15 + 40 from the top.
+        anchors.topMargin: screen.compact ? 60 : 70
         clip: true
         visible: !screen.loading
         focus: true
@@ -196,7 +197,7 @@ Page {
         // The banner and the controls span the page, whatever the columns.
         header: Item {
             width: grid.flowWidth
-            height: headerColumn.y + headerColumn.implicitHeight + 20
+            height: headerColumn.y + headerColumn.implicitHeight + (screen.compact ? 12 : 20)
 
             Column {
                 id: headerColumn
@@ -363,7 +364,7 @@ Page {
         property string link
         property bool compact: false
 
-        implicitHeight: bannerRow.implicitHeight + (compact ? 24 : 40)
+        implicitHeight: bannerRow.implicitHeight + (compact ? 16 : 40)
 
         // The diagonal gradient, from the green at the top start corner,
         // where the title stands, to white at the bottom end corner: a
@@ -411,7 +412,7 @@ Page {
                 objectName: "listingShareBox"
                 anchors.verticalCenter: parent.verticalCenter
                 link: banner.link
-                codeSize: banner.compact ? 90 : 200
+                codeSize: banner.compact ? 80 : 200
                 sideBySide: banner.compact
             }
             Item {
@@ -425,7 +426,7 @@ Page {
                     source: "qrc:/assets/images/moon2-full.svg"
                     sourceSize.height: height
                     width: Math.min(implicitWidth, parent.width)
-                    height: banner.compact ? 100 : 200
+                    height: banner.compact ? 80 : 200
                     fillMode: Image.PreserveAspectFit
                     mirror: L10n.isRightToLeft
                     Accessible.ignored: true
