@@ -23,9 +23,7 @@
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
-#include "test_accessibility.h"
-#include "test_database.h"
-#include "test_keyboard.h"
+#include "test_types.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -135,15 +133,7 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlEngine::setObjectOwnership(endToEnd_, QQmlEngine::CppOwnership);
     qmlRegisterSingletonInstance("VexaloTest", 1, 0, "EndToEnd", endToEnd_);
-    qmlRegisterSingletonType<vexalo::testing::TestKeyboard>(
-        "VexaloTest", 1, 0, "TestKeyboard",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestKeyboard; });
-    qmlRegisterSingletonType<vexalo::testing::TestAccessibility>(
-        "VexaloTest", 1, 0, "TestAccessibility",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestAccessibility; });
-    qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
-        "VexaloTest", 1, 0, "TestDatabase",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });
+    vexalo::testing::registerSharedTestTypes();
   }
 
   void cleanupTestCase() {

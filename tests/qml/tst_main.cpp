@@ -12,11 +12,10 @@
 
 #include "accessibility/keyboard_activation.h"
 #include "settings/settings_controller.h"
-#include "test_accessibility.h"
 #include "test_database.h"
 #include "test_file_manager.h"
-#include "test_keyboard.h"
 #include "test_files.h"
+#include "test_types.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -50,15 +49,7 @@ class Setup : public QObject {
 
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
-    qmlRegisterSingletonType<vexalo::testing::TestDatabase>(
-        "VexaloTest", 1, 0, "TestDatabase",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestDatabase; });
-    qmlRegisterSingletonType<vexalo::testing::TestKeyboard>(
-        "VexaloTest", 1, 0, "TestKeyboard",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestKeyboard; });
-    qmlRegisterSingletonType<vexalo::testing::TestAccessibility>(
-        "VexaloTest", 1, 0, "TestAccessibility",
-        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestAccessibility; });
+    vexalo::testing::registerSharedTestTypes();
     qmlRegisterSingletonType<vexalo::testing::TestFiles>(
         "VexaloTest", 1, 0, "TestFiles",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });

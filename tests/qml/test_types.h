@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vexalo::testing {
+
+// Registers the helpers that QML tests and the end-to-end tests share under
+// the module "VexaloTest": TestDatabase, TestKeyboard and TestAccessibility.
+void registerSharedTestTypes();
+
+}  // namespace vexalo::testing
