@@ -167,6 +167,29 @@ TestCase {
         compare(rootNavigator.topDialog.link, page.shareLink)
     }
 
+    // Empty columns: a title from the other language, and no share link
+    // (no QR code, no share button) for a content without its web id.
+    function test_empty_columns_data() {
+        return [
+            { tag: "no id, document", type: "books", fields: { content_source_id: null }, viewAr: false,
+              title: "Le titre", shared: false },
+            { tag: "no id, media", type: "videos", fields: { content_source_id: null }, viewAr: false,
+              title: "Le titre", shared: false },
+            { tag: "no Arabic title", type: "books", fields: { name_ar: null }, viewAr: true,
+              title: "Le titre", shared: true },
+            { tag: "no own title", type: "videos", fields: { name: null }, viewAr: false,
+              title: "العنوان", shared: true },
+        ]
+    }
+    function test_empty_columns(data) {
+        const page = open(row(data.type, data.fields), data.viewAr)
+        compare(findChild(page, "contentTitle").text, data.title)
+        compare(page.shareLink === "", !data.shared)
+        const media = data.type === "videos"
+        compare(findChild(page, media ? "mediaQrCode" : "documentQrCode").visible, data.shared)
+        compare(findChild(page, media ? "mediaShare" : "documentShare").visible, data.shared)
+    }
+
     function test_attachments_block() {
         const content = row("books")
         fixture.addAttachment(content.id, 2, "DOCX", "/storage/contents/1/notes.docx")
