@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <random>
 
+#include "api/http.h"
 #include "database/db_api.h"
 #include "engine_fixture.h"
+#include "utils/paths.h"
 
 using namespace vexalo;
 using namespace vexalo::fixture;
@@ -21,6 +25,19 @@ struct Outcome {
   std::vector<std::string> contents, attachments, categories, authors, files;
   bool operator==(const Outcome&) const = default;
 };
+
+// A failed comparison names the rows and files rather than the bytes.
+void PrintTo(const Outcome& o, std::ostream* out) {
+  const auto list = [out](const char* name, const std::vector<std::string>& items) {
+    *out << "\n  " << name << ":";
+    for (const std::string& item : items) *out << " [" << item << "]";
+  };
+  list("contents", o.contents);
+  list("attachments", o.attachments);
+  list("categories", o.categories);
+  list("authors", o.authors);
+  list("files", o.files);
+}
 
 Outcome outcomeOf(Database& db, const fs::path& storage) {
   Outcome o;
@@ -105,4 +122,89 @@ TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
   // No partial download is left behind.
   for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
     EXPECT_FALSE(entry.is_regular_file() && entry.path().parent_path() == partialFolder()) << entry.path();
+}
+
+// The state each moment of one file's download leaves when the program is
+// killed there, made by hand on a finished run: a later start ends with what
+// the uninterrupted run stored, and nothing in the folder of partial
+// downloads. The moments after the rename into place (before the validator
+// is removed, before the attachment's row is written) are so short that the
+// random kills above land in them only now and then.
+TEST_F(EngineTest, EveryMomentOfAKilledDownloadResumesToTheSameResult) {
+  enum class Kept { nothing, empty, firstBytes, whole };
+  struct Moment {
+    const char* what;
+    bool image;        // the content's picture, else its first attachment
+    bool inPlace;      // the file under its final name
+    Kept temporary;    // the bytes under the temporary name
+    bool validator;    // beside the temporary name
+    bool rowWritten;   // the attachment's row
+  };
+  const std::vector<Moment> moments = {
+      {"a validator without its bytes", false, false, Kept::nothing, true, false},
+      {"validator written, no byte yet", false, false, Kept::empty, true, false},
+      {"cut in the middle", false, false, Kept::firstBytes, true, false},
+      {"whole, validator kept, not yet renamed", false, false, Kept::whole, true, false},
+      {"whole, validator removed, not yet renamed", false, false, Kept::whole, false, false},
+      {"renamed, validator not yet removed", false, true, Kept::nothing, true, false},
+      {"renamed and cleaned, row not yet written", false, true, Kept::nothing, false, false},
+      {"picture renamed, validator not yet removed", true, true, Kept::nothing, true, true},
+  };
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= 3; ++i) corpus.contents.push_back(makeContent(i, "en", true, false, 2));
+  addFilesFor(corpus);
+  startServer(corpus);
+  options.http.connectTimeoutSeconds = 2;
+  options.http.lowSpeedSeconds = 1;
+
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.what);
+    TempDir work;
+    options.workingDirectory = work.path().string();
+    const fs::path storage = work.path() / "storage";
+    Outcome expected;
+    std::string stored;
+    {
+      Synchronizer uninterrupted(options);
+      ASSERT_EQ(uninterrupted.startupSync(), StartupState::noSyncOperations);
+      Database& db = *uninterrupted.database();
+      API::insertSyncOperation(db, "en", db.query("SELECT id FROM languages WHERE abr == 'en'").at(0)["id"].asInt(), true);
+      uninterrupted.synchronize();
+      expected = outcomeOf(db, storage);
+      ASSERT_EQ(expected.contents.size(), 3u);
+      stored = db.query(moment.image
+                            ? "SELECT image AS file FROM contents WHERE source_content_id == 2"
+                            : "SELECT a.file FROM content_attachments a JOIN contents c ON c.id == a.content_id"
+                              " WHERE c.source_content_id == 2 ORDER BY a.url LIMIT 1")
+                   .at(0)["file"].toString();
+      if (!moment.rowWritten) db.execute("DELETE FROM content_attachments WHERE file == ?", {stored});
+      // Killed while the operation was running.
+      db.execute("UPDATE sync_operations SET is_completed = 0, is_running = 1, operation_end = NULL");
+    }
+
+    const std::string target = work.path().string() + stored;
+    const std::string whole = readFile(target);
+    ASSERT_FALSE(whole.empty());
+    const std::string temporary =
+        FileDownloader(paths::partialDownloadsPath(work.path().string())).temporaryPathFor(target);
+    fs::create_directories(fs::path(temporary).parent_path());
+    if (!moment.inPlace) fs::remove(target);
+    if (moment.temporary != Kept::nothing) {
+      const std::size_t bytes = moment.temporary == Kept::whole        ? whole.size()
+                                : moment.temporary == Kept::firstBytes ? whole.size() / 2
+                                                                       : 0;
+      std::ofstream(temporary, std::ios::binary) << whole.substr(0, bytes);
+    }
+    // A validator the server no longer answers to, so the file comes whole.
+    if (moment.validator) std::ofstream(temporary + FileDownloader::kValidatorSuffix) << "\"gone\"";
+
+    Synchronizer resumed(options);
+    ASSERT_NE(resumed.startupSync(), StartupState::error);
+    resumed.synchronize();
+    EXPECT_EQ(outcomeOf(*resumed.database(), storage), expected);
+    EXPECT_EQ(readFile(target), whole);
+    EXPECT_EQ(resumed.database()->query("SELECT is_completed FROM sync_operations").at(0)["is_completed"], Value(1));
+    for (const auto& entry : fs::directory_iterator(fs::path(temporary).parent_path()))
+      ADD_FAILURE() << "left behind: " << entry.path();
+  }
 }

@@ -299,6 +299,22 @@ std::string FileDownloader::temporaryPathFor(const std::string& targetPath,
   return temporaryFolder_ + "/" + name + suffix;
 }
 
+void FileDownloader::discardPartial(const std::string& targetPath) const {
+  discardPartial(targetPath, {});
+}
+
+void FileDownloader::discardPartial(const std::string& targetPath, const std::string& keep) const {
+  // Both writers' names: a download of the same file cut short by the end of
+  // an earlier run, or by the other writer, may have left its temporary file.
+  std::error_code ignored;
+  for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix}) {
+    const std::string temporary = temporaryPathFor(targetPath, suffix);
+    if (temporary == keep) continue;
+    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(temporary + kValidatorSuffix, ignored);
+  }
+}
+
 namespace {
 
 struct FileSink {
@@ -553,17 +569,18 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   } else if (!flushed) {
     result.error = "cannot write " + sink.temporary;
   } else {
+    // Everything but the bytes themselves goes before the rename, so that a
+    // program ended at any moment leaves either the whole file under its
+    // final name and nothing else, or a temporary file that the next attempt
+    // fetches again (without its validator it is not resumed). Removed after
+    // the rename, a validator outlived a kill in between, beside no bytes and
+    // for a file that no attempt asks for again.
+    discardPartial(targetPath, sink.temporary);
+    fs::remove(validatorPath, ec);
     fs::rename(sink.temporary, targetPath, ec);
     if (ec) {
       result.error = "cannot move the download into place: " + ec.message();
     } else {
-      // A download of the same file cut short by the end of an earlier run
-      // may have left its temporary file; the whole file is here now.
-      for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix}) {
-        const std::string other = temporaryPathFor(targetPath, suffix);
-        fs::remove(other, ec);
-        fs::remove(other + kValidatorSuffix, ec);
-      }
       result.ok = true;
       result.received = sink.written;
       return result;

@@ -126,9 +126,13 @@ class FileDownloader {
 
   // The temporary name this downloader writes `targetPath` to.
   std::string temporaryPathFor(const std::string& targetPath) const;
+  // Removes what cut downloads of `targetPath` left under the temporary names
+  // of either writer, with their validators: for a target already in place.
+  void discardPartial(const std::string& targetPath) const;
 
  private:
   std::string temporaryPathFor(const std::string& targetPath, const char* suffix) const;
+  void discardPartial(const std::string& targetPath, const std::string& keep) const;
 
   struct Handle;
   std::string temporaryFolder_;

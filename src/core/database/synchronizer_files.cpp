@@ -66,9 +66,20 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
       const auto name = safeFileName(url);
       if (!name) throw std::runtime_error("unsafe file name in " + url);
       const std::string target = folder + "/" + *name;
+      const std::string stored = "/storage/contents/" + std::to_string(contentId) + "/" + *name;
       std::error_code ec;
       if (fs::exists(target, ec)) {
         logString("FILE ALREADY EXISTS Continuing...");
+        // A run ended between the rename into place and this row leaves the
+        // file without its row; the file is whole, so the row is written now.
+        const Rows row = db_->query(
+            "SELECT 1 FROM content_attachments WHERE content_id == ? AND file == ? LIMIT 1",
+            {contentId, stored});
+        if (row.empty()) insertRow(stored);
+        // A folder written by an earlier build may hold a validator left
+        // beside a file already in place (it was removed after the rename);
+        // no attempt asks for this file again, so it goes here.
+        downloader_->discardPartial(target);
         continue;
       }
       FileDownloader::Progress progress;
@@ -82,7 +93,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
       // Not retried: the run stops here, with nothing marked done.
       if (result.noSpace) throw *result.noSpace;
       if (!result.ok) throw std::runtime_error(result.error);
-      insertRow("/storage/contents/" + std::to_string(contentId) + "/" + *name);
+      insertRow(stored);
       logString("Downloaded file path = " + target);
     } catch (const DiskSpaceShortage&) {
       throw;
@@ -112,7 +123,11 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     const std::string stored = "/storage/images/" + std::to_string(contentId) + "/" + *name;
     const std::string target = storagePath_ + "/images/" + std::to_string(contentId) + "/" + *name;
     std::error_code ec;
-    if (fs::exists(target, ec)) return stored;
+    if (fs::exists(target, ec)) {
+      // As for the attachments: what a cut download left beside it goes.
+      downloader_->discardPartial(target);
+      return stored;
+    }
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
     const std::string url = Config::storageBase() + reference;
     // Pictures come from the content server itself, and may be redirected
