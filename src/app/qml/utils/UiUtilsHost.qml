@@ -35,7 +35,7 @@ QtObject {
     // gives it a parent.
     function loadImage(path, height, width) {
         return component(imageView).createObject(null, {
-            path: path === undefined || path === null ? "" : String(path),
+            path: L10n.textOf(path),
             requestedHeight: height,
             requestedWidth: width
         })
@@ -48,14 +48,14 @@ QtObject {
     function viewAttachment(attachment, title) {
         if (!attachment)
             return
-        const file = attachment.file === undefined || attachment.file === null ? "" : String(attachment.file)
+        const properties = { filePath: L10n.textOf(attachment.file), title: L10n.textOf(title) }
         switch (attachment.extension) {
         case "MP4":
         case "MP3":
-            Navigators.pushWidget(Navigators.currentNavigator, mediaPage, { filePath: file, title: L10n.textOf(title) })
+            Navigators.pushWidget(Navigators.currentNavigator, mediaPage, properties)
             break
         case "PDF":
-            Navigators.pushWidget(Navigators.currentNavigator, pdfPage, { filePath: file, title: L10n.textOf(title) })
+            Navigators.pushWidget(Navigators.currentNavigator, pdfPage, properties)
             break
         default:
             break
@@ -97,8 +97,7 @@ QtObject {
     // screen that asked) is still shown; a failure always says why. Returns
     // the running copy (a SaveJob), or null when nothing is copied.
     function saveAttachmentAs(attachment, view) {
-        const stored = attachment && attachment.file !== undefined && attachment.file !== null
-            ? String(attachment.file) : ""
+        const stored = attachment ? L10n.textOf(attachment.file) : ""
         // No dialog for a file that is not there: the user would choose a
         // place only to be told that nothing can be saved.
         if (stored === "" || StoredFiles.attachmentPath(stored) === "") {

@@ -25,14 +25,17 @@ function title(content, arabic) {
         return ""
     const shown = arabic ? content.name_ar : content.name
     const other = arabic ? content.name : content.name_ar
-    const present = value => value !== null && value !== undefined && String(value).length > 0
-    return present(shown) ? String(shown) : present(other) ? String(other) : ""
+    return hasText(shown) ? String(shown) : hasText(other) ? String(other) : ""
 }
 
 // Whether the content has the id its share link is made of: a content
 // without one offers no link (no QR code, nothing to copy) rather than a
 // wrong one.
 function isShareable(content) {
-    return !!content && content.content_source_id !== null && content.content_source_id !== undefined
-            && String(content.content_source_id).length > 0
+    return !!content && hasText(content.content_source_id)
+}
+
+// A column that holds something: neither null, absent nor empty.
+function hasText(value) {
+    return value !== null && value !== undefined && String(value).length > 0
 }

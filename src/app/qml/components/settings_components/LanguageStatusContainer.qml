@@ -25,8 +25,8 @@ Rectangle {
     // The language as this box names it, in the language the UI shows: a
     // stored code other than "en" or "ar" (a platform locale such as "C")
     // shows English, and so does the name.
-    readonly property string languageText: L10n.compose("%1 - %2", [language.original_name,
-                                                                   language["name_" + L10n.localeName]])
+    readonly property string localName: L10n.textOf(language["name_" + L10n.localeName])
+    readonly property string languageText: L10n.compose("%1 - %2", [language.original_name, localName])
 
     // A download was queued: the screen reads its data again.
     signal refresh()
@@ -45,7 +45,7 @@ Rectangle {
     // What a screen reader says of an audience's line: what pressing it does,
     // or that the audience is queued already.
     function lineName(isMuslim, queued) {
-        const name = L10n.textOf(language["name_" + L10n.localeName]) || L10n.textOf(language.original_name)
+        const name = localName || L10n.textOf(language.original_name)
         if (queued)
             return L10n.compose(isMuslim ? L10n.text("%1 for Muslims: added to the downloads", "%1 للمسلمين: أضيفت إلى التنزيلات")
                                          : L10n.text("%1 for non-Muslims: added to the downloads", "%1 لغير المسلمين: أضيفت إلى التنزيلات"),
@@ -57,8 +57,7 @@ Rectangle {
 
     function confirmationText(isMuslim) {
         return L10n.compose(L10n.text("%1 - %2 - (%3 content)", "محتويات اللغة (%1 - %2 - %3)"),
-                            [language.original_name, language["name_" + L10n.localeName],
-                             audienceWord(isMuslim)])
+                            [language.original_name, localName, audienceWord(isMuslim)])
     }
 
     function askToQueue(isMuslim) {
