@@ -187,6 +187,69 @@ TEST_F(SettingsControllerTest, ListingLayoutIsKeptForTheNextStart) {
   }
 }
 
+namespace {
+QList<qlonglong> idsOf(const QVariantList& list) {
+  QList<qlonglong> ids;
+  for (const QVariant& id : list) ids.append(id.toLongLong());
+  return ids;
+}
+}  // namespace
+
+TEST_F(SettingsControllerTest, RecentlyOpenedKeepsTheNewestFirstWithoutRepeats) {
+  QList<qlonglong> twentyFive;
+  for (qlonglong id = 1; id <= 25; ++id) twentyFive.append(id);
+  QList<qlonglong> newestTwenty;
+  for (qlonglong id = 25; id >= 6; --id) newestTwenty.append(id);
+  QList<qlonglong> threeFirst = newestTwenty;
+  threeFirst.removeAll(3);
+  threeFirst.prepend(3);
+  threeFirst.removeLast();
+  const struct {
+    const char* name;
+    QList<qlonglong> opened;
+    QList<qlonglong> expected;
+  } cases[] = {
+      {"nothing opened", {}, {}},
+      {"newest first", {4, 9, 2}, {2, 9, 4}},
+      {"an id opened again moves to the front", {4, 9, 2, 9}, {9, 2, 4}},
+      {"the same id twice in a row", {5, 5}, {5}},
+      {"ids that are no contents'", {0, -3, 7}, {7}},
+      {"the oldest go beyond twenty", twentyFive, newestTwenty},
+      {"an id that fell out comes back first", twentyFive + QList<qlonglong>{3}, threeFirst},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    auto controller = std::make_unique<SettingsController>("en_US");
+    controller->loadSettings(
+        std::make_unique<QSettings>(dir.filePath("preferences.ini"), QSettings::IniFormat));
+    for (qlonglong id : c.opened) controller->noteContentOpened(id);
+    EXPECT_EQ(idsOf(controller->recentlyOpened()), c.expected);
+
+    auto restarted = std::make_unique<SettingsController>("en_US");
+    restarted->loadSettings(
+        std::make_unique<QSettings>(dir.filePath("preferences.ini"), QSettings::IniFormat));
+    EXPECT_EQ(idsOf(restarted->recentlyOpened()), c.expected) << "a restart keeps the list";
+  }
+}
+
+TEST_F(SettingsControllerTest, RecentlyOpenedNotifiesChangesAndSkipsWhatIsNotAnId) {
+  auto controller = start("en_US");
+  int notifications = 0;
+  QObject::connect(controller.get(), &SettingsController::recentlyOpenedChanged,
+                   [&] { ++notifications; });
+  controller->noteContentOpened(12);
+  controller->noteContentOpened(12);
+  controller->noteContentOpened(0);
+  EXPECT_EQ(notifications, 1) << "only the first call changed the list";
+
+  // Written by hand or by another version.
+  openStore()->setValue(SettingsController::kRecentlyOpenedKey,
+                        QVariantList{QStringLiteral("8"), QStringLiteral("book"), 8, -1,
+                                     QStringLiteral("3")});
+  EXPECT_EQ(idsOf(start("en_US")->recentlyOpened()), (QList<qlonglong>{8, 3}));
+}
+
 // QML reaches the global controller as a singleton; an engine going away
 // must leave it alive for the rest of the program.
 TEST(SettingsControllerSingleton, OutlivesTheQmlEngine) {

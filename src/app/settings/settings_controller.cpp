@@ -25,6 +25,7 @@ void SettingsController::loadSettings(std::unique_ptr<QSettings> preferences) {
   themeMode_ = getThemeMode();
   locale_ = getLocale();
   emit changed();
+  emit recentlyOpenedChanged();
 }
 
 QString SettingsController::getLocale() const {
@@ -115,6 +116,30 @@ void SettingsController::setListingLayout(int layout) {
   if (!preferences_ || !isListingLayout(layout)) return;
   preferences_->setValue(kListingLayoutKey, layout);
   preferences_->sync();
+}
+
+QVariantList SettingsController::recentlyOpened() const {
+  QVariantList ids;
+  if (!preferences_) return ids;
+  // An INI store gives the numbers back as texts.
+  for (const QVariant& stored : preferences_->value(kRecentlyOpenedKey).toList()) {
+    bool valid = false;
+    const qlonglong id = stored.toLongLong(&valid);
+    if (valid && id > 0 && !ids.contains(id) && ids.size() < kRecentlyOpenedLimit) ids.append(id);
+  }
+  return ids;
+}
+
+void SettingsController::noteContentOpened(qlonglong contentId) {
+  if (!preferences_ || contentId < 1) return;
+  QVariantList ids = recentlyOpened();
+  if (!ids.isEmpty() && ids.first().toLongLong() == contentId) return;
+  ids.removeAll(contentId);
+  ids.prepend(contentId);
+  while (ids.size() > kRecentlyOpenedLimit) ids.removeLast();
+  preferences_->setValue(kRecentlyOpenedKey, ids);
+  preferences_->sync();
+  emit recentlyOpenedChanged();
 }
 
 SettingsController* SettingsController::create(QQmlEngine*, QJSEngine*) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
 
 class QJSEngine;
@@ -23,6 +24,8 @@ class SettingsController : public QObject {
   // The UI language: a language code only, such as "en" or "ar".
   Q_PROPERTY(QString locale READ locale NOTIFY changed)
   Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY changed)
+  // The ids of the contents opened last, newest first (see noteContentOpened).
+  Q_PROPERTY(QVariantList recentlyOpened READ recentlyOpened NOTIFY recentlyOpenedChanged)
 
  public:
   enum class ThemeMode { Light, Dark };
@@ -33,6 +36,8 @@ class SettingsController : public QObject {
   static constexpr const char* kWindowGeometryKey = "window/geometry";
   static constexpr const char* kWindowMaximizedKey = "window/maximized";
   static constexpr const char* kListingLayoutKey = "listing/layout";
+  static constexpr const char* kRecentlyOpenedKey = "library/recentlyOpened";
+  static constexpr int kRecentlyOpenedLimit = 20;
 
   // The platform locale name ("ar_EG") is what a first start without a stored
   // choice derives the UI language from. No default: a default-constructible
@@ -80,6 +85,14 @@ class SettingsController : public QObject {
   Q_INVOKABLE int listingLayout() const;
   Q_INVOKABLE void setListingLayout(int layout);
 
+  // Puts the content first among the recently opened ones (moving it there
+  // when it is already listed), keeping the newest kRecentlyOpenedLimit, and
+  // stores the list at once. Ids below 1 are no contents' and are ignored.
+  Q_INVOKABLE void noteContentOpened(qlonglong contentId);
+  // What noteContentOpened kept, newest first, as numbers; what the store
+  // holds that is not a content id is left out.
+  QVariantList recentlyOpened() const;
+
   const QString& locale() const { return locale_; }
   ThemeMode themeMode() const { return themeMode_; }
 
@@ -88,6 +101,7 @@ class SettingsController : public QObject {
 
  signals:
   void changed();
+  void recentlyOpenedChanged();
 
  private:
   QString platformLocaleName_;
