@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "database/asset_database.h"
+#include "search/search_index.h"
 
 namespace vexalo::fixture {
 
@@ -63,7 +64,10 @@ std::int64_t addContent(Database& db, std::int64_t languageId, std::int64_t cont
       " content_order, non_muslim_order) VALUES (?, ?, 1, ?, ?, ?, ?)",
       {name, nameAr.empty() ? Value() : Value(nameAr), languageId, contentTypeId, contentOrder,
        nonMuslimOrder});
-  return db.lastInsertRowId();
+  const std::int64_t id = db.lastInsertRowId();
+  // As the engine does with every content it writes.
+  search::SearchIndex::writeContent(db, id);
+  return id;
 }
 
 void linkCategory(Database& db, std::int64_t contentId, std::int64_t subjectCategoryId) {

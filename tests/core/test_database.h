@@ -32,6 +32,7 @@ std::int64_t addLanguage(Database& db, const std::string& abr, const std::string
                          const std::string& nameAr = "", const std::string& originalName = "");
 std::int64_t addContentType(Database& db, const std::string& key);
 std::int64_t addSubjectCategory(Database& db, std::int64_t sourceId, const std::string& name);
+// Writes the content's folded search texts too, as the engine does.
 std::int64_t addContent(Database& db, std::int64_t languageId, std::int64_t contentTypeId,
                         const std::string& name, const Value& contentOrder = "1",
                         const Value& nonMuslimOrder = "1", const std::string& nameAr = "");

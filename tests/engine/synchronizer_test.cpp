@@ -6,6 +6,7 @@
 
 #include "database/db_api.h"
 #include "database/db_helpers.h"
+#include "search/library_search.h"
 #include "utils/date_time.h"
 #include "engine_fixture.h"
 
@@ -158,6 +159,38 @@ TEST_F(EngineTest, AQueuedDownloadStoresEveryContentWithItsRelationsAndCompletes
   EXPECT_NE(indexOf(lines, "SYNCHING WITH SYNC OPERATION " + std::to_string(operation)), -1);
   EXPECT_NE(indexOf(lines, "Handling content in next page of link /internal-content?lang=en&page=2"), -1);
   EXPECT_NE(indexOf(lines, "Page: Synchronized"), -1);
+}
+
+// The search finds a content from the moment the engine has stored it, by
+// its titles, its author and its description, and an update keeps one set of
+// texts per content.
+TEST_F(EngineTest, StoredContentsAreFoundByTheLibrarySearch) {
+  startServer(corpusWith(8));
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+  queue("fr", true);
+  engine->synchronize();
+  EXPECT_EQ(count("search_texts"), 8);
+
+  struct Case {
+    std::string query;
+    search::MatchField field;
+    std::size_t hits;
+  };
+  const std::vector<Case> cases = {
+      {"TITLE FR-3", search::MatchField::title, 1},
+      {"عنوان", search::MatchField::title, 8},
+      // Contents 1 and 5 have author 1.
+      {"author 1", search::MatchField::author, 2},
+      {"about fr-7", search::MatchField::description, 1},
+  };
+  for (const Case& c : cases) {
+    const search::LibraryGroup group =
+        search::LibrarySearch::searchLanguage(db(), c.query, languageId("fr"), 20);
+    EXPECT_EQ(group.hits.size(), c.hits) << c.query;
+    for (const search::LibraryHit& hit : group.hits) EXPECT_EQ(hit.field, c.field) << c.query;
+  }
 }
 
 TEST_F(EngineTest, ASecondRunUpdatesInPlaceAndSkipsFilesAlreadyPresent) {

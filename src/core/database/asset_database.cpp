@@ -5,6 +5,8 @@ extern const unsigned char kAssetDatabase[];
 extern const std::size_t kAssetDatabaseSize;
 extern const unsigned char kSchemaText[];
 extern const std::size_t kSchemaTextSize;
+extern const unsigned char kSearchSchemaText[];
+extern const std::size_t kSearchSchemaTextSize;
 }  // namespace vexalo::embedded
 
 namespace vexalo {
@@ -15,6 +17,11 @@ std::string_view assetDatabaseBytes() {
 
 std::string_view schemaText() {
   return {reinterpret_cast<const char*>(embedded::kSchemaText), embedded::kSchemaTextSize};
+}
+
+std::string_view searchSchemaText() {
+  return {reinterpret_cast<const char*>(embedded::kSearchSchemaText),
+          embedded::kSearchSchemaTextSize};
 }
 
 }  // namespace vexalo

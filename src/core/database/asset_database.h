@@ -10,5 +10,8 @@ namespace vexalo {
 std::string_view assetDatabaseBytes();
 // The schema text itself (tests and benchmarks build databases from it).
 std::string_view schemaText();
+// The search's own tables (assets/search_schema.sql), which the empty
+// database holds too and a migration adds to older files.
+std::string_view searchSchemaText();
 
 }  // namespace vexalo

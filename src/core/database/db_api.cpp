@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "database/db_helpers.h"
+#include "search/search_index.h"
+#include "search/text_folding.h"
 #include "utils/date_time.h"
 #include "utils/paths.h"
 
@@ -60,9 +62,25 @@ ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t langu
       " WHERE contents.language_id == ? AND subject_categories.source_id == ?";
   std::vector<Value> params{languageId, muslim ? kMuslimCategory : kNonMuslimCategory};
   if (!search.empty()) {
-    sql += " AND (contents.name LIKE ? OR contents.name_ar LIKE ?)";
+    sql += " AND (contents.name LIKE ? OR contents.name_ar LIKE ?";
     params.emplace_back(searchPattern(search));
     params.emplace_back(searchPattern(search));
+    // The same search over the folded titles, so that "priere" finds
+    // "prière" and "الصلاة" finds "الصَّلاة"; the folding keeps "%" and "_",
+    // which act as wildcards there too. Only this language's rows of the
+    // folded texts are read. A text that folds to nothing (a lone haraka)
+    // adds nothing: it would match every title.
+    const std::string folded = search::foldForSearch(search);
+    if (!folded.empty()) {
+      sql +=
+          " OR contents.id IN (SELECT content_id FROM search_texts WHERE key BETWEEN ? AND ?"
+          " AND (search_texts.name LIKE ? OR search_texts.name_ar LIKE ?))";
+      params.emplace_back(search::SearchIndex::firstKey(languageId));
+      params.emplace_back(search::SearchIndex::lastKey(languageId));
+      params.emplace_back(searchPattern(folded));
+      params.emplace_back(searchPattern(folded));
+    }
+    sql += ")";
   }
   // One ordering key only: the rows that have an order value come first.
   sql += muslim ? " ORDER BY contents.content_order IS NULL"

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "search/search_index.h"
+
 namespace vexalo::schema {
 
 namespace {
@@ -16,8 +18,11 @@ struct Step {
 
 // In order. Files made before versions existed (version 0) have today's
 // layout: they are only stamped.
-constexpr std::array<Step, 1> kSteps{{
+constexpr std::array<Step, 2> kSteps{{
     {1, [](Database&) {}},
+    // The folded texts and full-text indexes of the search, empty: the
+    // startup fills them afterwards, in batches that survive a cut.
+    {2, [](Database& db) { search::SearchIndex::createTables(db); }},
 }};
 static_assert(kSteps.back().to == kCurrentVersion, "the last step reaches the current version");
 

@@ -7,8 +7,10 @@
 namespace vexalo::schema {
 
 // The version of the database layout this program writes, kept in the file's
-// header (PRAGMA user_version). assets/schema.sql stamps new files with it.
-inline constexpr int kCurrentVersion = 1;
+// header (PRAGMA user_version). The empty file that the build makes from
+// assets/schema.sql (layout 1) and assets/search_schema.sql is stamped with
+// it (src/core/CMakeLists.txt reads the number here).
+inline constexpr int kCurrentVersion = 2;
 
 // A file written by a newer program: this one must not touch it.
 class TooNew : public std::runtime_error {

@@ -58,6 +58,9 @@ struct SyncProgress {
   // A file did not fit on the disk: the run stopped before it, nothing lost;
   // the next pass tries again.
   std::function<void(std::uint64_t needed, std::uint64_t free)> diskSpaceShortage;
+  // The startup is folding the stored contents' texts for the search (an
+  // older file, or new folding rules): `done` of `total` contents so far.
+  std::function<void(std::int64_t done, std::int64_t total)> searchIndexProgress;
 };
 
 // The synchronization engine. Its operations run one after another on the
@@ -137,6 +140,9 @@ class Synchronizer : public EndpointsBase {
   void storeReferenceItems(const nlohmann::json& body, int kind);
   void refreshReference(int kind, int attempt);
   bool verifyFiles();
+  // Folds what the search's texts lack (an older file, new folding rules),
+  // with progress; a failure is logged and leaves the startup going.
+  void prepareSearchIndex();
   bool isPaused(std::int64_t operationId);
   void downloadImageInBackground(std::string url, std::string target);
   void imageRetryLoop();

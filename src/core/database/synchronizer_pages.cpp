@@ -7,6 +7,7 @@
 #include "database/db_helpers.h"
 #include "database/sync_json.h"
 #include "models/content.h"
+#include "search/search_index.h"
 
 namespace vexalo {
 
@@ -16,6 +17,23 @@ using namespace sync;
 namespace {
 
 constexpr int kLastFirstPageRetry = 2;     // three tries of a run's first page
+
+// The name under which the content's author is stored, or will be once the
+// relations are written: the search's texts are written with the content's
+// row, before that link exists.
+std::vector<std::string> authorToLink(Database& db, const json& content) {
+  try {
+    const json& author = field(content, "authors");
+    if (!author.is_object()) return {};
+    Rows stored = db.query("SELECT name FROM authors WHERE source_id == ? LIMIT 1",
+                           {idAsSent(author, "source_id")});
+    const Value name = stored.empty() ? fromJson(field(author, "name")) : stored.front()["name"];
+    if (name.isText()) return {name.asText()};
+  } catch (const std::exception&) {
+    // No usable author: the relations step says why.
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -160,6 +178,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       assignments += column + " = ?";
       values.push_back(value);
     }
+    const std::vector<std::string> authorNames = authorToLink(*db_, content);
     {
       Rows mark = db_->query("SELECT last_content_id FROM sync_operations WHERE id == ?", {operationId});
       if (!mark.empty()) markBefore = mark.front()["last_content_id"];
@@ -174,6 +193,8 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
         values.push_back(id);
         db_->execute("UPDATE contents SET " + assignments + " WHERE id == ?", values);
       }
+      // The search finds the content from the moment its row exists.
+      search::SearchIndex::writeContent(*db_, id.asInt(), authorNames);
       // The progress mark moves as soon as the row is written, before the
       // relations, so a run that begins again asks only for what follows.
       db_->execute("UPDATE sync_operations SET last_content_id = ? WHERE id == ?",

@@ -9,6 +9,7 @@
 #include "database/db_api.h"
 #include "database/schema_version.h"
 #include "database/sync_json.h"
+#include "search/search_index.h"
 
 namespace vexalo {
 
@@ -38,6 +39,27 @@ bool Synchronizer::verifyFiles() {
   return true;
 }
 
+void Synchronizer::prepareSearchIndex() {
+  if (!search::SearchIndex::needsFill(*db_)) return;
+  std::int64_t folded = 0;
+  try {
+    const bool finished = search::SearchIndex::fill(
+        *db_,
+        [&](std::int64_t done, std::int64_t total) {
+          folded = done;
+          if (progress_.searchIndexProgress) progress_.searchIndexProgress(done, total);
+        },
+        [this] { return stopRequested(); });
+    if (folded > 0)
+      logString("Search index: " + std::to_string(folded) + " contents prepared" +
+                (finished ? "" : ", the rest at the next start"));
+  } catch (const std::exception& e) {
+    // The listings still find what their plain search finds; the next start
+    // tries again from where this one stopped.
+    logString(std::string("Search index could not be prepared: ") + e.what());
+  }
+}
+
 StartupState Synchronizer::startupSync() {
   bool verified = false;
   for (int attempt = 0; attempt < options_.verificationAttempts && !verified; ++attempt) {
@@ -57,6 +79,7 @@ StartupState Synchronizer::startupSync() {
     // An older layout is brought up to date; a newer one ends the startup
     // here, with its reason, before anything reads or writes the file.
     schema::migrate(*db_);
+    prepareSearchIndex();
     Rows setting = API::getUpdateEvery(*db_);
     if (setting.empty()) {
       db_->execute("INSERT OR REPLACE INTO site_settings (key, value) VALUES ('update_every', ?)",

@@ -1,0 +1,141 @@
+#include "search/search_index.h"
+
+#include <algorithm>
+
+#include "database/asset_database.h"
+#include "search/text_folding.h"
+
+namespace vexalo::search {
+
+namespace {
+
+// search_state: what the stored texts are, so that a start knows whether
+// they need folding again or filling further.
+//   folding_rules   the kFoldingRulesVersion the texts were folded with
+//   filled_through  the fill has read every content up to this id; -1 once
+//                   it has read them all (the engine keeps them since)
+constexpr std::int64_t kFillComplete = -1;
+
+
+const char* kDropTables = R"sql(
+DROP TRIGGER IF EXISTS search_texts_inserted;
+DROP TRIGGER IF EXISTS search_texts_deleted;
+DROP TRIGGER IF EXISTS search_texts_updated;
+DROP TABLE IF EXISTS search_words;
+DROP TABLE IF EXISTS search_trigrams;
+DROP TABLE IF EXISTS search_texts;
+DROP TABLE IF EXISTS search_state;
+)sql";
+
+// A content's stored texts and its linked authors' names, one row per
+// content; the condition on contents.id is appended by the caller.
+const char* kContentTexts =
+    "SELECT contents.id, contents.language_id, contents.name, contents.name_ar,"
+    " contents.description,"
+    " (SELECT group_concat(authors.name, char(31)) FROM content_authors"
+    "  JOIN authors ON authors.id == content_authors.author_id"
+    "  WHERE content_authors.content_id == contents.id) AS authors"
+    " FROM contents";
+
+std::string textOf(const Value& value) {
+  if (value.isText()) return value.asText();
+  if (value.isNull()) return {};
+  return value.toString();
+}
+
+void writeTexts(Database& db, const Row& row, const std::vector<std::string>& extraAuthorNames) {
+  const std::int64_t contentId = row["id"].asInt();
+  const std::int64_t languageId = row["language_id"].toInt().value_or(0);
+  // Names come joined by the unit separator, which no name holds.
+  std::vector<std::string> names;
+  const std::string linked = textOf(row["authors"]);
+  for (std::size_t begin = 0; begin < linked.size();) {
+    const std::size_t end = std::min(linked.find('\x1f', begin), linked.size());
+    names.push_back(linked.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  for (const std::string& name : extraAuthorNames)
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  std::string authors;
+  for (const std::string& name : names) {
+    if (!authors.empty()) authors += ' ';
+    authors += name;
+  }
+  db.execute("DELETE FROM search_texts WHERE content_id == ?", {contentId});
+  db.execute(
+      "INSERT INTO search_texts (key, content_id, name, name_ar, author, description)"
+      " VALUES (?, ?, ?, ?, ?, ?)",
+      {SearchIndex::key(languageId, contentId), contentId, foldForSearch(textOf(row["name"])),
+       foldForSearch(textOf(row["name_ar"])), foldForSearch(authors),
+       foldForSearch(textOf(row["description"]))});
+}
+
+std::int64_t stateValue(Database& db, const char* key, std::int64_t missing) {
+  Rows rows = db.query("SELECT value FROM search_state WHERE key == ?", {key});
+  if (rows.empty()) return missing;
+  return rows.front()["value"].toInt().value_or(missing);
+}
+
+void setState(Database& db, const char* key, std::int64_t value) {
+  db.execute("INSERT OR REPLACE INTO search_state (key, value) VALUES (?, ?)", {key, value});
+}
+
+}  // namespace
+
+std::int64_t SearchIndex::key(std::int64_t languageId, std::int64_t contentId) {
+  return (languageId << 32) | (contentId & 0xFFFFFFFFLL);
+}
+
+void SearchIndex::createTables(Database& db) {
+  db.executeScript(std::string(searchSchemaText()));
+  setState(db, "folding_rules", kFoldingRulesVersion);
+  setState(db, "filled_through", 0);
+}
+
+void SearchIndex::writeContent(Database& db, std::int64_t contentId,
+                               const std::vector<std::string>& extraAuthorNames) {
+  Rows rows = db.query(std::string(kContentTexts) + " WHERE contents.id == ?", {contentId});
+  if (rows.empty()) return;
+  writeTexts(db, rows.front(), extraAuthorNames);
+}
+
+bool SearchIndex::needsFill(Database& db) {
+  return stateValue(db, "folding_rules", 0) != kFoldingRulesVersion ||
+         stateValue(db, "filled_through", 0) != kFillComplete;
+}
+
+bool SearchIndex::fill(Database& db,
+                       const std::function<void(std::int64_t, std::int64_t)>& progress,
+                       const std::function<bool()>& stop) {
+  if (stateValue(db, "folding_rules", 0) != kFoldingRulesVersion) {
+    // Texts folded by other rules: start again from empty tables, which is
+    // far quicker than deleting a million rows one index entry at a time.
+    WriteTransaction transaction(db);
+    db.executeScript(kDropTables);
+    createTables(db);
+    transaction.commit();
+  }
+  std::int64_t through = stateValue(db, "filled_through", 0);
+  if (through == kFillComplete) return true;
+
+  const std::int64_t total =
+      db.query("SELECT count(*) AS n FROM contents WHERE id > ?", {through}).front()["n"].asInt();
+  std::int64_t done = 0;
+  if (progress) progress(done, total);
+  for (;;) {
+    if (stop && stop()) return false;
+    WriteTransaction transaction(db);
+    Rows batch = db.query(std::string(kContentTexts) + " WHERE contents.id > ? ORDER BY contents.id LIMIT ?",
+                          {through, kFillBatch});
+    for (const Row& row : batch) writeTexts(db, row, {});
+    const bool finished = static_cast<int>(batch.size()) < kFillBatch;
+    if (!batch.empty()) through = batch.back()["id"].asInt();
+    setState(db, "filled_through", finished ? kFillComplete : through);
+    transaction.commit();
+    done += static_cast<std::int64_t>(batch.size());
+    if (progress) progress(done, total);
+    if (finished) return true;
+  }
+}
+
+}  // namespace vexalo::search
