@@ -51,6 +51,20 @@ QtObject {
         return ids
     }
 
+    // One content of the language with the given titles; returns its id.
+    function addContent(languageId, muslim, name, nameAr, type) {
+        const id = Number(TestDatabase.rows("SELECT IFNULL(MAX(id), 0) AS n FROM contents")[0].n) + 1
+        TestDatabase.execute(
+            "INSERT INTO contents (id, name, name_ar, language_id, content_type_id, content_source_id,"
+            + " description, description_ar, full_description, content_order, non_muslim_order, locale)"
+            + " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            [id, name, nameAr, languageId, typeIds[type || "books"], 1000 + id, "short " + id, "وصف " + id,
+             "long " + id, String(id), String(id), "fr"])
+        TestDatabase.execute("INSERT INTO content_categories (subject_category_id, content_id) VALUES (?, ?)",
+                             [muslim ? 1 : 2, id])
+        return id
+    }
+
     function addAttachment(contentId, order, extension, file) {
         TestDatabase.execute(
             "INSERT INTO content_attachments (content_id, content_order, extension, file) VALUES (?, ?, ?, ?)",

@@ -6,6 +6,7 @@
 #include "bridges/row_conversion.h"
 #include "database/asset_database.h"
 #include "database/db_api.h"
+#include "search/search_index.h"
 
 namespace vexalo::testing {
 
@@ -110,6 +111,21 @@ bool TestDatabase::openCorrupted() {
     return false;
   } catch (const DatabaseError&) {
     return true;
+  }
+}
+
+bool TestDatabase::indexLibrary() {
+  try {
+    Database& db = API::shared();
+    WriteTransaction transaction(db);
+    db.execute("DELETE FROM search_texts");
+    for (const Row& row : db.query("SELECT id FROM contents"))
+      search::SearchIndex::writeContent(db, row["id"].asInt());
+    transaction.commit();
+    return true;
+  } catch (const std::exception& e) {
+    qWarning("indexLibrary: %s", e.what());
+    return false;
   }
 }
 

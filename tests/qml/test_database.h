@@ -33,6 +33,10 @@ class TestDatabase : public QObject {
   Q_INVOKABLE bool openCorrupted();
   // Makes the shared connection the working directory's database again.
   Q_INVOKABLE bool reopen();
+  // Folds the stored contents' texts into the search tables, as the engine
+  // does for every content it writes (the fixtures write contents by hand).
+  // False when the store could not be written.
+  Q_INVOKABLE bool indexLibrary();
   // One sync operation of the language with abr `abr`; flags as in the table.
   Q_INVOKABLE qlonglong insertOperation(const QString& abr, const QString& type, int isRunning,
                                         int isPaused, int isCompleted);

@@ -26,6 +26,14 @@ QtObject {
         return value === null || value === undefined ? "" : String(value)
     }
 
+    // A row of languages named in the interface's language, else by its own
+    // name, else by its code; "" without a row.
+    function languageName(language) {
+        if (!language)
+            return ""
+        return textOf(language["name_" + localeName]) || textOf(language.original_name) || textOf(language.abr)
+    }
+
     // A text of the interface built from pieces that may run in either
     // direction: a language's own name beside English words, a file's name
     // in an Arabic sentence. `template` holds %1, %2… for the pieces, e.g.

@@ -23,11 +23,15 @@ QtObject {
     readonly property NavigatorKey settingsNavigator: NavigatorKey { index: 3 }
     readonly property NavigatorKey userManualNavigator: NavigatorKey { index: 4 }
     readonly property NavigatorKey aboutNavigator: NavigatorKey { index: 5 }
+    // The library search page has no pane item (the pane's search field and
+    // Ctrl+K open it) but a stack of its own, after the pane's pages.
+    readonly property NavigatorKey librarySearchNavigator: NavigatorKey { index: 6 }
 
-    // In pane order: the index of a key is the index of its pane item.
+    // In pane order: the index of a key is the index of its pane item; the
+    // library search comes last.
     readonly property list<NavigatorKey> navigators: [
         homeNavigator, discoverIslamNavigator, learnIslamNavigator,
-        settingsNavigator, userManualNavigator, aboutNavigator
+        settingsNavigator, userManualNavigator, aboutNavigator, librarySearchNavigator
     ]
 
     // The key of the selected pane item: where the browsing screens push.
@@ -46,6 +50,23 @@ QtObject {
 
     // Asks the core screen to select the pane item at `index`.
     signal pageRequested(int index)
+
+    // Asks the core screen for the library search page, over whatever is
+    // shown; `text` (when given) replaces its query.
+    signal librarySearchRequested(var text)
+    // Asks the core screen to go back from the library search page to where
+    // the user was.
+    signal librarySearchLeft()
+    // The library search page is shown and its box is to take the keyboard;
+    // `text` as for librarySearchRequested.
+    signal librarySearchShown(var text)
+
+    function openLibrarySearch(text) {
+        librarySearchRequested(text)
+    }
+    function closeLibrarySearch() {
+        librarySearchLeft()
+    }
 
     // Selects the Settings page, as its pane item would.
     function openSettings() {

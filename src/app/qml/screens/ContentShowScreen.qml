@@ -77,7 +77,12 @@ Page {
         copiedTip.showAt(button, L10n.text("copied!", "نسخت!"), hover)
     }
 
-    Component.onCompleted: firstTime()
+    Component.onCompleted: {
+        // The library search lists it among the recently opened contents.
+        if (content && content.id)
+            SettingsController.noteContentOpened(Number(content.id))
+        firstTime()
+    }
 
     background: Rectangle {
         color: "transparent"

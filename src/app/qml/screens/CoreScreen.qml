@@ -27,6 +27,15 @@ Item {
     property int _currentPage: 0
     // The startup's outcome has been handled (it is handled once).
     property bool startupHandled: false
+    // The frame's page of the library search, after the pane's six; built
+    // when first opened, then kept with its query and results.
+    readonly property int librarySearchPage: 6
+    property bool librarySearchBuilt: false
+    // Where the library search goes back to: the page shown before it, whose
+    // stack stays as it was.
+    property int pageBeforeSearch: 0
+    // The control that had the keyboard there, which gets it back.
+    property Item focusBeforeSearch: null
 
     state: "Starting"
     states: [
@@ -70,6 +79,8 @@ Item {
             items: core.paneItems
             currentIndex: core._currentPage
             onItemSelected: index => core.selectPage(index)
+            // Nothing typed: the page opens as it was left.
+            onSearchRequested: text => core.openLibrarySearch(text.length > 0 ? text : undefined)
 
             StackLayout {
                 anchors.fill: parent
@@ -94,6 +105,10 @@ Item {
                 Loader {
                     active: core._currentPage === 5
                     sourceComponent: AboutScreen {}
+                }
+                Loader {
+                    active: core.librarySearchBuilt
+                    sourceComponent: LibrarySearch {}
                 }
             }
         }
@@ -175,6 +190,52 @@ Item {
             if (core.state === "Ready")
                 core.selectPage(index)
         }
+    }
+
+    // Ctrl+K, from any page, a content or a document over it included; not
+    // while a dialog waits for an answer.
+    Shortcut {
+        sequence: "Ctrl+K"
+        context: Qt.ApplicationShortcut
+        enabled: core.state === "Ready" && !(Navigators.rootNavigator && Navigators.rootNavigator.topDialog)
+        onActivated: core.openLibrarySearch(undefined)
+    }
+
+    Connections {
+        target: Navigators
+        function onLibrarySearchRequested(text) {
+            core.openLibrarySearch(text)
+        }
+        function onLibrarySearchLeft() {
+            core.closeLibrarySearch()
+        }
+    }
+
+    // Shows the library search page with its box taking the keyboard; `text`
+    // (when given) replaces the query. From a content opened from the
+    // results, the results come back.
+    function openLibrarySearch(text) {
+        if (state !== "Ready")
+            return
+        librarySearchBuilt = true
+        if (_currentPage === librarySearchPage) {
+            Navigators.popToFirst(Navigators.librarySearchNavigator)
+        } else {
+            pageBeforeSearch = _currentPage
+            focusBeforeSearch = core.Window.window ? core.Window.window.activeFocusItem : null
+            setCurrentPage(librarySearchPage)
+        }
+        Navigators.librarySearchShown(text)
+    }
+
+    // Back from the library search to the page shown before it, as it was.
+    function closeLibrarySearch() {
+        if (_currentPage !== librarySearchPage)
+            return
+        setCurrentPage(pageBeforeSearch)
+        if (focusBeforeSearch && focusBeforeSearch.visible)
+            focusBeforeSearch.forceActiveFocus()
+        focusBeforeSearch = null
     }
 
     function setCurrentPage(index) {

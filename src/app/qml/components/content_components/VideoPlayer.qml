@@ -128,6 +128,15 @@ FocusScope {
         keepPosition()
     }
     StackView.onRemoved: close()
+    // Hidden while it stays on its stack (the library search opened over
+    // it): silent, out of full screen, its position kept.
+    onVisibleChanged: {
+        if (visible || closed)
+            return
+        leaveFullScreen()
+        player.pause()
+        keepPosition()
+    }
     Component.onDestruction: close()
 
     Connections {

@@ -25,6 +25,9 @@ Item {
     readonly property alias overlayPane: drawer
 
     signal itemSelected(int index)
+    // The pane's search field asks for the library search with what was
+    // typed in it ("" for none).
+    signal searchRequested(string text)
 
     onDisplayModeChanged: {
         if (displayMode === "open")
@@ -48,6 +51,7 @@ Item {
             showMenuButton: frame.displayMode === "compact"
             onItemClicked: index => frame.itemSelected(index)
             onMenuClicked: drawer.open()
+            onSearchRequested: text => frame.searchRequested(text)
         }
 
         ColumnLayout {
@@ -135,6 +139,10 @@ Item {
             onItemClicked: index => {
                 drawer.close()
                 frame.itemSelected(index)
+            }
+            onSearchRequested: text => {
+                drawer.close()
+                frame.searchRequested(text)
             }
         }
     }

@@ -29,6 +29,8 @@ Rectangle {
 
     signal itemClicked(int index)
     signal menuClicked()
+    // The library search is asked for with what was typed ("" for nothing).
+    signal searchRequested(string text)
 
     color: Universal.theme === Universal.Dark ? "#202020" : "#F3F3F3"
     clip: true
@@ -113,6 +115,58 @@ Rectangle {
             source: "qrc:/assets/images/vexalo_logo.png"
             fillMode: Image.PreserveAspectFit
             mipmap: true
+        }
+
+        // The way into the library search: what is typed here opens its
+        // page with that text, and the page's box takes over the typing;
+        // Enter or a click opens the page as it was left.
+        TextField {
+            id: searchField
+            objectName: "paneSearchField"
+            visible: !pane.compact
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            Layout.topMargin: pane.showHeader ? 0 : 10
+            Layout.bottomMargin: 8
+            placeholderText: L10n.text("Search the library", "ابحث في المكتبة")
+            font: AppTheme.current.typography.body
+            horizontalAlignment: Text.AlignLeft
+            leftPadding: L10n.isRightToLeft ? 10 : 34
+            rightPadding: L10n.isRightToLeft ? 34 : 10
+            Accessible.name: placeholderText
+            Accessible.role: Accessible.EditableText
+            onTextEdited: {
+                const typed = text
+                clear()
+                pane.searchRequested(typed)
+            }
+            onPressed: pane.searchRequested("")
+            Keys.onReturnPressed: pane.searchRequested("")
+            Keys.onEnterPressed: pane.searchRequested("")
+
+            IconGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                x: L10n.isRightToLeft ? parent.width - width - 10 : 10
+                glyph: "\uf002"
+                size: 16
+                color: searchField.color
+                opacity: 0.6
+                Accessible.ignored: true
+            }
+        }
+        PaneButton {
+            objectName: "paneSearchButton"
+            Layout.fillWidth: true
+            implicitHeight: pane.itemHeight
+            glyphColumnWidth: pane.glyphColumnWidth
+            visible: pane.compact
+            glyph: "\uf002"
+            showLabel: false
+            text: L10n.text("Search the library", "ابحث في المكتبة")
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            onClicked: pane.searchRequested("")
         }
 
         Repeater {

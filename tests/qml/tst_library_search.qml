@@ -1,0 +1,485 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloTest
+import "bidi.js" as Bidi
+
+// The library search as a person uses it: Ctrl+K or the pane's field from
+// wherever they are, letters typed into the box (Latin or Arabic, with or
+// without harakat) while the results arrive, the arrows, Enter and Escape,
+// "More", and the recently opened contents when nothing is typed.
+TestCase {
+    id: testCase
+    name: "LibrarySearch"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 800
+
+    // The window as the program has it, with an engine the test drives.
+    Component {
+        id: windowComponent
+        Item {
+            property alias core: core
+            property alias engine: engine
+            anchors.fill: parent
+            LayoutMirroring.enabled: L10n.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+
+            FakeEngine {
+                id: engine
+            }
+            CoreScreen {
+                id: core
+                anchors.fill: parent
+                engine: engine
+            }
+            RootNavigator {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    BrowsingFixture {
+        id: fixture
+    }
+    Component {
+        id: contentComponent
+        ContentShowScreen {}
+    }
+
+    // The fixture's contents by a short name: English (1), Arabic (2) and
+    // French (3). Four English titles hold "prayer", so that group has more
+    // than the three shown at first; "صلاة" is in titles of all three
+    // languages (stored with harakat in the Arabic one); "Ramadan" in the
+    // English and French titles.
+    property var ids: ({})
+
+    function init() {
+        SettingsController.updateLocale("en")
+        TestDatabase.reset(3)
+        fixture.clearContents()
+        for (const abr of ["en", "ar", "fr"])
+            fixture.setAudiences(abr, true, true)
+        ids = {
+            prayerTimes: fixture.addContent(1, true, "Prayer times explained", "مواقيت الصلاة", "books"),
+            nightPrayer: fixture.addContent(1, true, "The night prayer", "صلاة الليل", "audios"),
+            travelPrayer: fixture.addContent(1, false, "Prayer while travelling", "الصلاة في السفر", "articles"),
+            sickPrayer: fixture.addContent(1, true, "Prayer of the sick", "صلاة المريض", "books"),
+            fasting: fixture.addContent(1, true, "Fasting in Ramadan", "الصيام في رمضان", "videos"),
+            congregation: fixture.addContent(2, true, "صَلَاةُ الجَمَاعَةِ", "صَلَاةُ الجَمَاعَةِ", "books"),
+            arabicFasting: fixture.addContent(2, true, "فضل الصيام", "فضل الصيام", "books"),
+            traveller: fixture.addContent(3, true, "La prière du voyageur", "صلاة المسافر", "books"),
+            month: fixture.addContent(3, false, "Le mois de Ramadan", "شهر رمضان", "audios")
+        }
+        verify(TestDatabase.indexLibrary(), "the search tables are filled")
+    }
+
+    function cleanup() {
+        Navigators.currentNavigator = null
+    }
+
+    function cleanupTestCase() {
+        SettingsController.updateLocale("en")
+    }
+
+    function readyWindow() {
+        const window = createTemporaryObject(windowComponent, testCase)
+        verify(window)
+        tryCompare(window.engine, "startupCalls", 1)
+        window.engine.finish(Engine.SyncOperations)
+        tryCompare(window.core, "state", "Ready")
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active)
+        return window
+    }
+
+    function focused() {
+        return testCase.Window.window.activeFocusItem
+    }
+
+    function searchPage(window) {
+        return findChild(window.core, "librarySearchScreen")
+    }
+
+    // The page after Ctrl+K, shown, its box with the keyboard.
+    function pressCtrlK(window) {
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        const page = searchPage(window)
+        verify(page, "Ctrl+K builds the search page")
+        tryVerify(() => page.visible, 2000, "the search page shows")
+        verify(page.searchField.activeFocus, "the box has the keyboard; it is on " + focused())
+        return page
+    }
+
+    function settle(page) {
+        tryVerify(() => !page.results.busy, 5000, "the search ends")
+    }
+
+    // Types `text` a letter at a time; after each letter the results of the
+    // query so far arrive, and the box must still have the keyboard.
+    function typeInto(page, text) {
+        for (const letter of text) {
+            verify(TestKeyboard.type(letter))
+            settle(page)
+            verify(page.searchField.activeFocus, "the box keeps the keyboard after \"" + letter + "\"")
+        }
+    }
+
+    // The groups as listed: [{ name, ids, hasMore }] in order.
+    function groups(page) {
+        const listed = []
+        for (let row = 0; row < page.results.count; ++row) {
+            const entry = page.results.get(row)
+            if (entry.firstOfGroup)
+                listed.push({ name: page.languageName(entry), ids: [], hasMore: entry.groupHasMore })
+            listed[listed.length - 1].ids.push(Number(entry.content.id))
+        }
+        return listed
+    }
+
+    function rowOf(page, contentId) {
+        for (let row = 0; row < page.results.count; ++row) {
+            if (Number(page.results.get(row).content.id) === contentId)
+                return row
+        }
+        return -1
+    }
+
+    function entryAt(page, row) {
+        page.resultList.positionViewAtIndex(row, ListView.Contain)
+        const entry = page.resultList.itemAtIndex(row)
+        verify(entry, "row " + row + " is built")
+        return entry
+    }
+
+    function searchStack() {
+        return Navigators.librarySearchNavigator.navigator
+    }
+
+    function test_ctrl_k_opens_the_search_from_anywhere_and_escape_comes_back_data() {
+        return [
+            { tag: "section page", open: window => {} },
+            { tag: "content page", open: window => {
+                Navigators.pushWidget(Navigators.currentNavigator, contentComponent,
+                                      { content: contentRow(ids.nightPrayer) })
+            } },
+            { tag: "PDF viewer", open: window => {
+                UiUtils.viewAttachment({ extension: "PDF", file: "/storage/contents/1/missing.pdf" }, "A book")
+            } },
+            { tag: "text field of the settings", open: window => {
+                window.core.selectPage(3)
+                const field = findChild(window.core, "languageSearch")
+                verify(field, "the settings' search field")
+                mouseClick(field)
+                verify(field.activeFocus)
+            } },
+        ]
+    }
+
+    function test_ctrl_k_opens_the_search_from_anywhere_and_escape_comes_back(data) {
+        const window = readyWindow()
+        data.open(window)
+        const before = Navigators.currentNavigator
+        const stack = before.navigator
+        const shown = stack ? stack.currentItem : null
+        if (stack)
+            tryCompare(stack, "busy", false)
+        const focusBefore = focused()
+
+        const page = pressCtrlK(window)
+        compare(Navigators.currentNavigator, Navigators.librarySearchNavigator)
+        compare(page.searchField.Accessible.name, "Search the library")
+
+        keyClick(Qt.Key_Escape)
+        verify(!page.visible, "Escape leaves the search")
+        compare(Navigators.currentNavigator, before, "back to the page of " + data.tag)
+        if (stack) {
+            compare(stack.currentItem, shown, "the same page, as it was")
+            verify(shown.visible)
+        }
+        compare(focused(), focusBefore, "the keyboard goes back where it was")
+    }
+
+    // A content row as a listing hands it to the content page.
+    function contentRow(id) {
+        const row = TestDatabase.rows("SELECT contents.*, languages.abr AS language_abr, content_types.key AS content_type"
+                                      + " FROM contents JOIN languages ON languages.id = contents.language_id"
+                                      + " JOIN content_types ON content_types.id = contents.content_type_id"
+                                      + " WHERE contents.id = ?", [id])[0]
+        row.subject_category_name = "Tamrel للمسلمين"
+        return row
+    }
+
+    function test_typing_shows_results_grouped_by_language_data() {
+        return [
+            { tag: "latin", locale: "en", typed: "ramadan",
+              groups: [["English", ["fasting"]], ["French", ["month"]]], marked: "Ramadan" },
+            { tag: "latin, capitals", locale: "en", typed: "RAMADAN",
+              groups: [["English", ["fasting"]], ["French", ["month"]]], marked: "Ramadan" },
+            { tag: "arabic", locale: "en", typed: "صلاة",
+              groups: [["English", ["nightPrayer", "sickPrayer", "prayerTimes", "travelPrayer"]],
+                       ["Arabic", ["congregation"]], ["French", ["traveller"]]] },
+            { tag: "arabic with harakat typed", locale: "en", typed: "صَلَاة",
+              groups: [["English", ["nightPrayer", "sickPrayer", "prayerTimes", "travelPrayer"]],
+                       ["Arabic", ["congregation"]], ["French", ["traveller"]]] },
+            { tag: "arabic in the arabic interface", locale: "ar", typed: "صلاة",
+              groups: [["الإنجليزية", ["nightPrayer", "sickPrayer", "prayerTimes", "travelPrayer"]],
+                       ["العربية", ["congregation"]], ["الفرنسية", ["traveller"]]] },
+            { tag: "latin in the arabic interface", locale: "ar", typed: "ramadan",
+              groups: [["الإنجليزية", ["fasting"]], ["الفرنسية", ["month"]]], marked: "Ramadan" },
+        ]
+    }
+
+    function test_typing_shows_results_grouped_by_language(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, data.typed)
+        compare(page.searchField.text, data.typed)
+        tryVerify(() => page.results.count > 0, 5000, "results arrive")
+
+        const listed = groups(page)
+        compare(listed.map(g => g.name), data.groups.map(g => g[0]), "one group per language, in order")
+        for (let i = 0; i < listed.length; ++i) {
+            const expected = data.groups[i][1].map(name => ids[name])
+            // The first three of a group show; "More" has the rest.
+            compare(listed[i].ids.length, Math.min(3, expected.length), listed[i].name)
+            compare(listed[i].hasMore, expected.length > 3, listed[i].name + " has more")
+            for (const id of listed[i].ids)
+                verify(expected.indexOf(id) >= 0, "content " + id + " belongs in " + listed[i].name)
+        }
+
+        // The matched letters are marked in the title, the rest left as is.
+        const first = page.results.get(0)
+        verify(first.titleHtml.indexOf("<b><font") >= 0, first.titleHtml)
+        if (data.marked)
+            verify(first.titleHtml.indexOf(">" + data.marked + "</font></b>") >= 0, first.titleHtml)
+        compare(first.titleHtml.replace(/<[^>]*>/g, ""), first.title)
+
+        // Headings name the groups on the page, in the interface's language.
+        const heading = findChild(entryAt(page, 0), "groupHeading")
+        verify(heading.visible)
+        compare(heading.text, data.groups[0][0])
+        const title = findChild(entryAt(page, 0), "resultTitle")
+        compare(title.effectiveHorizontalAlignment, data.locale === "ar" ? Text.AlignRight : Text.AlignLeft,
+                "titles start at the start side of the interface")
+    }
+
+    function test_nothing_found() {
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, "zqx")
+        const note = findChild(page, "statusNote")
+        tryVerify(() => note.visible)
+        compare(note.text, "Nothing found")
+        compare(page.results.count, 0)
+        SettingsController.updateLocale("ar")
+        compare(note.text, "لم يُعثر على شيء")
+    }
+
+    function test_arrows_move_enter_opens_escape_goes_back() {
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, "prayer")
+        tryVerify(() => page.results.count === 3)
+        const card = row => findChild(entryAt(page, row), "libraryResultCard")
+
+        keyClick(Qt.Key_Down)
+        verify(card(0).activeFocus, "Down from the box goes to the first result")
+        keyClick(Qt.Key_Down)
+        verify(card(1).activeFocus)
+        keyClick(Qt.Key_Down)
+        verify(card(2).activeFocus)
+        keyClick(Qt.Key_Down)
+        verify(findChild(entryAt(page, 2), "moreResults").activeFocus, "the group's More comes after its last result")
+        keyClick(Qt.Key_Up)
+        verify(card(2).activeFocus)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        verify(card(0).activeFocus)
+        keyClick(Qt.Key_Up)
+        verify(page.searchField.activeFocus, "Up from the first result goes back to the box")
+
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        const opened = Number(page.results.get(1).content.id)
+        keyClick(Qt.Key_Return)
+        tryCompare(searchStack(), "busy", false)
+        compare(searchStack().depth, 2, "Enter opens the content on the search's stack")
+        compare(Number(searchStack().currentItem.content.id), opened)
+        verify(searchStack().currentItem.title.length > 0)
+
+        keyClick(Qt.Key_Escape)
+        tryCompare(searchStack(), "busy", false)
+        compare(searchStack().depth, 1)
+        verify(page.visible)
+        compare(page.searchField.text, "prayer", "the results are as they were")
+        verify(card(1).activeFocus, "the result that was opened has the keyboard again")
+
+        // Ctrl+K over a content opened from the results: back to them.
+        keyClick(Qt.Key_Return)
+        tryCompare(searchStack(), "depth", 2)
+        tryCompare(searchStack(), "busy", false)
+        pressCtrlK(window)
+        compare(searchStack().depth, 1)
+        compare(page.searchField.selectedText, "prayer", "typing replaces the query")
+
+        keyClick(Qt.Key_Escape)
+        verify(!page.visible, "Escape from the box leaves the search")
+        compare(Navigators.currentNavigator, Navigators.homeNavigator)
+    }
+
+    function test_more_lists_the_rest_of_a_language_data() {
+        return [
+            { tag: "click", keyboard: false },
+            { tag: "keyboard", keyboard: true },
+        ]
+    }
+
+    function test_more_lists_the_rest_of_a_language(data) {
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, "prayer")
+        tryVerify(() => page.results.count === 3)
+        const more = findChild(entryAt(page, 2), "moreResults")
+        verify(more.visible)
+        compare(more.text, "More")
+        compare(Bidi.readable(more.Accessible.name), "More results in English")
+
+        if (data.keyboard) {
+            for (let step = 0; step < 4; ++step)
+                keyClick(Qt.Key_Down)
+            verify(more.activeFocus)
+            keyClick(Qt.Key_Return)
+        } else {
+            mouseClick(more)
+        }
+        tryVerify(() => page.results.count === 4, 5000, "the fourth prayer arrives")
+        settle(page)
+        const listed = groups(page)
+        compare(listed.length, 1)
+        compare(listed[0].hasMore, false)
+        compare(listed[0].ids.slice().sort(), [ids.prayerTimes, ids.nightPrayer, ids.travelPrayer, ids.sickPrayer].sort())
+        verify(!findChild(entryAt(page, 3), "moreResults").visible, "nothing more to list")
+        if (data.keyboard)
+            verify(findChild(entryAt(page, 3), "libraryResultCard").activeFocus, "the keyboard goes on to the new result")
+    }
+
+    function test_empty_query_lists_the_recently_opened_newest_first() {
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, "ramadan")
+        tryVerify(() => page.results.count === 2)
+
+        // Opens one result, then the other, from the results, and comes back.
+        const openRow = row => {
+            page.focusStop(0, false)
+            for (let step = 0; step < row; ++step)
+                keyClick(Qt.Key_Down)
+            const id = Number(page.results.get(row).content.id)
+            keyClick(Qt.Key_Return)
+            tryCompare(searchStack(), "depth", 2)
+            tryCompare(searchStack(), "busy", false)
+            keyClick(Qt.Key_Escape)
+            tryCompare(searchStack(), "depth", 1)
+            return id
+        }
+        const first = openRow(0)
+        const second = openRow(1)
+        compare([first, second], [ids.fasting, ids.month])
+
+        page.searchField.forceActiveFocus()
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+        compare(page.searchField.text, "")
+        const heading = findChild(page, "recentHeading")
+        verify(heading.visible)
+        compare(heading.text, "Recently opened")
+        settle(page)
+        const listed = []
+        for (let row = 0; row < page.results.count; ++row)
+            listed.push(Number(page.results.get(row).content.id))
+        compare(listed.slice(0, 2), [second, first], "newest first")
+        compare(listed.filter((id, index) => listed.indexOf(id) !== index), [], "each content once")
+        compare(findChild(entryAt(page, 0), "groupHeading").visible, false, "no language headings")
+        compare(Bidi.readable(findChild(entryAt(page, 0), "resultDetails").text), "French · Audio")
+
+        // Opening one of them again moves it to the top, without taking the
+        // keyboard from its card.
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        const card = findChild(entryAt(page, 1), "libraryResultCard")
+        verify(card.activeFocus)
+        keyClick(Qt.Key_Return)
+        tryCompare(searchStack(), "depth", 2)
+        tryCompare(searchStack(), "busy", false)
+        tryVerify(() => Number(page.results.get(0).content.id) === first)
+        settle(page)
+        keyClick(Qt.Key_Escape)
+        tryCompare(searchStack(), "depth", 1)
+        verify(card.activeFocus, "the card, now first, has the keyboard")
+        compare(Number(page.results.get(1).content.id), second)
+
+        SettingsController.updateLocale("ar")
+        compare(heading.text, "المفتوحة مؤخرًا")
+    }
+
+    function test_the_pane_field_hands_its_typing_to_the_page() {
+        const window = readyWindow()
+        const paneField = findChild(findChild(window.core, "navigationPane"), "paneSearchField")
+        verify(paneField.visible)
+        compare(paneField.Accessible.name, "Search the library")
+        // Reached as Tab reaches it.
+        paneField.forceActiveFocus(Qt.TabFocusReason)
+        verify(TestKeyboard.type("ram"))
+        const page = searchPage(window)
+        verify(page && page.visible, "the first letter opens the page")
+        compare(page.searchField.text, "ram", "the other letters follow in the page's box")
+        verify(page.searchField.activeFocus)
+        compare(paneField.text, "")
+        typeInto(page, "adan")
+        tryVerify(() => page.results.count === 2)
+
+        keyClick(Qt.Key_Escape)
+        verify(!page.visible)
+        // A click on the field opens the page as it was left.
+        mouseClick(paneField)
+        verify(page.visible)
+        compare(page.searchField.text, "ramadan")
+        verify(page.searchField.activeFocus)
+    }
+
+    function test_a_screen_reader_hears_the_box_the_results_and_more_data() {
+        return [
+            { tag: "english", locale: "en", typed: "prayer", box: "Search the library",
+              card: "Prayer times explained — English — Book", more: "More results in English" },
+            { tag: "arabic", locale: "ar", typed: "صلاة", box: "ابحث في المكتبة",
+              card: "مواقيت الصلاة — الإنجليزية — كتاب", more: "مزيد من النتائج باللغة الإنجليزية" },
+        ]
+    }
+
+    function test_a_screen_reader_hears_the_box_the_results_and_more(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, data.typed)
+        tryVerify(() => page.results.count > 0)
+        // Every result card built, "More" among them.
+        page.resultList.positionViewAtIndex(2, ListView.Contain)
+
+        const nodes = TestAccessibility.tree(page)
+        const named = (name, role) => nodes.some(n => Bidi.readable(n.name) === name && n.role === role)
+        const button = 0x2B, editableText = 0x2A
+        verify(named(data.box, editableText), "the box")
+        verify(named(data.card, button), "the card: " + nodes.filter(n => n.role === button).map(n => Bidi.readable(n.name)))
+        verify(named(data.more, button), "More")
+        verify(nodes.some(n => Bidi.readable(n.name) === L10n.text("English", "الإنجليزية")), "the group's heading")
+
+        // Pressed by a screen reader, a card opens its content.
+        const card = findChild(entryAt(page, 0), "libraryResultCard")
+        card.Accessible.pressAction()
+        tryCompare(searchStack(), "depth", 2)
+    }
+}
