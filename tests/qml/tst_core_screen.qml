@@ -392,9 +392,10 @@ TestCase {
             compare(findChild(item, "paneItemLabel").font.pixelSize, AppTheme.current.typography.bodyLarge.pixelSize)
         }
         compare(labels, data.labels)
-        // Three main items at the top, three in the footer at the bottom.
-        verify(paneItem(window, 2).mapToItem(pane, 0, 0).y + 48 < pane.height / 2)
-        verify(paneItem(window, 3).mapToItem(pane, 0, 0).y > pane.height / 2)
+        // Three main items at the top, three in the footer at the bottom,
+        // once the pane is laid out (the logo and the search field first).
+        tryVerify(() => paneItem(window, 2).mapToItem(pane, 0, 0).y + 48 < pane.height / 2)
+        tryVerify(() => paneItem(window, 3).mapToItem(pane, 0, 0).y > pane.height / 2)
     }
 
     function test_the_indicator_follows_the_selection() {

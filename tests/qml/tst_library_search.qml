@@ -160,21 +160,25 @@ TestCase {
 
     function test_ctrl_k_opens_the_search_from_anywhere_and_escape_comes_back_data() {
         return [
-            { tag: "section page", open: window => {} },
+            { tag: "section page", open: window => {}, control: false },
             { tag: "content page", open: window => {
                 Navigators.pushWidget(Navigators.currentNavigator, contentComponent,
                                       { content: contentRow(ids.nightPrayer) })
-            } },
+            }, control: false },
             { tag: "PDF viewer", open: window => {
                 UiUtils.viewAttachment({ extension: "PDF", file: "/storage/contents/1/missing.pdf" }, "A book")
-            } },
+            }, control: false },
             { tag: "text field of the settings", open: window => {
                 window.core.selectPage(3)
-                const field = findChild(window.core, "languageSearch")
+                const field = findChild(findChild(window.core, "settingsScreen"), "languageSearch")
                 verify(field, "the settings' search field")
+                tryVerify(() => field.visible && field.width > 0)
                 mouseClick(field)
                 verify(field.activeFocus)
-            } },
+                // Ctrl+K is also the fields' "delete to the end of the line".
+                TestKeyboard.type("fr")
+                field.cursorPosition = 0
+            }, control: true },
         ]
     }
 
@@ -199,7 +203,12 @@ TestCase {
             compare(stack.currentItem, shown, "the same page, as it was")
             verify(shown.visible)
         }
-        compare(focused(), focusBefore, "the keyboard goes back where it was")
+        verify(!page.searchField.activeFocus, "the hidden box no longer takes the keys")
+        verify(focused() && focused().visible, "the keyboard is on the page shown: " + focused())
+        if (data.control) {
+            compare(focused(), focusBefore, "the keyboard goes back to the control that had it")
+            compare(focused().text, "fr", "Ctrl+K left the field's text alone")
+        }
     }
 
     // A content row as a listing hands it to the content page.
@@ -446,7 +455,7 @@ TestCase {
         verify(!page.visible)
         // A click on the field opens the page as it was left.
         mouseClick(paneField)
-        verify(page.visible)
+        tryVerify(() => page.visible)
         compare(page.searchField.text, "ramadan")
         verify(page.searchField.activeFocus)
     }

@@ -90,20 +90,21 @@ Item {
                 Home {}
                 DiscoverIslam {}
                 LearnIslam {}
-                // The pages are built afresh each time they are selected.
+                // The pages are built afresh each time they are selected, and
+                // stay while the library search is over them.
                 Loader {
-                    active: core._currentPage === 3
+                    active: core.shows(3)
                     sourceComponent: SettingsScreen {
                         objectName: "settingsScreen"
                         controller: core.controller
                     }
                 }
                 Loader {
-                    active: core._currentPage === 4
+                    active: core.shows(4)
                     sourceComponent: UserManualScreen {}
                 }
                 Loader {
-                    active: core._currentPage === 5
+                    active: core.shows(5)
                     sourceComponent: AboutScreen {}
                 }
                 Loader {
@@ -233,9 +234,18 @@ Item {
         if (_currentPage !== librarySearchPage)
             return
         setCurrentPage(pageBeforeSearch)
-        if (focusBeforeSearch && focusBeforeSearch.visible)
+        // A hidden field keeps the keyboard unless another item takes it:
+        // the control that had it, else the frame (no control of the page).
+        if (focusBeforeSearch && focusBeforeSearch.parent && focusBeforeSearch.visible)
             focusBeforeSearch.forceActiveFocus()
+        else if (frameLoader.item)
+            frameLoader.item.forceActiveFocus()
         focusBeforeSearch = null
+    }
+
+    // Whether the page at `index` is shown, or under the library search.
+    function shows(index) {
+        return _currentPage === index || (_currentPage === librarySearchPage && pageBeforeSearch === index)
     }
 
     function setCurrentPage(index) {

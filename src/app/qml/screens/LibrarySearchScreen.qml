@@ -270,6 +270,17 @@ Page {
                         cursorShape: Qt.PointingHandCursor
                     }
                     onClicked: screen.more(entry.languageId, visualFocus)
+
+                    // The outlined look has no mark of the keyboard's focus.
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -3
+                        radius: height / 2
+                        color: "transparent"
+                        border.width: 2
+                        border.color: AppTheme.current.accent
+                        visible: moreButton.visualFocus
+                    }
                     Keys.onUpPressed: screen.stepUp(entry.index, true)
                     Keys.onDownPressed: screen.stepDown(entry.index, true)
                 }

@@ -32,6 +32,10 @@ Rectangle {
     // The library search is asked for with what was typed ("" for nothing).
     signal searchRequested(string text)
 
+    function openSearch() {
+        searchRequested("")
+    }
+
     color: Universal.theme === Universal.Dark ? "#202020" : "#F3F3F3"
     clip: true
 
@@ -141,7 +145,9 @@ Rectangle {
                 clear()
                 pane.searchRequested(typed)
             }
-            onPressed: pane.searchRequested("")
+            // Once the click is over: the field takes the keyboard on press
+            // and on release, and would take it back from the page's box.
+            onReleased: Qt.callLater(pane.openSearch)
             Keys.onReturnPressed: pane.searchRequested("")
             Keys.onEnterPressed: pane.searchRequested("")
 
