@@ -93,6 +93,7 @@ TestCase {
             const page = findChild(window.core, "librarySearchScreen")
             verify(page && page.searchField.activeFocus)
             for (const query of [["prayer", "latin"], ["صلاة", "arabic"]]) {
+                page.searchField.forceActiveFocus()
                 page.searchField.selectAll()
                 TestKeyboard.type(query[0])
                 tryVerify(() => !page.results.busy && page.results.count > 0, 5000)
@@ -106,6 +107,9 @@ TestCase {
                 SettingsController.noteContentOpened(id)
             tryVerify(() => !page.results.busy && page.results.count >= 3, 5000)
             shoot(window, "recent", locale)
+            // One window at a time: each holds its Ctrl+K.
+            window.destroy()
+            wait(50)
         }
         SettingsController.updateLocale("en")
     }

@@ -48,6 +48,10 @@ TestCase {
         id: contentComponent
         ContentShowScreen {}
     }
+    Component {
+        id: modelComponent
+        LibrarySearchModel {}
+    }
 
     // The fixture's contents by a short name: English (1), Arabic (2) and
     // French (3). Four English titles hold "prayer", so that group has more
@@ -221,6 +225,36 @@ TestCase {
         return row
     }
 
+    // The rows always end as the last query's, whatever the earlier ones
+    // still deliver; an earlier query's rows stay until the next query's
+    // first group arrives, so the page does not flash empty between letters.
+    function test_the_newest_query_wins_data() {
+        return [
+            { tag: "one after the other", queries: ["prayer", "ramadan"], expected: ["fasting", "month"] },
+            { tag: "letter by letter", queries: ["r", "ra", "ram", "rama", "ramad"], expected: ["fasting", "month"] },
+            { tag: "to a query with no results", queries: ["prayer", "zqx"], expected: [] },
+            { tag: "back to nothing", queries: ["prayer", ""], expected: ["month", "congregation"] },
+        ]
+    }
+
+    function test_the_newest_query_wins(data) {
+        const model = createTemporaryObject(modelComponent, testCase,
+                                            { recentIds: [ids.month, ids.congregation] })
+        tryVerify(() => !model.busy, 5000)
+        for (const query of data.queries) {
+            const before = model.count
+            model.query = query
+            compare(model.count, before, "the rows stay while \"" + query + "\" is read")
+            // The next query comes while this one may still be running.
+            tryVerify(() => model.count > 0 || !model.busy, 5000)
+        }
+        tryVerify(() => !model.busy, 5000)
+        const listed = []
+        for (let row = 0; row < model.count; ++row)
+            listed.push(Number(model.get(row).content.id))
+        compare(listed, data.expected.map(name => ids[name]))
+    }
+
     function test_typing_shows_results_grouped_by_language_data() {
         return [
             { tag: "latin", locale: "en", typed: "ramadan",
@@ -334,6 +368,13 @@ TestCase {
         pressCtrlK(window)
         compare(searchStack().depth, 1)
         compare(page.searchField.selectedText, "prayer", "typing replaces the query")
+
+        // Letters typed on a result go on with the query in the box.
+        keyClick(Qt.Key_Down)
+        verify(card(0).activeFocus)
+        verify(TestKeyboard.type("s"))
+        verify(page.searchField.activeFocus)
+        compare(page.searchField.text, "prayers")
 
         keyClick(Qt.Key_Escape)
         verify(!page.visible, "Escape from the box leaves the search")

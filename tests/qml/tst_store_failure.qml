@@ -45,6 +45,10 @@ TestCase {
         ContentShowScreen {}
     }
     Component {
+        id: searchComponent
+        LibrarySearchScreen {}
+    }
+    Component {
         id: settingsComponent
         SettingsScreen {
             anchors.fill: parent
@@ -99,6 +103,15 @@ TestCase {
                        full_description: "Long texte", image: null }
         })
     }
+    // The search reads off the UI thread: its error shows once the typed
+    // query's search has ended.
+    function openSearch() {
+        const page = push(searchComponent)
+        page.searchField.forceActiveFocus()
+        verify(TestKeyboard.type("priere"))
+        tryVerify(() => !page.results.busy, 5000)
+        return page
+    }
     function openSettings() {
         const screen = createTemporaryObject(settingsComponent, testCase)
         tryCompare(screen, "loading", false)
@@ -115,6 +128,7 @@ TestCase {
             { tag: "content page", open: openContent, query: "getContentAuthors",
               emptyState: "contentFlickable" },
             { tag: "settings", open: openSettings, query: "getSyncLanguages", emptyState: "noActivities" },
+            { tag: "library search", open: openSearch, query: "library search", emptyState: "statusNote" },
         ]
     }
 

@@ -116,6 +116,18 @@ Page {
         focusStop(row - 1, !!previous && previous.moreButton.visible)
     }
 
+    // Letters typed on a result go on with the query, at its end in the box.
+    function typeOn(event) {
+        const modifiers = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+        if (modifiers !== 0 || event.text.length === 0 || event.text.charCodeAt(0) < 0x20 || event.text === " ")
+            return
+        box.forceActiveFocus(Qt.OtherFocusReason)
+        box.deselect()
+        box.insert(box.length, event.text)
+        box.cursorPosition = box.length
+        event.accepted = true
+    }
+
     BackArrow {
         objectName: "librarySearchBack"
         // The page is the first of its stack: going back leaves the search.
@@ -127,7 +139,8 @@ Page {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.topMargin: 15
+        // The box's middle level with the back arrow's.
+        anchors.topMargin: 7
         // Clear of the back arrow at both sides, and no wider than reads well.
         width: Math.min(parent.width - 2 * 80, 900)
         spacing: 12
@@ -136,7 +149,11 @@ Page {
             id: box
             objectName: "librarySearchField"
             Layout.fillWidth: true
-            Layout.preferredHeight: 44
+            // Tall enough for a line of Arabic in either interface language
+            // (Noto Sans Arabic's line is half again Noto Sans's): a shorter
+            // box shows the Arabic letters cut at the top.
+            Layout.preferredHeight: 56
+            verticalAlignment: TextInput.AlignVCenter
             placeholderText: L10n.text("Search the library", "ابحث في المكتبة")
             font: AppTheme.current.typography.bodyLarge
             horizontalAlignment: Text.AlignLeft
@@ -256,6 +273,7 @@ Page {
                     onClicked: screen.open(entry.index)
                     Keys.onUpPressed: screen.stepUp(entry.index, false)
                     Keys.onDownPressed: screen.stepDown(entry.index, false)
+                    Keys.onPressed: event => screen.typeOn(event)
                 }
 
                 OutlinedButton {
@@ -283,6 +301,7 @@ Page {
                     }
                     Keys.onUpPressed: screen.stepUp(entry.index, true)
                     Keys.onDownPressed: screen.stepDown(entry.index, true)
+                    Keys.onPressed: event => screen.typeOn(event)
                 }
             }
         }
