@@ -244,9 +244,9 @@ TEST_F(SettingsControllerTest, RecentlyOpenedNotifiesChangesAndSkipsWhatIsNotAnI
   EXPECT_EQ(notifications, 1) << "only the first call changed the list";
 
   // Written by hand or by another version.
-  openStore()->setValue(SettingsController::kRecentlyOpenedKey,
-                        QVariantList{QStringLiteral("8"), QStringLiteral("book"), 8, -1,
-                                     QStringLiteral("3")});
+  openStore()->setValue(
+      SettingsController::kRecentlyOpenedKey,
+      QVariantList{QStringLiteral("8"), QStringLiteral("book"), 8, -1, QStringLiteral("3")});
   EXPECT_EQ(idsOf(start("en_US")->recentlyOpened()), (QList<qlonglong>{8, 3}));
 }
 

@@ -8,8 +8,7 @@
 namespace vexalo {
 
 LibrarySearchModel::LibrarySearchModel(QObject* parent)
-    : QAbstractListModel(parent),
-      latestGeneration_(std::make_shared<std::atomic<quint64>>(0)) {
+    : QAbstractListModel(parent), latestGeneration_(std::make_shared<std::atomic<quint64>>(0)) {
   qRegisterMetaType<LibraryResultGroup>();
   qRegisterMetaType<QList<LibraryResult>>();
   worker_ = new LibrarySearchWorker(latestGeneration_);
@@ -18,8 +17,7 @@ LibrarySearchModel::LibrarySearchModel(QObject* parent)
   connect(worker_, &LibrarySearchWorker::groupFound, this, &LibrarySearchModel::onGroupFound);
   connect(worker_, &LibrarySearchWorker::searchFinished, this,
           &LibrarySearchModel::onSearchFinished);
-  connect(worker_, &LibrarySearchWorker::languageFound, this,
-          &LibrarySearchModel::onLanguageFound);
+  connect(worker_, &LibrarySearchWorker::languageFound, this, &LibrarySearchModel::onLanguageFound);
   connect(worker_, &LibrarySearchWorker::recentFound, this, &LibrarySearchModel::onRecentFound);
   connect(worker_, &LibrarySearchWorker::failed, this, &LibrarySearchModel::onFailed);
   thread_.setObjectName(QStringLiteral("library search"));
@@ -67,16 +65,11 @@ QVariant LibrarySearchModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> LibrarySearchModel::roleNames() const {
-  return {{ContentRole, "content"},
-          {LanguageIdRole, "languageId"},
-          {LanguageRole, "language"},
-          {TitleRole, "title"},
-          {TitleHtmlRole, "titleHtml"},
-          {ArabicTitleRole, "arabicTitle"},
-          {ContentTypeRole, "contentType"},
-          {FirstOfGroupRole, "firstOfGroup"},
-          {LastOfGroupRole, "lastOfGroup"},
-          {GroupHasMoreRole, "groupHasMore"}};
+  return {{ContentRole, "content"},         {LanguageIdRole, "languageId"},
+          {LanguageRole, "language"},       {TitleRole, "title"},
+          {TitleHtmlRole, "titleHtml"},     {ArabicTitleRole, "arabicTitle"},
+          {ContentTypeRole, "contentType"}, {FirstOfGroupRole, "firstOfGroup"},
+          {LastOfGroupRole, "lastOfGroup"}, {GroupHasMoreRole, "groupHasMore"}};
 }
 
 QVariantMap LibrarySearchModel::get(int row) const {
@@ -154,7 +147,8 @@ void LibrarySearchModel::refresh() {
   LibrarySearchWorker* worker = worker_;
   if (showingRecent()) {
     QMetaObject::invokeMethod(
-        worker, [worker, generation, path, ids = recentIds_] { worker->recent(generation, path, ids); },
+        worker,
+        [worker, generation, path, ids = recentIds_] { worker->recent(generation, path, ids); },
         Qt::QueuedConnection);
   } else {
     QMetaObject::invokeMethod(
@@ -185,10 +179,12 @@ void LibrarySearchModel::more(qlonglong languageId) {
       Qt::QueuedConnection);
 }
 
-QList<LibrarySearchModel::ResultRow> LibrarySearchModel::groupRows(const LibraryResultGroup& group) {
+QList<LibrarySearchModel::ResultRow> LibrarySearchModel::groupRows(
+    const LibraryResultGroup& group) {
   QList<ResultRow> rows;
   rows.reserve(group.results.size());
-  for (const LibraryResult& result : group.results) rows.append({result, false, false, group.hasMore});
+  for (const LibraryResult& result : group.results)
+    rows.append({result, false, false, group.hasMore});
   if (!rows.isEmpty()) {
     rows.first().firstOfGroup = true;
     rows.last().lastOfGroup = true;

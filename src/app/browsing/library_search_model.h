@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlparserstatus.h>
+#include <QtQml/qqmlregistration.h>
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
@@ -7,8 +10,6 @@
 #include <QString>
 #include <QThread>
 #include <QVariantList>
-#include <QtQml/qqmlparserstatus.h>
-#include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
 

@@ -39,7 +39,8 @@ LibraryResultGroup toGroup(const search::LibraryGroup& group) {
 
 }  // namespace
 
-LibrarySearchWorker::LibrarySearchWorker(std::shared_ptr<const std::atomic<quint64>> latestGeneration)
+LibrarySearchWorker::LibrarySearchWorker(
+    std::shared_ptr<const std::atomic<quint64>> latestGeneration)
     : latestGeneration_(std::move(latestGeneration)) {}
 
 LibrarySearchWorker::~LibrarySearchWorker() = default;
@@ -113,7 +114,8 @@ void LibrarySearchWorker::recent(quint64 generation, const QString& databasePath
     }
     emit recentFound(generation, results);
   } catch (const std::exception& e) {
-    emit failed(generation, QStringLiteral("recently opened contents"), QString::fromUtf8(e.what()));
+    emit failed(generation, QStringLiteral("recently opened contents"),
+                QString::fromUtf8(e.what()));
   }
 }
 

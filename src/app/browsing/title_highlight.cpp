@@ -42,8 +42,8 @@ QList<TextSpan> utf16Spans(const std::string& utf8, const std::vector<search::Te
   qsizetype unit = 0;
   while (byte < utf8.size()) {
     boundaries.push_back({byte, unit});
-    const std::size_t length = std::min(sequenceLength(static_cast<unsigned char>(utf8[byte])),
-                                        utf8.size() - byte);
+    const std::size_t length =
+        std::min(sequenceLength(static_cast<unsigned char>(utf8[byte])), utf8.size() - byte);
     byte += length;
     // Characters beyond the basic plane take two units.
     unit += length == 4 ? 2 : 1;
@@ -55,8 +55,9 @@ QList<TextSpan> utf16Spans(const std::string& utf8, const std::vector<search::Te
   // (outward for a begin), or at or after it (outward for an end).
   auto unitAt = [&](std::size_t offset, bool roundUp) {
     offset = std::min(offset, utf8.size());
-    auto after = std::upper_bound(boundaries.begin(), boundaries.end(), offset,
-                                  [](std::size_t value, const Boundary& b) { return value < b.byte; });
+    auto after =
+        std::upper_bound(boundaries.begin(), boundaries.end(), offset,
+                         [](std::size_t value, const Boundary& b) { return value < b.byte; });
     auto at = std::prev(after);  // boundaries[0].byte == 0 <= offset
     if (roundUp && at->byte != offset && after != boundaries.end()) at = after;
     return std::min(at->unit, size);
