@@ -501,6 +501,49 @@ TestCase {
         verify(page.searchField.activeFocus)
     }
 
+    // A narrower window keeps a way into the search: the glyph of the
+    // compact pane, the field of the pane that opens over the page.
+    function test_the_narrow_panes_open_the_search_too_data() {
+        return [
+            { tag: "compact", width: 800 },
+            { tag: "minimal", width: 600 },
+        ]
+    }
+
+    function test_the_narrow_panes_open_the_search_too(data) {
+        const window = readyWindow()
+        window.anchors.fill = undefined
+        window.width = data.width
+        window.height = 800
+        const frame = findChild(window.core, "navigationFrame")
+        tryCompare(frame, "displayMode", data.tag)
+        let page = null
+        if (data.tag === "compact") {
+            const button = findChild(findChild(window.core, "navigationPane"), "paneSearchButton")
+            tryVerify(() => button.visible && button.width > 0)
+            compare(button.Accessible.name, "Search the library")
+            mouseClick(button)
+            page = searchPage(window)
+        } else {
+            const menuButton = findChild(window.core, "minimalMenuButton")
+            // The layout settles on the next frame.
+            tryVerify(() => menuButton.mapToItem(window, 0, 0).x === 0 && menuButton.width > 0)
+            mouseClick(menuButton)
+            const drawer = frame.overlayPane
+            tryCompare(drawer, "opened", true)
+            const field = findChild(drawer.contentItem, "paneSearchField")
+            verify(field.visible)
+            field.forceActiveFocus(Qt.TabFocusReason)
+            verify(TestKeyboard.type("ram"))
+            page = searchPage(window)
+            tryCompare(drawer, "visible", false)
+            compare(page.searchField.text, "ram")
+            compare(findChild(window.core, "minimalTitle").text, "Search the library", "the bar names the page")
+        }
+        verify(page && page.visible)
+        verify(page.searchField.activeFocus)
+    }
+
     function test_a_screen_reader_hears_the_box_the_results_and_more_data() {
         return [
             { tag: "english", locale: "en", typed: "prayer", box: "Search the library",

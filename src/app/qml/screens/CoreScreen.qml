@@ -78,6 +78,7 @@ Item {
             objectName: "navigationFrame"
             items: core.paneItems
             currentIndex: core._currentPage
+            unlistedTitle: L10n.text("Search the library", "ابحث في المكتبة")
             onItemSelected: index => core.selectPage(index)
             // Nothing typed: the page opens as it was left.
             onSearchRequested: text => core.openLibrarySearch(text.length > 0 ? text : undefined)

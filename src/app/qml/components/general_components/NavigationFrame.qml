@@ -16,6 +16,8 @@ Item {
     property var items: []
     property int currentIndex: 0
     property int footerFrom: 3
+    // What the minimal bar says while a page without a pane item is shown.
+    property string unlistedTitle
     // The body of the selected item goes here.
     default property alias body: bodyArea.data
 
@@ -97,11 +99,12 @@ Item {
                         onClicked: drawer.open()
                     }
                     Text {
+                        objectName: "minimalTitle"
                         Layout.fillWidth: true
                         text: {
                             const item = frame.items[frame.currentIndex]
                             if (!item)
-                                return ""
+                                return frame.unlistedTitle
                             return typeof item.title === "function" ? item.title() : item.title
                         }
                         font: AppTheme.current.typography.bodyLarge
