@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when the generated rows change, so cached databases are rebuilt.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 
 constexpr std::int64_t kMuslimCategorySourceId = 769;
 constexpr std::int64_t kNonMuslimCategorySourceId = 768;
@@ -32,6 +32,20 @@ constexpr std::array<std::string_view, 30> kSyllables{
 constexpr std::array<std::string_view, 28> kArabicLetters{
     "ا", "ب", "ت", "ث", "ج", "ح", "خ", "د", "ذ", "ر", "ز", "س", "ش", "ص",
     "ض", "ط", "ظ", "ع", "غ", "ف", "ق", "ك", "ل", "م", "ن", "ه", "و", "ي"};
+
+constexpr std::array<std::string_view, 3> kAlefForms{"أ", "إ", "آ"};
+// Fatha, damma, kasra, sukun, shadda with fatha.
+constexpr std::array<std::string_view, 5> kHarakat{"\u064E", "\u064F", "\u0650", "\u0652",
+                                                   "\u0651\u064E"};
+struct Accent {
+  char plain;
+  std::array<std::string_view, 2> accented;
+};
+constexpr std::array<Accent, 5> kAccents{{{'a', {"à", "â"}},
+                                          {'e', {"é", "è"}},
+                                          {'i', {"î", "ï"}},
+                                          {'o', {"ô", "ö"}},
+                                          {'u', {"ü", "û"}}}};
 
 struct ContentType {
   std::string_view key;
@@ -87,7 +101,19 @@ class Draw {
   std::string latinWord() {
     std::string word;
     const auto syllables = between(2, 3);
-    for (int i = 0; i < syllables; ++i) word += kSyllables[below(kSyllables.size())];
+    for (int i = 0; i < syllables; ++i) {
+      std::string syllable(kSyllables[below(kSyllables.size())]);
+      // Some vowels carry an accent, as in French or German titles, so that
+      // a search typed without accents has to fold them away.
+      for (const auto& [plain, accented] : kAccents) {
+        const std::size_t at = syllable.find(plain);
+        if (at != std::string::npos && percent(15)) {
+          syllable.replace(at, 1, accented[below(accented.size())]);
+          break;
+        }
+      }
+      word += syllable;
+    }
     return word;
   }
   std::string latinWords(int low, int high, bool capitalized) {
@@ -107,7 +133,15 @@ class Draw {
     for (int i = 0; i < count; ++i) {
       if (i > 0) text += ' ';
       const auto letters = between(3, 6);
-      for (int j = 0; j < letters; ++j) text += kArabicLetters[below(kArabicLetters.size())];
+      for (int j = 0; j < letters; ++j) {
+        std::string_view letter = kArabicLetters[below(kArabicLetters.size())];
+        // Alef with hamza or madda, as often as the plain one.
+        if (letter == "ا" && percent(50)) letter = kAlefForms[below(kAlefForms.size())];
+        text += letter;
+        // Vowelled titles, as in religious texts: about half the letters
+        // carry a haraka.
+        if (percent(50)) text += kHarakat[below(kHarakat.size())];
+      }
     }
     return text;
   }

@@ -128,32 +128,30 @@ class LanguageSearch {
   std::vector<Candidate> run() {
     const std::string beginnings = allWords(words_, true);
     const std::string whole = allWords(words_, false);
-    // One look over every field first: most languages hold none of a rare
-    // query's words, and then no field needs asking.
-    if (!wordMatches("(" + beginnings + ")", 1).empty()) {
-      fromWords("{name name_ar} : (" + whole + ")", MatchField::title, true);
-      fromWords("{name name_ar} : (" + beginnings + ")", MatchField::title, false);
+    // One look over titles and authors first: most languages hold none of a
+    // rare query's words, and then neither field needs asking.
+    if (!matches("search_words", "(" + beginnings + ")", 1).empty()) {
+      fromIndex("search_words", "{name name_ar} : (" + whole + ")", MatchField::title, true);
+      fromIndex("search_words", "{name name_ar} : (" + beginnings + ")", MatchField::title, false);
+      fromPiecesOfTitles();
+      fromIndex("search_words", "author : (" + whole + ")", MatchField::author, true);
+      fromIndex("search_words", "author : (" + beginnings + ")", MatchField::author, false);
+    } else {
+      fromPiecesOfTitles();
     }
-    fromPiecesOfTitles();
-    if (!full()) {
-      fromWords("author : (" + whole + ")", MatchField::author, true);
-      fromWords("author : (" + beginnings + ")", MatchField::author, false);
-    }
-    if (!full()) {
-      fromWords("description : (" + whole + ")", MatchField::description, true);
-      fromWords("description : (" + beginnings + ")", MatchField::description, false);
-    }
+    // Descriptions are long: their whole words only.
+    fromIndex("search_descriptions", whole, MatchField::description, true);
     return found_;
   }
 
  private:
   bool full() const { return found_.size() >= wanted_; }
 
-  Rows wordMatches(const std::string& expression, std::size_t limit) {
-    return db_.query(
-        "SELECT rowid FROM search_words WHERE search_words MATCH ? AND rowid BETWEEN ? AND ?"
-        " LIMIT ?",
-        {expression, first_, last_, static_cast<long long>(limit)});
+  // `index` is one of the program's own table names, never outside text.
+  Rows matches(const std::string& index, const std::string& expression, std::size_t limit) {
+    return db_.query("SELECT rowid FROM " + index + " WHERE " + index +
+                         " MATCH ? AND rowid BETWEEN ? AND ? LIMIT ?",
+                     {expression, first_, last_, static_cast<long long>(limit)});
   }
 
   void add(const Rows& rows, MatchField field, bool wholeWord) {
@@ -164,10 +162,11 @@ class LanguageSearch {
     }
   }
 
-  void fromWords(const std::string& expression, MatchField field, bool wholeWord) {
+  void fromIndex(const std::string& index, const std::string& expression, MatchField field,
+                 bool wholeWord) {
     if (full()) return;
     // Rows found already come back too, so ask for enough to fill up.
-    add(wordMatches(expression, wanted_ + found_.size()), field, wholeWord);
+    add(matches(index, expression, wanted_ + found_.size()), field, wholeWord);
   }
 
   // Words inside words of the titles ("salat" in "assalat"): the trigram

@@ -1,0 +1,218 @@
+// The searches on a full-size store: the store benchmark's 1,000,000
+// contents in 100 languages (titles with accents and harakat), migrated from
+// a file without the search's tables as an older library would be.
+//
+//   search_bench <data-dir> [queries per length] [--contents=N]
+//
+// Prints: the migration's time (it runs every time, on a fresh copy of the
+// generated store); the size of the folded texts and of the two full-text
+// indexes; then, for queries of 1, 2, 3, 5 and 10 letters drawn from the
+// stored titles (half as stored, accents and harakat included, half typed
+// plainly), the median and 95th percentile of: the library search until its
+// first group and until its last, and page 1 of a listing's search (one
+// language and audience, about 7,000 of its 10,000 contents) with the folded
+// titles and, beside it, with the plain LIKE alone.
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/asset_database.h"
+#include "database/db_api.h"
+#include "database/schema_version.h"
+#include "search/library_search.h"
+#include "search/search_index.h"
+#include "search/text_folding.h"
+#include "store_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vexalo;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+  double median = 0;
+  double p95 = 0;
+};
+
+Figures figuresOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto at = [&](double fraction) {
+    const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+  };
+  return {at(0.5), at(0.95)};
+}
+
+// `letters` code points of `text` from a random letter on (fewer when the
+// text is shorter).
+std::string piece(const std::string& text, int letters, std::mt19937& random) {
+  std::vector<std::size_t> starts;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < length;) {
+    starts.push_back(static_cast<std::size_t>(i));
+    U8_FWD_1(bytes, i, length);
+  }
+  starts.push_back(text.size());
+  const std::size_t count = starts.size() - 1;
+  if (count <= static_cast<std::size_t>(letters)) return text;
+  const std::size_t first =
+      std::uniform_int_distribution<std::size_t>(0, count - static_cast<std::size_t>(letters))(random);
+  return text.substr(starts[first], starts[first + static_cast<std::size_t>(letters)] - starts[first]);
+}
+
+// Typed plainly: the marks a keyboard user leaves out.
+std::string withoutMarks(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string letter = text.substr(i, size);
+    // Harakat and shadda (U+064B-U+0652) are D9 8B-D9 92 in UTF-8.
+    const bool haraka = size == 2 && lead == 0xD9 &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x8B &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x92;
+    if (!haraka) plain += letter;
+    i += size;
+  }
+  return plain;
+}
+
+std::int64_t sizeOf(Database& db, const std::string& condition) {
+  return db.query("SELECT coalesce(sum(pgsize), 0) AS n FROM dbstat WHERE " + condition)
+      .front()["n"].asInt();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> positional;
+  bench::StoreShape shape;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("--contents=")) shape.contents = std::stoi(arg.substr(11));
+    else positional.push_back(arg);
+  }
+  if (positional.empty()) {
+    std::cerr << "usage: search_bench <data-dir> [queries per length] [--contents=N]\n";
+    return 2;
+  }
+  const fs::path dataDir = positional[0];
+  const int perLength = positional.size() > 1 ? std::stoi(positional[1]) : 60;
+
+  const bench::SplitSchema schema = bench::splitSchema(schemaText());
+  const std::vector<fs::path> stores =
+      bench::prepareStores(dataDir, schema.tables, {{"indexed", schema.indexes}}, shape);
+
+  // The migration, on a copy: an older library's first start.
+  const fs::path searchStore = dataDir / "search-migrated.db";
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(searchStore.string() + suffix);
+  fs::copy_file(stores.front(), searchStore);
+  Database db = Database::openExisting(searchStore.string());
+  {
+    const auto start = Clock::now();
+    schema::migrate(db);
+    int lastPercent = -1;
+    search::SearchIndex::fill(
+        db,
+        [&](std::int64_t done, std::int64_t total) {
+          const int percent = total > 0 ? static_cast<int>(100 * done / total) : 100;
+          if (percent / 10 != lastPercent / 10) {
+            std::cerr << "search_bench: migration " << percent << "% (" << done << " of " << total
+                      << ") at " << millisecondsSince(start) / 1000 << " s\n";
+            lastPercent = percent;
+          }
+        },
+        {});
+    std::printf("migration of %d contents: %.1f s\n", shape.contents, millisecondsSince(start) / 1000);
+  }
+
+  const std::int64_t texts = sizeOf(db, "name IN ('search_texts', 'sqlite_autoindex_search_texts_1')");
+  const std::int64_t words = sizeOf(db, "name LIKE 'search_words_%'");
+  const std::int64_t trigrams = sizeOf(db, "name LIKE 'search_trigrams_%'");
+  const std::int64_t textBytes =
+      db.query("SELECT sum(length(CAST(name AS BLOB)) + length(CAST(name_ar AS BLOB)) +"
+               " length(CAST(author AS BLOB)) + length(CAST(description AS BLOB))) AS n FROM search_texts")
+          .front()["n"].asInt();
+  std::printf("folded text: %.1f MB of text, %.1f MB as the table of folded texts\n",
+              textBytes / 1e6, texts / 1e6);
+  std::printf("indexes: words %.1f MB, trigrams %.1f MB, together %.2fx the folded text\n",
+              words / 1e6, trigrams / 1e6, static_cast<double>(words + trigrams) / static_cast<double>(textBytes));
+
+  // Queries drawn from the stored titles.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::int64_t> anyContent(1, shape.contents);
+  std::printf("\n%-7s %-34s %10s %10s\n", "letters", "query", "median ms", "p95 ms");
+  for (int letters : {1, 2, 3, 5, 10}) {
+    struct Query {
+      std::string text;
+      std::int64_t languageId;
+    };
+    std::vector<Query> queries;
+    while (static_cast<int>(queries.size()) < perLength) {
+      Row content = db.query("SELECT name, name_ar, language_id FROM contents WHERE id == ?",
+                             {anyContent(random)}).front();
+      const bool arabic = queries.size() % 2 == 1;
+      std::string text = piece(content[arabic ? "name_ar" : "name"].asText(), letters, random);
+      // Every other Arabic query typed without harakat; Latin ones keep their accents
+      // half the time too (the piece is folded below when typed plainly).
+      if (queries.size() % 4 == 1) text = withoutMarks(text);
+      if (queries.size() % 4 == 2) text = search::foldForSearch(text);
+      if (text.find_first_not_of(' ') == std::string::npos) continue;
+      queries.push_back({text, content["language_id"].asInt()});
+    }
+    std::vector<double> firstGroup, allGroups, listing, plainListing;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Query& query : queries) {
+        auto start = Clock::now();
+        double first = -1;
+        search::LibrarySearch::search(db, query.text, search::LibrarySearch::kFirstHitsPerGroup, {},
+                                      [&](search::LibraryGroup&&) {
+                                        if (first < 0) first = millisecondsSince(start);
+                                      });
+        const double all = millisecondsSince(start);
+        start = Clock::now();
+        API::getContents(db, ContentTypes::muslim, query.languageId, 1, query.text);
+        const double page = millisecondsSince(start);
+        start = Clock::now();
+        db.query(
+            "SELECT contents.id FROM contents"
+            " JOIN content_categories ON content_categories.content_id == contents.id"
+            " JOIN subject_categories ON subject_categories.id == content_categories.subject_category_id"
+            " WHERE contents.language_id == ? AND subject_categories.source_id == 769"
+            " AND (contents.name LIKE ? OR contents.name_ar LIKE ?)"
+            " ORDER BY contents.content_order IS NULL LIMIT 0, 7",
+            {query.languageId, "%" + query.text + "%", "%" + query.text + "%"});
+        const double plain = millisecondsSince(start);
+        // The first pass warms the page cache, as a library in use has it.
+        if (pass == 0) continue;
+        firstGroup.push_back(first < 0 ? all : first);
+        allGroups.push_back(all);
+        listing.push_back(page);
+        plainListing.push_back(plain);
+      }
+    }
+    const auto row = [&](const char* what, const std::vector<double>& values) {
+      const Figures figures = figuresOf(values);
+      std::printf("%-7d %-34s %10.2f %10.2f\n", letters, what, figures.median, figures.p95);
+    };
+    row("library: first group", firstGroup);
+    row("library: every language", allGroups);
+    row("listing page 1 (folded)", listing);
+    row("listing page 1 (plain LIKE only)", plainListing);
+  }
+  return 0;
+}
