@@ -22,7 +22,8 @@ CREATE TABLE IF NOT EXISTS search_texts (
 CREATE TABLE IF NOT EXISTS search_pending (
   key INTEGER PRIMARY KEY
 );
--- Words and beginnings of words in the titles and the authors' names.
+-- Whole words of the titles and the authors' names, and beginnings of one or
+-- two letters (longer beginnings are found through the pieces of three).
 CREATE VIRTUAL TABLE IF NOT EXISTS search_words USING fts5(
   name, name_ar, author,
   content = 'search_texts', content_rowid = 'key',
@@ -34,9 +35,10 @@ CREATE VIRTUAL TABLE IF NOT EXISTS search_descriptions USING fts5(
   content = 'search_texts', content_rowid = 'key',
   tokenize = 'unicode61 remove_diacritics 0', detail = none, columnsize = 0
 );
--- Pieces of three letters of the titles, for words inside words.
+-- Pieces of three letters of the titles and authors, for words inside words
+-- and beginnings of words of three letters or more.
 CREATE VIRTUAL TABLE IF NOT EXISTS search_trigrams USING fts5(
-  name, name_ar,
+  name, name_ar, author,
   content = 'search_texts', content_rowid = 'key',
   tokenize = 'trigram', detail = none, columnsize = 0
 );
@@ -52,8 +54,8 @@ CREATE TRIGGER IF NOT EXISTS search_texts_deleted AFTER DELETE ON search_texts B
   INSERT INTO search_descriptions (search_descriptions, rowid, description)
     SELECT 'delete', old.key, old.description
     WHERE NOT EXISTS (SELECT 1 FROM search_pending WHERE key == old.key);
-  INSERT INTO search_trigrams (search_trigrams, rowid, name, name_ar)
-    SELECT 'delete', old.key, old.name, old.name_ar
+  INSERT INTO search_trigrams (search_trigrams, rowid, name, name_ar, author)
+    SELECT 'delete', old.key, old.name, old.name_ar, old.author
     WHERE NOT EXISTS (SELECT 1 FROM search_pending WHERE key == old.key);
   DELETE FROM search_pending WHERE key == old.key;
 END;

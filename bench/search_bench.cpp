@@ -2,10 +2,11 @@
 // contents in 100 languages (titles with accents and harakat), migrated from
 // a file without the search's tables as an older library would be.
 //
-//   search_bench <data-dir> [queries per length] [--contents=N]
+//   search_bench <data-dir> [queries per length] [--contents=N] [--keep-migrated]
 //
 // Prints: the migration's time (it runs every time, on a fresh copy of the
-// generated store); the size of the folded texts and of the two full-text
+// generated store, which the listing benchmark then reuses; --keep-migrated
+// takes the copy of an earlier run); the size of the folded texts and of the two full-text
 // indexes; then, for queries of 1, 2, 3, 5 and 10 letters drawn from the
 // stored titles (half as stored, accents and harakat included, half typed
 // plainly), the median and 95th percentile of: the library search until its
@@ -26,9 +27,7 @@
 
 #include "database/asset_database.h"
 #include "database/db_api.h"
-#include "database/schema_version.h"
 #include "search/library_search.h"
-#include "search/search_index.h"
 #include "search/text_folding.h"
 #include "store_data.h"
 
@@ -101,9 +100,11 @@ std::int64_t sizeOf(Database& db, const std::string& condition) {
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
   bench::StoreShape shape;
+  bool migrateAgain = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.starts_with("--contents=")) shape.contents = std::stoi(arg.substr(11));
+    else if (arg == "--keep-migrated") migrateAgain = false;
     else positional.push_back(arg);
   }
   if (positional.empty()) {
@@ -117,31 +118,14 @@ int main(int argc, char** argv) {
   const std::vector<fs::path> stores =
       bench::prepareStores(dataDir, schema.tables, {{"indexed", schema.indexes}}, shape);
 
-  // The migration, on a copy: an older library's first start.
-  const fs::path searchStore = dataDir / "search-migrated.db";
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(searchStore.string() + suffix);
-  fs::copy_file(stores.front(), searchStore);
+  // The migration, on a fresh copy: an older library's first start.
+  const auto [searchStore, migrationSeconds] = bench::prepareMigratedStore(stores.front(), migrateAgain);
+  std::printf("migration of %d contents: %.1f s\n", shape.contents, migrationSeconds);
   Database db = Database::openExisting(searchStore.string());
-  {
-    const auto start = Clock::now();
-    schema::migrate(db);
-    int lastPercent = -1;
-    search::SearchIndex::fill(
-        db,
-        [&](std::int64_t done, std::int64_t total) {
-          const int percent = total > 0 ? static_cast<int>(100 * done / total) : 100;
-          if (percent / 10 != lastPercent / 10) {
-            std::cerr << "search_bench: migration " << percent << "% (" << done << " of " << total
-                      << ") at " << millisecondsSince(start) / 1000 << " s\n";
-            lastPercent = percent;
-          }
-        },
-        {});
-    std::printf("migration of %d contents: %.1f s\n", shape.contents, millisecondsSince(start) / 1000);
-  }
 
   const std::int64_t texts = sizeOf(db, "name IN ('search_texts', 'sqlite_autoindex_search_texts_1')");
   const std::int64_t words = sizeOf(db, "name LIKE 'search_words_%'");
+  const std::int64_t descriptions = sizeOf(db, "name LIKE 'search_descriptions_%'");
   const std::int64_t trigrams = sizeOf(db, "name LIKE 'search_trigrams_%'");
   const std::int64_t textBytes =
       db.query("SELECT sum(length(CAST(name AS BLOB)) + length(CAST(name_ar AS BLOB)) +"
@@ -149,8 +133,12 @@ int main(int argc, char** argv) {
           .front()["n"].asInt();
   std::printf("folded text: %.1f MB of text, %.1f MB as the table of folded texts\n",
               textBytes / 1e6, texts / 1e6);
-  std::printf("indexes: words %.1f MB, trigrams %.1f MB, together %.2fx the folded text\n",
-              words / 1e6, trigrams / 1e6, static_cast<double>(words + trigrams) / static_cast<double>(textBytes));
+  const std::int64_t indexes = words + descriptions + trigrams;
+  std::printf(
+      "indexes: words %.1f MB, descriptions %.1f MB, trigrams %.1f MB, together %.2fx the folded"
+      " text\n",
+      words / 1e6, descriptions / 1e6, trigrams / 1e6,
+      static_cast<double>(indexes) / static_cast<double>(textBytes));
 
   // Queries drawn from the stored titles.
   std::mt19937 random(11);
@@ -175,6 +163,7 @@ int main(int argc, char** argv) {
       queries.push_back({text, content["language_id"].asInt()});
     }
     std::vector<double> firstGroup, allGroups, listing, plainListing;
+    std::vector<std::pair<double, std::string>> slowest;
     for (int pass = 0; pass < 2; ++pass) {
       for (const Query& query : queries) {
         auto start = Clock::now();
@@ -200,11 +189,17 @@ int main(int argc, char** argv) {
         // The first pass warms the page cache, as a library in use has it.
         if (pass == 0) continue;
         firstGroup.push_back(first < 0 ? all : first);
+        slowest.emplace_back(all, query.text);
         allGroups.push_back(all);
         listing.push_back(page);
         plainListing.push_back(plain);
       }
     }
+    // The slowest library searches, to see what makes them slow.
+    std::sort(slowest.rbegin(), slowest.rend());
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, slowest.size()); ++i)
+      std::cerr << "search_bench: slow (" << slowest[i].first << " ms): \"" << slowest[i].second
+                << "\"\n";
     const auto row = [&](const char* what, const std::vector<double>& values) {
       const Figures figures = figuresOf(values);
       std::printf("%-7d %-34s %10.2f %10.2f\n", letters, what, figures.median, figures.p95);

@@ -10,6 +10,11 @@
 #include <random>
 #include <sstream>
 
+#include "database/asset_database.h"
+#include "database/schema_version.h"
+#include "search/search_index.h"
+#include "search/text_folding.h"
+
 namespace vexalo::bench {
 
 namespace fs = std::filesystem;
@@ -552,6 +557,38 @@ std::vector<fs::path> prepareStores(const fs::path& dataDir,
     paths.push_back(database);
   }
   return paths;
+}
+
+std::pair<fs::path, double> prepareMigratedStore(const fs::path& store, bool again) {
+  fs::path migrated = store;
+  migrated.replace_extension();
+  migrated += "-migrated.db";
+  fs::path storeHash = store;
+  storeHash += ".hash";
+  Fingerprint print;
+  print.add(readText(storeHash)).add(searchSchemaText()).add(search::kFoldingRulesVersion);
+  const std::string hash = print.hex();
+  if (!again && isCurrent(migrated, hash)) return {migrated, 0.0};
+  double seconds = 0;
+  buildDatabase(migrated, hash, [&](const fs::path& path) {
+    fs::copy_file(store, path, fs::copy_options::overwrite_existing);
+    Database db = Database::openExisting(path.string());
+    const auto start = std::chrono::steady_clock::now();
+    schema::migrate(db);
+    int shownTenth = -1;
+    search::SearchIndex::fill(
+        db,
+        [&](std::int64_t done, std::int64_t total) {
+          const int tenth = total > 0 ? static_cast<int>(10 * done / total) : 10;
+          if (tenth == shownTenth) return;
+          shownTenth = tenth;
+          std::cerr << "migration: " << done << " of " << total << " contents, "
+                    << secondsSince(start) << " s\n";
+        },
+        {});
+    seconds = secondsSince(start);
+  });
+  return {migrated, seconds};
 }
 
 }  // namespace vexalo::bench

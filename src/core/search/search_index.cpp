@@ -112,8 +112,8 @@ std::int64_t SearchIndex::indexPending(Database& db) {
              " SELECT search_texts.key, name, name_ar, author" + rows);
   db.execute("INSERT INTO search_descriptions (rowid, description)"
              " SELECT search_texts.key, description" + rows);
-  db.execute("INSERT INTO search_trigrams (rowid, name, name_ar)"
-             " SELECT search_texts.key, name, name_ar" + rows);
+  db.execute("INSERT INTO search_trigrams (rowid, name, name_ar, author)"
+             " SELECT search_texts.key, name, name_ar, author" + rows);
   db.execute("DELETE FROM search_pending");
   transaction.commit();
   return count;

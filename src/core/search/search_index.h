@@ -18,9 +18,12 @@ namespace vexalo::search {
 // matches in this language" by seeking, without reading other languages.
 //
 // Three full-text indexes read their text from search_texts: search_words
-// (whole words and beginnings of words of the titles and authors),
-// search_descriptions (whole words of the descriptions) and search_trigrams
-// (pieces inside the words of the titles, three letters or more). A row of
+// (whole words of the titles and authors, and their beginnings of one or two
+// letters), search_descriptions (whole words of the descriptions) and
+// search_trigrams (pieces of three letters of the titles and authors, for
+// longer beginnings and for words inside words: a beginning of three letters
+// or more read from search_words would merge the lists of every word that
+// starts with it, over the whole library, at every query). A row of
 // search_texts is only ever inserted or deleted, never updated: its triggers
 // queue a new row in search_pending and take a deleted one out of the
 // indexes. indexPending() indexes the queue in one batch, which costs a
