@@ -13,22 +13,18 @@
 // first group and until its last, and page 1 of a listing's search (one
 // language and audience, about 7,000 of its 10,000 contents) with the folded
 // titles and, beside it, with the plain LIKE alone.
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "database/asset_database.h"
 #include "database/db_api.h"
 #include "search/library_search.h"
-#include "search/text_folding.h"
 #include "store_data.h"
 
 namespace {
@@ -53,41 +49,6 @@ Figures figuresOf(std::vector<double> values) {
     return values[std::min(index, values.size() - 1)];
   };
   return {at(0.5), at(0.95)};
-}
-
-// `letters` code points of `text` from a random letter on (fewer when the
-// text is shorter).
-std::string piece(const std::string& text, int letters, std::mt19937& random) {
-  std::vector<std::size_t> starts;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    starts.push_back(static_cast<std::size_t>(i));
-    U8_FWD_1(bytes, i, length);
-  }
-  starts.push_back(text.size());
-  const std::size_t count = starts.size() - 1;
-  if (count <= static_cast<std::size_t>(letters)) return text;
-  const std::size_t first =
-      std::uniform_int_distribution<std::size_t>(0, count - static_cast<std::size_t>(letters))(random);
-  return text.substr(starts[first], starts[first + static_cast<std::size_t>(letters)] - starts[first]);
-}
-
-// Typed plainly: the marks a keyboard user leaves out.
-std::string withoutMarks(const std::string& text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::string letter = text.substr(i, size);
-    // Harakat and shadda (U+064B-U+0652) are D9 8B-D9 92 in UTF-8.
-    const bool haraka = size == 2 && lead == 0xD9 &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x8B &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x92;
-    if (!haraka) plain += letter;
-    i += size;
-  }
-  return plain;
 }
 
 std::int64_t sizeOf(Database& db, const std::string& condition) {
@@ -140,32 +101,14 @@ int main(int argc, char** argv) {
       words / 1e6, descriptions / 1e6, trigrams / 1e6,
       static_cast<double>(indexes) / static_cast<double>(textBytes));
 
-  // Queries drawn from the stored titles.
-  std::mt19937 random(11);
-  std::uniform_int_distribution<std::int64_t> anyContent(1, shape.contents);
   std::printf("\n%-7s %-34s %10s %10s\n", "letters", "query", "median ms", "p95 ms");
   for (int letters : {1, 2, 3, 5, 10}) {
-    struct Query {
-      std::string text;
-      std::int64_t languageId;
-    };
-    std::vector<Query> queries;
-    while (static_cast<int>(queries.size()) < perLength) {
-      Row content = db.query("SELECT name, name_ar, language_id FROM contents WHERE id == ?",
-                             {anyContent(random)}).front();
-      const bool arabic = queries.size() % 2 == 1;
-      std::string text = piece(content[arabic ? "name_ar" : "name"].asText(), letters, random);
-      // Every other Arabic query typed without harakat; Latin ones keep their accents
-      // half the time too (the piece is folded below when typed plainly).
-      if (queries.size() % 4 == 1) text = withoutMarks(text);
-      if (queries.size() % 4 == 2) text = search::foldForSearch(text);
-      if (text.find_first_not_of(' ') == std::string::npos) continue;
-      queries.push_back({text, content["language_id"].asInt()});
-    }
+    const std::vector<bench::SearchText> queries =
+        bench::searchTextsFromTitles(db, 0, letters, perLength, 11 + static_cast<std::uint64_t>(letters));
     std::vector<double> firstGroup, allGroups, listing, plainListing;
     std::vector<std::pair<double, std::string>> slowest;
     for (int pass = 0; pass < 2; ++pass) {
-      for (const Query& query : queries) {
+      for (const bench::SearchText& query : queries) {
         auto start = Clock::now();
         double first = -1;
         search::LibrarySearch::search(db, query.text, search::LibrarySearch::kFirstHitsPerGroup, {},

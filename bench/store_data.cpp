@@ -437,7 +437,69 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The bytes of the UTF-8 sequence that `lead` begins (the generated text is
+// well formed).
+std::size_t sequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// `letters` code points of `text` from a random letter on (fewer when the
+// text is shorter).
+std::string pieceOf(const std::string& text, int letters, std::mt19937_64& random) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); i += sequenceLength(static_cast<unsigned char>(text[i])))
+    starts.push_back(i);
+  starts.push_back(text.size());
+  const std::size_t count = starts.size() - 1;
+  if (count <= static_cast<std::size_t>(letters)) return text;
+  const std::size_t first =
+      std::uniform_int_distribution<std::size_t>(0, count - static_cast<std::size_t>(letters))(random);
+  return text.substr(starts[first], starts[first + static_cast<std::size_t>(letters)] - starts[first]);
+}
+
+// Typed plainly: the marks a keyboard user leaves out.
+std::string withoutMarks(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t size = sequenceLength(lead);
+    const std::string letter = text.substr(i, size);
+    // Harakat and shadda (U+064B-U+0652) are D9 8B-D9 92 in UTF-8.
+    const bool haraka = size == 2 && lead == 0xD9 &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x8B &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x92;
+    if (!haraka) plain += letter;
+    i += size;
+  }
+  return plain;
+}
+
 }  // namespace
+
+std::vector<SearchText> searchTextsFromTitles(Database& db, std::int64_t languageId, int letters,
+                                              int count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  const std::int64_t lastId = db.query("SELECT max(id) AS n FROM contents").front()["n"].asInt();
+  std::uniform_int_distribution<std::int64_t> anyId(1, lastId);
+  std::vector<SearchText> texts;
+  for (int attempts = 0; static_cast<int>(texts.size()) < count && attempts < 100 * count; ++attempts) {
+    Rows rows = db.query(
+        "SELECT name, name_ar, language_id FROM contents WHERE id >= ?"
+        " AND (? == 0 OR language_id == ?) ORDER BY id LIMIT 1",
+        {anyId(random), languageId, languageId});
+    if (rows.empty()) continue;
+    const Row& content = rows.front();
+    const bool arabic = texts.size() % 2 == 1;
+    const Value& title = content[arabic ? "name_ar" : "name"];
+    if (!title.isText()) continue;
+    std::string text = pieceOf(title.asText(), letters, random);
+    if (texts.size() % 4 == 1) text = withoutMarks(text);
+    if (texts.size() % 4 == 2) text = search::foldForSearch(text);
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    texts.push_back({text, content["language_id"].asInt()});
+  }
+  return texts;
+}
 
 std::vector<std::string> splitStatements(std::string_view script) {
   std::vector<std::string> statements;

@@ -412,3 +412,27 @@ TEST_F(SearchTest, QueuedTextsReachTheIndexesWhateverTheOrderOfWritesAndBatches)
     EXPECT_EQ(library("titl").size(), 1u) << c.steps;
   }
 }
+
+// What a person types is text, never the index's query language, and a
+// letter newer than the index's tokenizer splits words on both sides alike.
+TEST_F(SearchTest, AnyTypedTextIsSearchedAsWords) {
+  const std::int64_t french = language("fr", "French", 1);
+  content(french, "Islam and science", "بح\u08A1سن");
+  content(french, "NEAR the sea");
+  struct Case {
+    std::string query;
+    std::size_t hits;
+  };
+  const std::vector<Case> cases = {
+      {"islam*", 1},      {"\"islam\"", 1}, {"(islam", 1},        {"islam AND", 1},
+      {"name: islam", 0}, {"NEAR(sea)", 1}, {"islam OR sea", 0}, {"بح\u08A1سن", 1},
+      {"\u08A1", 0},      {"-sea", 1},      {"^islam", 1},
+  };
+  for (const Case& c : cases) {
+    std::size_t hits = 0;
+    EXPECT_NO_THROW({
+      for (const LibraryGroup& group : library(c.query)) hits += group.hits.size();
+    }) << c.query;
+    EXPECT_EQ(hits, c.hits) << c.query;
+  }
+}

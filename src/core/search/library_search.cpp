@@ -162,9 +162,18 @@ class LanguageSearch {
 
   // `index` is one of the program's own table names, never outside text.
   Rows matches(const std::string& index, const std::string& expression, std::size_t limit) {
-    return db_.query("SELECT rowid FROM " + index + " WHERE " + index +
-                         " MATCH ? AND rowid BETWEEN ? AND ? LIMIT ?",
-                     {expression, first_, last_, static_cast<long long>(limit)});
+    try {
+      return db_.query("SELECT rowid FROM " + index + " WHERE " + index +
+                           " MATCH ? AND rowid BETWEEN ? AND ? LIMIT ?",
+                       {expression, first_, last_, static_cast<long long>(limit)});
+    } catch (const DatabaseError& e) {
+      // ICU and SQLite's tokenizer may disagree on a rare character: a word
+      // of ours that is two of the index becomes a phrase, which lists
+      // without positions cannot answer. That word then finds nothing here;
+      // the pieces of three still find it. Any other failure is the store's.
+      if (std::string_view(e.what()).find("fts5:") == std::string_view::npos) throw;
+      return {};
+    }
   }
 
   void add(std::int64_t key, MatchField field, bool wholeWord) {
