@@ -290,8 +290,10 @@ int runStore(Window& window, const QString& dataDir, int runs) {
   const vexalo::bench::SplitSchema schema = vexalo::bench::splitSchema(vexalo::schemaText());
   const auto paths = vexalo::bench::prepareStores(dataDir.toStdString(), schema.tables,
                                                   {{"indexed", schema.indexes}}, {});
-  // The listing reads "vexalo_desktop.db" in the working directory.
-  if (!QFile::link(QString::fromStdString(paths[0].string()), QStringLiteral("vexalo_desktop.db")))
+  // The listing reads "vexalo_desktop.db" in the working directory: the
+  // store as this version leaves it, search texts and indexes included.
+  const auto migrated = vexalo::bench::prepareMigratedStore(paths[0]).first;
+  if (!QFile::link(QString::fromStdString(migrated.string()), QStringLiteral("vexalo_desktop.db")))
     fail(QStringLiteral("cannot link the store"));
   if (!vexalo::API::initialize()) fail(QStringLiteral("cannot open the store"));
   const Language language = busiestLanguage();
@@ -299,6 +301,7 @@ int runStore(Window& window, const QString& dataDir, int runs) {
   settle(500);
 
   std::vector<double> pushes, more1, more10, more50, search1, search2;
+  std::map<int, std::vector<double>> searchesByLength;
   // The part of a press spent in the page's query and the new rows.
   std::map<int, std::vector<double>> moreCalls;
   for (int run = 0; run <= runs; ++run) {
@@ -336,6 +339,25 @@ int runStore(Window& window, const QString& dataDir, int runs) {
       });
       if (run > 0) (text[1] ? search2 : search1).push_back(search);
     }
+    if (run == runs) {
+      // Search texts of each length cut from this listing's titles, typed
+      // one after the other: to the first card painted, or to the empty
+      // listing when the text cut across two audiences' titles.
+      for (int letters : {1, 2, 3, 5, 10}) {
+        for (const auto& query : vexalo::bench::searchTextsFromTitles(
+                 vexalo::API::shared(), language.id, letters, 20, 7 + static_cast<std::uint64_t>(letters))) {
+          const QString text = QString::fromStdString(query.text);
+          clock.restart();
+          window.call("type", QVariant::fromValue(listing), text);
+          const double painted = window.untilPainted(clock, [&] {
+            return listing->property("searchText").toString() == text &&
+                   (window.call("cardBuilt", QVariant::fromValue(listing), 0).toBool() ||
+                    itemCount(listing) == 0);
+          });
+          searchesByLength[letters].push_back(painted);
+        }
+      }
+    }
     if (run > 0) pushes.push_back(push);
     window.call("popAll");
     settle(300);
@@ -355,6 +377,13 @@ int runStore(Window& window, const QString& dataDir, int runs) {
   }
   report("first search character to its cards painted", search1);
   report("second search character to its cards painted", search2);
+  for (const auto& [letters, times] : searchesByLength) {
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const double p95 = sorted[std::min(sorted.size() - 1, (sorted.size() * 95 + 99) / 100 - 1)];
+    std::printf("search of %2d letters to its cards painted: median %6.1f ms, p95 %6.1f ms (%zu texts)\n",
+                letters, median(times), p95, times.size());
+  }
 
   // Memory: the listing freshly opened, then 1,000 cards loaded and every one
   // of them shown once (scrolling through them decodes each cover).

@@ -10,6 +10,11 @@
 #include <random>
 #include <sstream>
 
+#include "database/asset_database.h"
+#include "database/schema_version.h"
+#include "search/search_index.h"
+#include "search/text_folding.h"
+
 namespace vexalo::bench {
 
 namespace fs = std::filesystem;
@@ -17,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when the generated rows change, so cached databases are rebuilt.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 
 constexpr std::int64_t kMuslimCategorySourceId = 769;
 constexpr std::int64_t kNonMuslimCategorySourceId = 768;
@@ -32,6 +37,20 @@ constexpr std::array<std::string_view, 30> kSyllables{
 constexpr std::array<std::string_view, 28> kArabicLetters{
     "ا", "ب", "ت", "ث", "ج", "ح", "خ", "د", "ذ", "ر", "ز", "س", "ش", "ص",
     "ض", "ط", "ظ", "ع", "غ", "ف", "ق", "ك", "ل", "م", "ن", "ه", "و", "ي"};
+
+constexpr std::array<std::string_view, 3> kAlefForms{"أ", "إ", "آ"};
+// Fatha, damma, kasra, sukun, shadda with fatha.
+constexpr std::array<std::string_view, 5> kHarakat{"\u064E", "\u064F", "\u0650", "\u0652",
+                                                   "\u0651\u064E"};
+struct Accent {
+  char plain;
+  std::array<std::string_view, 2> accented;
+};
+constexpr std::array<Accent, 5> kAccents{{{'a', {"à", "â"}},
+                                          {'e', {"é", "è"}},
+                                          {'i', {"î", "ï"}},
+                                          {'o', {"ô", "ö"}},
+                                          {'u', {"ü", "û"}}}};
 
 struct ContentType {
   std::string_view key;
@@ -87,7 +106,19 @@ class Draw {
   std::string latinWord() {
     std::string word;
     const auto syllables = between(2, 3);
-    for (int i = 0; i < syllables; ++i) word += kSyllables[below(kSyllables.size())];
+    for (int i = 0; i < syllables; ++i) {
+      std::string syllable(kSyllables[below(kSyllables.size())]);
+      // Some vowels carry an accent, as in French or German titles, so that
+      // a search typed without accents has to fold them away.
+      for (const auto& [plain, accented] : kAccents) {
+        const std::size_t at = syllable.find(plain);
+        if (at != std::string::npos && percent(15)) {
+          syllable.replace(at, 1, accented[below(accented.size())]);
+          break;
+        }
+      }
+      word += syllable;
+    }
     return word;
   }
   std::string latinWords(int low, int high, bool capitalized) {
@@ -107,7 +138,15 @@ class Draw {
     for (int i = 0; i < count; ++i) {
       if (i > 0) text += ' ';
       const auto letters = between(3, 6);
-      for (int j = 0; j < letters; ++j) text += kArabicLetters[below(kArabicLetters.size())];
+      for (int j = 0; j < letters; ++j) {
+        std::string_view letter = kArabicLetters[below(kArabicLetters.size())];
+        // Alef with hamza or madda, as often as the plain one.
+        if (letter == "ا" && percent(50)) letter = kAlefForms[below(kAlefForms.size())];
+        text += letter;
+        // Vowelled titles, as in religious texts: about half the letters
+        // carry a haraka.
+        if (percent(50)) text += kHarakat[below(kHarakat.size())];
+      }
     }
     return text;
   }
@@ -398,7 +437,69 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The bytes of the UTF-8 sequence that `lead` begins (the generated text is
+// well formed).
+std::size_t sequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// `letters` code points of `text` from a random letter on (fewer when the
+// text is shorter).
+std::string pieceOf(const std::string& text, int letters, std::mt19937_64& random) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); i += sequenceLength(static_cast<unsigned char>(text[i])))
+    starts.push_back(i);
+  starts.push_back(text.size());
+  const std::size_t count = starts.size() - 1;
+  if (count <= static_cast<std::size_t>(letters)) return text;
+  const std::size_t first =
+      std::uniform_int_distribution<std::size_t>(0, count - static_cast<std::size_t>(letters))(random);
+  return text.substr(starts[first], starts[first + static_cast<std::size_t>(letters)] - starts[first]);
+}
+
+// Typed plainly: the marks a keyboard user leaves out.
+std::string withoutMarks(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t size = sequenceLength(lead);
+    const std::string letter = text.substr(i, size);
+    // Harakat and shadda (U+064B-U+0652) are D9 8B-D9 92 in UTF-8.
+    const bool haraka = size == 2 && lead == 0xD9 &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x8B &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x92;
+    if (!haraka) plain += letter;
+    i += size;
+  }
+  return plain;
+}
+
 }  // namespace
+
+std::vector<SearchText> searchTextsFromTitles(Database& db, std::int64_t languageId, int letters,
+                                              int count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  const std::int64_t lastId = db.query("SELECT max(id) AS n FROM contents").front()["n"].asInt();
+  std::uniform_int_distribution<std::int64_t> anyId(1, lastId);
+  std::vector<SearchText> texts;
+  for (int attempts = 0; static_cast<int>(texts.size()) < count && attempts < 100 * count; ++attempts) {
+    Rows rows = db.query(
+        "SELECT name, name_ar, language_id FROM contents WHERE id >= ?"
+        " AND (? == 0 OR language_id == ?) ORDER BY id LIMIT 1",
+        {anyId(random), languageId, languageId});
+    if (rows.empty()) continue;
+    const Row& content = rows.front();
+    const bool arabic = texts.size() % 2 == 1;
+    const Value& title = content[arabic ? "name_ar" : "name"];
+    if (!title.isText()) continue;
+    std::string text = pieceOf(title.asText(), letters, random);
+    if (texts.size() % 4 == 1) text = withoutMarks(text);
+    if (texts.size() % 4 == 2) text = search::foldForSearch(text);
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    texts.push_back({text, content["language_id"].asInt()});
+  }
+  return texts;
+}
 
 std::vector<std::string> splitStatements(std::string_view script) {
   std::vector<std::string> statements;
@@ -518,6 +619,38 @@ std::vector<fs::path> prepareStores(const fs::path& dataDir,
     paths.push_back(database);
   }
   return paths;
+}
+
+std::pair<fs::path, double> prepareMigratedStore(const fs::path& store, bool again) {
+  fs::path migrated = store;
+  migrated.replace_extension();
+  migrated += "-migrated.db";
+  fs::path storeHash = store;
+  storeHash += ".hash";
+  Fingerprint print;
+  print.add(readText(storeHash)).add(searchSchemaText()).add(search::kFoldingRulesVersion);
+  const std::string hash = print.hex();
+  if (!again && isCurrent(migrated, hash)) return {migrated, 0.0};
+  double seconds = 0;
+  buildDatabase(migrated, hash, [&](const fs::path& path) {
+    fs::copy_file(store, path, fs::copy_options::overwrite_existing);
+    Database db = Database::openExisting(path.string());
+    const auto start = std::chrono::steady_clock::now();
+    schema::migrate(db);
+    int shownTenth = -1;
+    search::SearchIndex::fill(
+        db,
+        [&](std::int64_t done, std::int64_t total) {
+          const int tenth = total > 0 ? static_cast<int>(10 * done / total) : 10;
+          if (tenth == shownTenth) return;
+          shownTenth = tenth;
+          std::cerr << "migration: " << done << " of " << total << " contents, "
+                    << secondsSince(start) << " s\n";
+        },
+        {});
+    seconds = secondsSince(start);
+  });
+  return {migrated, seconds};
 }
 
 }  // namespace vexalo::bench

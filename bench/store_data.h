@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/database.h"
@@ -64,5 +65,27 @@ std::vector<std::filesystem::path> prepareStores(const std::filesystem::path& da
                                                  const std::vector<std::string>& tableStatements,
                                                  const std::vector<StoreVariant>& variants,
                                                  const StoreShape& shape);
+
+// A search text cut from a stored title, and the language of that title.
+struct SearchText {
+  std::string text;
+  std::int64_t languageId = 0;
+};
+
+// `count` search texts of `letters` letters (code points) cut from random
+// titles of the language `languageId` (any language for 0), as people type
+// them: every other one from the Arabic title; of each four, one as stored
+// (accents, harakat), one without harakat, one folded, one as stored again.
+// The same seed gives the same texts.
+std::vector<SearchText> searchTextsFromTitles(Database& db, std::int64_t languageId, int letters,
+                                              int count, std::uint64_t seed);
+
+// A copy of `store` brought to the program's current layout, search texts
+// and indexes included, as an older library's first start leaves it; made
+// once and cached beside the store ("<name>-migrated.db") until the store,
+// the search's tables or the folding rules change, or always with `again`.
+// Returns the copy's path and the seconds the migration took (0 when cached).
+std::pair<std::filesystem::path, double> prepareMigratedStore(const std::filesystem::path& store,
+                                                              bool again = false);
 
 }  // namespace vexalo::bench

@@ -63,7 +63,10 @@ class SearchTest : public ::testing::Test {
     }
   }
 
+  // What the library search finds once the queued texts are indexed, as the
+  // engine has them after its next batch.
   std::vector<LibraryGroup> library(const std::string& query, int perGroup = 3) {
+    SearchIndex::indexPending(*db);
     std::vector<LibraryGroup> groups;
     LibrarySearch::search(*db, query, perGroup, {}, [&](LibraryGroup&& group) {
       groups.push_back(std::move(group));
@@ -233,6 +236,7 @@ TEST_F(SearchTest, LibraryGivesTheFirstHitsAndMoreOnRequest) {
     std::size_t hits;
     bool hasMore;
   };
+  SearchIndex::indexPending(*db);
   for (const Case& c : std::vector<Case>{{23, 23, true}, {29, 29, true}, {30, 30, false}, {43, 30, false}}) {
     const LibraryGroup more = LibrarySearch::searchLanguage(*db, "priere", french, c.limit);
     EXPECT_EQ(more.hits.size(), c.hits) << c.limit;
@@ -245,6 +249,7 @@ TEST_F(SearchTest, LibraryGivesTheFirstHitsAndMoreOnRequest) {
 
 TEST_F(SearchTest, LibraryStopsWhenANewerQueryCancelsIt) {
   for (int i = 0; i < 4; ++i) content(language("l" + std::to_string(i), "L", i), "Islam");
+  SearchIndex::indexPending(*db);
   int asked = 0;
   std::vector<LibraryGroup> groups;
   LibrarySearch::search(
@@ -336,6 +341,7 @@ TEST_F(SearchTest, FillOfAnOlderFileResumesAfterACut) {
             static_cast<std::size_t>(total));
   EXPECT_EQ(db->query("SELECT * FROM search_words WHERE search_words MATCH '\"priere\"'").size(),
             static_cast<std::size_t>(total));
+  EXPECT_TRUE(db->query("SELECT 1 FROM search_pending").empty());
 }
 
 TEST_F(SearchTest, NewFoldingRulesFoldEverythingAgain) {
@@ -366,4 +372,67 @@ TEST_F(SearchTest, ARewrittenContentMovesWithItsLanguageAndKeepsOneRow) {
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].language["id"].asInt(), english);
   EXPECT_TRUE(listing(french, "moved").empty());
+}
+
+// The indexes take the queued texts in batches; whatever the order of
+// writes, rewrites and batches, they end up holding each content once, as
+// its latest texts say.
+TEST_F(SearchTest, QueuedTextsReachTheIndexesWhateverTheOrderOfWritesAndBatches) {
+  const std::int64_t french = language("fr", "French", 1);
+  struct Case {
+    std::string steps;  // w: write "Old", r: rewrite as "New", i: index the queue
+  };
+  for (const Case& c : std::vector<Case>{{"wi"}, {"wri"}, {"wiri"}, {"wirri"}, {"wrrii"}, {"wiiri"}}) {
+    db->execute("DELETE FROM search_texts");
+    SearchIndex::indexPending(*db);
+    db->execute("DELETE FROM contents");
+    db->execute("DELETE FROM content_categories");
+    const std::int64_t id = fixture::addContent(*db, french, books, "Old title");
+    fixture::linkCategory(*db, id, muslims);
+    bool listedBeforeIndexing = false;
+    for (char step : c.steps.substr(1)) {
+      if (step == 'r') {
+        db->execute("UPDATE contents SET name = 'New title' WHERE id == ?", {id});
+        SearchIndex::writeContent(*db, id);
+        // The listing reads the folded texts, queued or not.
+        listedBeforeIndexing = listing(french, "new").size() == 1;
+      } else {
+        SearchIndex::indexPending(*db);
+      }
+    }
+    const bool rewritten = c.steps.find('r') != std::string::npos;
+    if (rewritten) EXPECT_TRUE(listedBeforeIndexing) << c.steps;
+    for (const char* index : {"search_words", "search_descriptions", "search_trigrams"}) {
+      EXPECT_NO_THROW(db->execute(std::string("INSERT INTO ") + index + " (" + index +
+                                  ") VALUES ('integrity-check')"))
+          << c.steps << " " << index;
+    }
+    EXPECT_EQ(library("new").size(), rewritten ? 1u : 0u) << c.steps;
+    EXPECT_EQ(library("old").size(), rewritten ? 0u : 1u) << c.steps;
+    EXPECT_EQ(library("titl").size(), 1u) << c.steps;
+  }
+}
+
+// What a person types is text, never the index's query language, and a
+// letter newer than the index's tokenizer splits words on both sides alike.
+TEST_F(SearchTest, AnyTypedTextIsSearchedAsWords) {
+  const std::int64_t french = language("fr", "French", 1);
+  content(french, "Islam and science", "بح\u08A1سن");
+  content(french, "NEAR the sea");
+  struct Case {
+    std::string query;
+    std::size_t hits;
+  };
+  const std::vector<Case> cases = {
+      {"islam*", 1},      {"\"islam\"", 1}, {"(islam", 1},        {"islam AND", 1},
+      {"name: islam", 0}, {"NEAR(sea)", 1}, {"islam OR sea", 0}, {"بح\u08A1سن", 1},
+      {"\u08A1", 0},      {"-sea", 1},      {"^islam", 1},
+  };
+  for (const Case& c : cases) {
+    std::size_t hits = 0;
+    EXPECT_NO_THROW({
+      for (const LibraryGroup& group : library(c.query)) hits += group.hits.size();
+    }) << c.query;
+    EXPECT_EQ(hits, c.hits) << c.query;
+  }
 }

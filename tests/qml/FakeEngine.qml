@@ -25,6 +25,9 @@ QtObject {
     // The last run stopped before a file that did not fit.
     property var spaceNeeded: 0
     property var spaceFree: 0
+    // The startup folding the library's texts for the search.
+    property var searchIndexDone: 0
+    property var searchIndexTotal: 0
 
     function startupSync() {
         ++startupCalls

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtTest
 import Vexalo
 import VexaloTest
+import "bidi.js" as Bidi
 
 TestCase {
     id: testCase
@@ -98,6 +99,39 @@ TestCase {
         for (const button of buttons)
             texts.push(button.text)
         return texts
+    }
+
+    // An older library's texts being folded for the search: the splash says
+    // how far it is, in the UI's language, to a screen reader too, and says
+    // nothing once it is done or when there was nothing to do.
+    function test_splash_shows_the_search_preparation_data() {
+        return [
+            { tag: "nothing to do", locale: "en", done: 0, total: 0, shown: false, text: "" },
+            { tag: "under way", locale: "en", done: 450, total: 1000, shown: true,
+              text: "Preparing the search: 45%" },
+            { tag: "under way in Arabic", locale: "ar", done: 1, total: 3, shown: true,
+              text: "تجهيز البحث: 33%" },
+            { tag: "done", locale: "en", done: 1000, total: 1000, shown: false, text: "" },
+        ]
+    }
+
+    function test_splash_shows_the_search_preparation(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = startWindow()
+        window.engine.searchIndexTotal = data.total
+        window.engine.searchIndexDone = data.done
+        const preparation = findChild(window.core, "searchPreparation")
+        verify(preparation)
+        compare(preparation.visible, data.shown)
+        if (!data.shown)
+            return
+        const label = findChild(preparation, "searchPreparationText")
+        compare(Bidi.readable(label.text), data.text)
+        // The bar is heard with the same words.
+        const progressBar = 0x30
+        const bars = TestAccessibility.tree(preparation).filter(n => n.role === progressBar)
+        compare(bars.length, 1)
+        compare(Bidi.readable(bars[0].name), data.text)
     }
 
     function test_startup_outcomes_data() {

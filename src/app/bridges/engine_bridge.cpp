@@ -70,6 +70,13 @@ void EngineBridge::startupSync() {
       emit progressChanged();
     });
   };
+  progress.searchIndexProgress = [this, post](std::int64_t done, std::int64_t total) {
+    post([this, done, total] {
+      searchIndexDone_ = done;
+      searchIndexTotal_ = total;
+      emit searchIndexChanged();
+    });
+  };
   progress.serverReachability = [this, post](bool reachable) {
     post([this, reachable] {
       if (offline_ == !reachable) return;

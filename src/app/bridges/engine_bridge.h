@@ -37,6 +37,11 @@ class EngineBridge : public QObject {
   // needed and what was free (0 and 0 otherwise). Cleared when a run starts.
   Q_PROPERTY(qlonglong spaceNeeded READ spaceNeeded NOTIFY progressChanged)
   Q_PROPERTY(qlonglong spaceFree READ spaceFree NOTIFY progressChanged)
+  // The startup is folding the stored contents' texts for the search (an
+  // older file, or new folding rules): contents done of the total. Both 0
+  // when there is nothing to do.
+  Q_PROPERTY(qlonglong searchIndexDone READ searchIndexDone NOTIFY searchIndexChanged)
+  Q_PROPERTY(qlonglong searchIndexTotal READ searchIndexTotal NOTIFY searchIndexChanged)
 
  public:
   // Values of startupFinished's state, in the order of the startup outcome.
@@ -72,6 +77,8 @@ class EngineBridge : public QObject {
   bool offline() const { return offline_; }
   qlonglong spaceNeeded() const { return spaceNeeded_; }
   qlonglong spaceFree() const { return spaceFree_; }
+  qlonglong searchIndexDone() const { return searchIndexDone_; }
+  qlonglong searchIndexTotal() const { return searchIndexTotal_; }
 
  signals:
   void startupFinished(int state);
@@ -80,6 +87,7 @@ class EngineBridge : public QObject {
   // A pass over the due operations has ended.
   void passFinished();
   void offlineChanged();
+  void searchIndexChanged();
 
  private:
   void finishStartup(int state);
@@ -97,6 +105,8 @@ class EngineBridge : public QObject {
   bool offline_ = false;
   qlonglong spaceNeeded_ = 0;
   qlonglong spaceFree_ = 0;
+  qlonglong searchIndexDone_ = 0;
+  qlonglong searchIndexTotal_ = 0;
   QElapsedTimer fileProgressClock_;
 };
 

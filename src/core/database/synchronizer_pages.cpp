@@ -37,9 +37,32 @@ std::vector<std::string> authorToLink(Database& db, const json& content) {
 
 }  // namespace
 
+void Synchronizer::noteSearchTextsWritten() {
+  if (searchTextsQueued_++ == 0) searchTextsQueuedSince_ = std::chrono::steady_clock::now();
+  if (searchTextsQueued_ >= kSearchIndexBatch ||
+      std::chrono::steady_clock::now() - searchTextsQueuedSince_ >= kSearchIndexDelay)
+    indexSearchTexts();
+}
+
+void Synchronizer::indexSearchTexts() {
+  if (searchTextsQueued_ == 0) return;
+  searchTextsQueued_ = 0;
+  try {
+    search::SearchIndex::indexPending(*db_);
+  } catch (const std::exception& e) {
+    // The queue stays; the next batch or the next start indexes it.
+    logString(std::string("Search index could not be updated: ") + e.what());
+  }
+}
+
 RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64_t operationId,
                                             int retries) {
   contentsStoredThisRun_ = 0;
+  // Whatever way the run ends, what it stored is searchable after it.
+  struct IndexAtEnd {
+    Synchronizer& engine;
+    ~IndexAtEnd() { engine.indexSearchTexts(); }
+  } indexAtEnd{*this};
   // The first page is tried up to three times, one try right after the other.
   for (;; ++retries) {
     if (stopRequested()) return RunResult::stopped;
@@ -202,6 +225,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       transaction.commit();
     }
     ++contentsStoredThisRun_;
+    noteSearchTextsWritten();
     if (progress_.contentStored) progress_.contentStored(operationId, contentsStoredThisRun_);
 
     logString(isNew ? "Synching Categories" : "Synching categories");

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "database/db_api.h"
@@ -82,9 +83,10 @@ std::string allWords(const std::vector<Word>& words, bool beginnings) {
   return expression;
 }
 
-// The three-letter pieces that narrow a search for words inside words: every
-// third one and the last of each word of three letters or more, enough to
-// keep the candidates few; the candidates are then checked whole.
+// The three-letter pieces that narrow a search for words inside words:
+// every piece of every word of three letters or more. The index keeps no
+// positions, so rows that hold the pieces apart also come; the folded texts
+// then decide, and the more pieces are asked, the fewer such rows.
 std::string trigramsOf(const std::vector<Word>& words) {
   std::string expression;
   for (const Word& word : words) {
@@ -97,14 +99,10 @@ std::string trigramsOf(const std::vector<Word>& words) {
       U8_FWD_1(bytes, i, length);
     }
     starts.push_back(word.text.size());
-    const std::size_t count = starts.size() - 1;
-    auto piece = [&](std::size_t first) {
+    for (std::size_t first = 0; first + 3 < starts.size(); ++first) {
       if (!expression.empty()) expression += " AND ";
       expression += quoted(word.text.substr(starts[first], starts[first + 3] - starts[first]));
-    };
-    for (std::size_t first = 0; first + 3 <= count; first += 3) piece(first);
-    // The last three letters, when the steps of three stopped short of them.
-    if (count % 3 != 0) piece(count - 3);
+    }
   }
   return expression;
 }
@@ -114,6 +112,17 @@ struct Candidate {
   MatchField field;
   bool wholeWord;
 };
+
+std::string textOf(const Value& value) { return value.isText() ? value.asText() : std::string(); }
+
+bool startsWord(const std::string& text, std::size_t position) {
+  if (position == 0) return true;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto i = static_cast<std::int32_t>(position);
+  UChar32 c;
+  U8_PREV(bytes, 0, i, c);
+  return c < 0 || !isWordCharacter(c);
+}
 
 class LanguageSearch {
  public:
@@ -126,69 +135,125 @@ class LanguageSearch {
         wanted_(wanted) {}
 
   std::vector<Candidate> run() {
-    const std::string beginnings = allWords(words_, true);
     const std::string whole = allWords(words_, false);
-    // One look over every field first: most languages hold none of a rare
-    // query's words, and then no field needs asking.
-    if (!wordMatches("(" + beginnings + ")", 1).empty()) {
-      fromWords("{name name_ar} : (" + whole + ")", MatchField::title, true);
-      fromWords("{name name_ar} : (" + beginnings + ")", MatchField::title, false);
-    }
-    fromPiecesOfTitles();
-    if (!full()) {
-      fromWords("author : (" + whole + ")", MatchField::author, true);
-      fromWords("author : (" + beginnings + ")", MatchField::author, false);
-    }
-    if (!full()) {
-      fromWords("description : (" + whole + ")", MatchField::description, true);
-      fromWords("description : (" + beginnings + ")", MatchField::description, false);
-    }
+    // Beginnings of one or two letters come from the words' own prefix
+    // lists; longer ones, and words inside words, from the pieces of three.
+    const bool shortWordsOnly = std::all_of(words_.begin(), words_.end(),
+                                            [](const Word& word) { return word.characters < 3; });
+    const std::string beginnings = allWords(words_, true);
+
+    fromIndex("search_words", "{name name_ar} : (" + whole + ")", MatchField::title);
+    if (shortWordsOnly)
+      fromIndex("search_words", "{name name_ar} : (" + beginnings + ")", MatchField::title);
+    else
+      fromPieces(MatchField::title);
+    fromIndex("search_words", "author : (" + whole + ")", MatchField::author);
+    if (shortWordsOnly)
+      fromIndex("search_words", "author : (" + beginnings + ")", MatchField::author);
+    else
+      fromPieces(MatchField::author);
+    // Descriptions are long: their whole words only.
+    fromIndex("search_descriptions", whole, MatchField::description);
     return found_;
   }
 
  private:
   bool full() const { return found_.size() >= wanted_; }
 
-  Rows wordMatches(const std::string& expression, std::size_t limit) {
-    return db_.query(
-        "SELECT rowid FROM search_words WHERE search_words MATCH ? AND rowid BETWEEN ? AND ?"
-        " LIMIT ?",
-        {expression, first_, last_, static_cast<long long>(limit)});
-  }
-
-  void add(const Rows& rows, MatchField field, bool wholeWord) {
-    for (const Row& row : rows) {
-      if (full()) return;
-      const std::int64_t contentId = row["rowid"].asInt() & 0xFFFFFFFFLL;
-      if (seen_.insert(contentId).second) found_.push_back({contentId, field, wholeWord});
+  // `index` is one of the program's own table names, never outside text.
+  Rows matches(const std::string& index, const std::string& expression, std::size_t limit) {
+    try {
+      return db_.query("SELECT rowid FROM " + index + " WHERE " + index +
+                           " MATCH ? AND rowid BETWEEN ? AND ? LIMIT ?",
+                       {expression, first_, last_, static_cast<long long>(limit)});
+    } catch (const DatabaseError& e) {
+      // ICU and SQLite's tokenizer may disagree on a rare character: a word
+      // of ours that is two of the index becomes a phrase, which lists
+      // without positions cannot answer. That word then finds nothing here;
+      // the pieces of three still find it. Any other failure is the store's.
+      if (std::string_view(e.what()).find("fts5:") == std::string_view::npos) throw;
+      return {};
     }
   }
 
-  void fromWords(const std::string& expression, MatchField field, bool wholeWord) {
+  void add(std::int64_t key, MatchField field, bool wholeWord) {
+    const std::int64_t contentId = key & 0xFFFFFFFFLL;
+    if (!full() && seen_.insert(contentId).second) found_.push_back({contentId, field, wholeWord});
+  }
+
+  // Whole words: every word of the query is a word of the field.
+  void fromIndex(const std::string& index, const std::string& expression, MatchField field) {
     if (full()) return;
     // Rows found already come back too, so ask for enough to fill up.
-    add(wordMatches(expression, wanted_ + found_.size()), field, wholeWord);
+    const bool wholeWords = expression.find('*') == std::string::npos;
+    for (const Row& row : matches(index, expression, wanted_ + found_.size()))
+      add(row["rowid"].asInt(), field, wholeWords);
   }
 
-  // Words inside words of the titles ("salat" in "assalat"): the trigram
-  // index narrows the rows, the folded titles decide.
-  void fromPiecesOfTitles() {
+  // Every word of the query inside the field's text: the trigram index
+  // narrows the rows, the folded texts decide. Beginnings of words come
+  // before words found inside others. The rows are read once for titles and
+  // authors together: in a language without a match, reading the
+  // candidates is the whole cost.
+  void fromPieces(MatchField field) {
     if (full()) return;
+    if (!pieces_) pieces_ = readPieces();
+    const bool title = field == MatchField::title;
+    std::vector<const Row*> rows;
+    for (const Row& row : *pieces_)
+      if (holdsWords(row, title)) rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row* a, const Row* b) {
+      return beginsWords(*a, title) && !beginsWords(*b, title);
+    });
+    for (const Row* row : rows) add((*row)["key"].asInt(), field, false);
+  }
+
+  Rows readPieces() {
     const std::string trigrams = trigramsOf(words_);
-    if (trigrams.empty()) return;
-    std::string sql =
-        "SELECT search_trigrams.rowid AS rowid FROM search_trigrams"
-        " JOIN search_texts ON search_texts.key == search_trigrams.rowid"
-        " WHERE search_trigrams MATCH ? AND search_trigrams.rowid BETWEEN ? AND ?";
+    if (trigrams.empty()) return {};
+    std::string inTitles, inAuthor;
     std::vector<Value> params{trigrams, first_, last_};
+    std::vector<Value> authorParams;
     for (const Word& word : words_) {
-      sql += " AND (instr(search_texts.name, ?) > 0 OR instr(search_texts.name_ar, ?) > 0)";
+      inTitles += std::string(inTitles.empty() ? "" : " AND ") +
+                  "(instr(search_texts.name, ?) > 0 OR instr(search_texts.name_ar, ?) > 0)";
+      inAuthor += std::string(inAuthor.empty() ? "" : " AND ") + "instr(search_texts.author, ?) > 0";
       params.emplace_back(word.text);
       params.emplace_back(word.text);
+      authorParams.emplace_back(word.text);
     }
-    sql += " LIMIT ?";
-    params.emplace_back(static_cast<long long>(wanted_ + found_.size()));
-    add(db_.query(sql, params), MatchField::title, false);
+    params.insert(params.end(), authorParams.begin(), authorParams.end());
+    // Enough for both fields whatever the other finds.
+    params.emplace_back(static_cast<long long>(2 * wanted_ + found_.size()));
+    return db_.query(
+        "SELECT search_texts.key AS key, search_texts.name AS name, search_texts.name_ar AS name_ar,"
+        " search_texts.author AS author FROM search_trigrams"
+        " JOIN search_texts ON search_texts.key == search_trigrams.rowid"
+        " WHERE search_trigrams MATCH ? AND search_trigrams.rowid BETWEEN ? AND ?"
+        " AND ((" + inTitles + ") OR (" + inAuthor + ")) LIMIT ?",
+        params);
+  }
+
+  // Whether each word of the query is in the row's field.
+  bool holdsWords(const Row& row, bool title) const {
+    return std::all_of(words_.begin(), words_.end(), [&](const Word& word) {
+      return title ? textOf(row["name"]).find(word.text) != std::string::npos ||
+                         textOf(row["name_ar"]).find(word.text) != std::string::npos
+                   : textOf(row["author"]).find(word.text) != std::string::npos;
+    });
+  }
+
+  // Whether each word of the query begins a word of the row's field.
+  bool beginsWords(const Row& row, bool title) const {
+    const auto begins = [](const std::string& text, const std::string& word) {
+      for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        if (startsWord(text, at)) return true;
+      return false;
+    };
+    return std::all_of(words_.begin(), words_.end(), [&](const Word& word) {
+      return title ? begins(textOf(row["name"]), word.text) || begins(textOf(row["name_ar"]), word.text)
+                   : begins(textOf(row["author"]), word.text);
+    });
   }
 
   Database& db_;
@@ -198,16 +263,8 @@ class LanguageSearch {
   const std::size_t wanted_;
   std::vector<Candidate> found_;
   std::unordered_set<std::int64_t> seen_;
+  std::optional<Rows> pieces_;
 };
-
-bool startsWord(const std::string& text, std::size_t position) {
-  if (position == 0) return true;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto i = static_cast<std::int32_t>(position);
-  UChar32 c;
-  U8_PREV(bytes, 0, i, c);
-  return c < 0 || !isWordCharacter(c);
-}
 
 // Where the query's words sit in an original title, in the title's bytes;
 // for a match by beginnings of words, only where a word begins.
@@ -235,8 +292,6 @@ std::vector<TextRange> matchesIn(const std::string& title, const std::vector<Wor
   }
   return merged;
 }
-
-std::string textOf(const Value& value) { return value.isText() ? value.asText() : std::string(); }
 
 LibraryGroup groupOf(Database& db, const std::vector<Word>& words, const Row& language, int limit) {
   LibraryGroup group;

@@ -20,9 +20,10 @@ constexpr std::int64_t kFillComplete = -1;
 const char* kDropTables = R"sql(
 DROP TRIGGER IF EXISTS search_texts_inserted;
 DROP TRIGGER IF EXISTS search_texts_deleted;
-DROP TRIGGER IF EXISTS search_texts_updated;
 DROP TABLE IF EXISTS search_words;
+DROP TABLE IF EXISTS search_descriptions;
 DROP TABLE IF EXISTS search_trigrams;
+DROP TABLE IF EXISTS search_pending;
 DROP TABLE IF EXISTS search_texts;
 DROP TABLE IF EXISTS search_state;
 )sql";
@@ -99,9 +100,29 @@ void SearchIndex::writeContent(Database& db, std::int64_t contentId,
   writeTexts(db, rows.front(), extraAuthorNames);
 }
 
+std::int64_t SearchIndex::indexPending(Database& db) {
+  WriteTransaction transaction(db);
+  const std::int64_t count =
+      db.query("SELECT count(*) AS n FROM search_pending").front()["n"].asInt();
+  if (count == 0) return 0;
+  const std::string rows =
+      " FROM search_pending JOIN search_texts ON search_texts.key == search_pending.key"
+      " ORDER BY search_pending.key";
+  db.execute("INSERT INTO search_words (rowid, name, name_ar, author)"
+             " SELECT search_texts.key, name, name_ar, author" + rows);
+  db.execute("INSERT INTO search_descriptions (rowid, description)"
+             " SELECT search_texts.key, description" + rows);
+  db.execute("INSERT INTO search_trigrams (rowid, name, name_ar, author)"
+             " SELECT search_texts.key, name, name_ar, author" + rows);
+  db.execute("DELETE FROM search_pending");
+  transaction.commit();
+  return count;
+}
+
 bool SearchIndex::needsFill(Database& db) {
   return stateValue(db, "folding_rules", 0) != kFoldingRulesVersion ||
-         stateValue(db, "filled_through", 0) != kFillComplete;
+         stateValue(db, "filled_through", 0) != kFillComplete ||
+         !db.query("SELECT 1 FROM search_pending LIMIT 1").empty();
 }
 
 bool SearchIndex::fill(Database& db,
@@ -116,7 +137,11 @@ bool SearchIndex::fill(Database& db,
     transaction.commit();
   }
   std::int64_t through = stateValue(db, "filled_through", 0);
-  if (through == kFillComplete) return true;
+  if (through == kFillComplete) {
+    // Only what a cut run left queued.
+    indexPending(db);
+    return true;
+  }
 
   const std::int64_t total =
       db.query("SELECT count(*) AS n FROM contents WHERE id > ?", {through}).front()["n"].asInt();
@@ -133,6 +158,7 @@ bool SearchIndex::fill(Database& db,
     setState(db, "filled_through", finished ? kFillComplete : through);
     transaction.commit();
     done += static_cast<std::int64_t>(batch.size());
+    if (finished || done % kFillIndexEvery == 0) indexPending(db);
     if (progress) progress(done, total);
     if (finished) return true;
   }

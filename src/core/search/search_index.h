@@ -17,10 +17,18 @@ namespace vexalo::search {
 // rows of one language are one range of keys: the indexes answer "the first
 // matches in this language" by seeking, without reading other languages.
 //
-// search_words (unicode61, prefixes of 1 and 2 letters) finds whole words and
-// beginnings of words in every field; search_trigrams finds pieces inside the
-// words of the titles (three letters or more). Both read their text from
-// search_texts and are kept in step with it by triggers.
+// Three full-text indexes read their text from search_texts: search_words
+// (whole words of the titles and authors, and their beginnings of one or two
+// letters), search_descriptions (whole words of the descriptions) and
+// search_trigrams (pieces of three letters of the titles and authors, for
+// longer beginnings and for words inside words: a beginning of three letters
+// or more read from search_words would merge the lists of every word that
+// starts with it, over the whole library, at every query). A row of
+// search_texts is only ever inserted or deleted, never updated: its triggers
+// queue a new row in search_pending and take a deleted one out of the
+// indexes. indexPending() indexes the queue in one batch, which costs a
+// fraction of indexing each content alone; the engine calls it every few
+// thousand contents and at the end of a run.
 class SearchIndex {
  public:
   // The key of a content's row in search_texts.
@@ -40,8 +48,13 @@ class SearchIndex {
   static void writeContent(Database& db, std::int64_t contentId,
                            const std::vector<std::string>& extraAuthorNames = {});
 
-  // Whether fill() has work: texts folded by older rules, or contents not
-  // yet read since the index was added.
+  // Adds the queued rows to the indexes, in one transaction; returns how
+  // many there were. Until then the listing's search finds them (it reads
+  // search_texts), the library search does not.
+  static std::int64_t indexPending(Database& db);
+
+  // Whether fill() has work: texts folded by older rules, contents not yet
+  // read since the index was added, or rows left queued by a cut run.
   static bool needsFill(Database& db);
 
   // Brings the texts up to date with the stored contents and the current
@@ -52,6 +65,10 @@ class SearchIndex {
                    const std::function<bool()>& stop);
 
   static constexpr int kFillBatch = 2000;
+  // The fill indexes its queue every this many contents: batches this large
+  // index several times faster than small ones.
+  static constexpr int kFillIndexEvery = 20000;
+  static_assert(kFillIndexEvery % kFillBatch == 0, "the fill indexes after whole batches");
 };
 
 }  // namespace vexalo::search

@@ -65,6 +65,7 @@ Item {
         objectName: "splash"
         anchors.fill: parent
         visible: core.loading
+        engine: core.engine
     }
 
     // The frame is built only once the startup is over: the section bodies
