@@ -122,6 +122,9 @@ bool TestDatabase::indexLibrary() {
     for (const Row& row : db.query("SELECT id FROM contents"))
       search::SearchIndex::writeContent(db, row["id"].asInt());
     transaction.commit();
+    // The engine indexes what it wrote in batches; the library search reads
+    // only what is indexed.
+    search::SearchIndex::indexPending(db);
     return true;
   } catch (const std::exception& e) {
     qWarning("indexLibrary: %s", e.what());
