@@ -381,6 +381,36 @@ TestCase {
         compare(Navigators.currentNavigator, Navigators.homeNavigator)
     }
 
+    // A document opened through the search is the same file as anywhere
+    // else: its kept page is offered, and Ctrl+K over it keeps it.
+    function test_a_document_opened_from_the_results_finds_its_kept_page() {
+        const file = "/storage/contents/" + ids.prayerTimes + "/prayer-times.pdf"
+        fixture.addAttachment(ids.prayerTimes, 1, "PDF", file)
+        SettingsController.setReadingPosition(file, 12)
+        const window = readyWindow()
+        const page = pressCtrlK(window)
+        typeInto(page, "times")
+        tryVerify(() => page.results.count === 1)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryCompare(searchStack(), "depth", 2)
+        tryCompare(searchStack(), "busy", false)
+        const content = searchStack().currentItem
+        const quickPdf = findChild(content, "quickPdf")
+        tryVerify(() => quickPdf.visible)
+        mouseClick(quickPdf)
+        tryCompare(searchStack(), "depth", 3)
+        tryCompare(searchStack(), "busy", false)
+        const viewer = searchStack().currentItem
+        compare(viewer.filePath, file)
+        compare(viewer.keptPage, 12, "the page kept for the file")
+
+        pressCtrlK(window)
+        compare(searchStack().depth, 1)
+        compare(SettingsController.readingPosition(file), 12)
+        SettingsController.setReadingPosition(file, undefined)
+    }
+
     function test_more_lists_the_rest_of_a_language_data() {
         return [
             { tag: "click", keyboard: false },
