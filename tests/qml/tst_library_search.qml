@@ -61,6 +61,7 @@ TestCase {
     property var ids: ({})
 
     function init() {
+        failOnWarning(/.?/)
         SettingsController.updateLocale("en")
         TestDatabase.reset(3)
         fixture.clearContents()
