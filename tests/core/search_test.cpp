@@ -436,3 +436,31 @@ TEST_F(SearchTest, AnyTypedTextIsSearchedAsWords) {
     EXPECT_EQ(hits, c.hits) << c.query;
   }
 }
+
+// The engine writes texts in batches after the contents: a batch that never
+// got written (a crash, a kill) leaves a mark that makes the next start read
+// the contents after it again; a written batch clears it.
+TEST_F(SearchTest, ABatchNeverWrittenIsReadAgainAtTheNextStart) {
+  const std::int64_t french = language("fr", "French", 1);
+  content(french, "Before the batch");
+  ASSERT_TRUE(SearchIndex::fill(*db, {}, {}));
+  ASSERT_FALSE(SearchIndex::needsFill(*db));
+
+  struct Case {
+    bool batchWritten;
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    EXPECT_TRUE(SearchIndex::holdTexts(*db));
+    // A second hold while one is set changes nothing.
+    EXPECT_FALSE(SearchIndex::holdTexts(*db));
+    const std::string name = c.batchWritten ? "Written in a batch" : "Lost with its batch";
+    const std::int64_t id = fixture::addContent(*db, french, books, name);
+    db->execute("DELETE FROM search_texts WHERE content_id == ?", {id});  // not written yet
+    if (c.batchWritten) SearchIndex::writeContents(*db, {id}, true);
+    EXPECT_EQ(SearchIndex::needsFill(*db), !c.batchWritten) << name;
+    if (!c.batchWritten) EXPECT_TRUE(SearchIndex::fill(*db, {}, {}));
+    EXPECT_FALSE(SearchIndex::needsFill(*db)) << name;
+    EXPECT_EQ(library(name).size(), 1u) << name;
+  }
+  EXPECT_EQ(library("before").size(), 1u);
+}

@@ -22,7 +22,7 @@ namespace {
 // What a finished run leaves: contents by server identity, their relations
 // and their files, independent of local ids.
 struct Outcome {
-  std::vector<std::string> contents, attachments, categories, authors, files;
+  std::vector<std::string> contents, attachments, categories, authors, files, searchTexts;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -37,6 +37,7 @@ void PrintTo(const Outcome& o, std::ostream* out) {
   list("categories", o.categories);
   list("authors", o.authors);
   list("files", o.files);
+  list("search texts", o.searchTexts);
 }
 
 Outcome outcomeOf(Database& db, const fs::path& storage) {
@@ -52,6 +53,20 @@ Outcome outcomeOf(Database& db, const fs::path& storage) {
   for (const auto& entry : fs::recursive_directory_iterator(storage))
     if (entry.is_regular_file()) o.files.push_back(entry.path().filename().string() + ":" + std::to_string(entry.file_size()));
   std::sort(o.files.begin(), o.files.end());
+  // What the search finds each content by, and every content once in each
+  // full-text index.
+  for (const Row& r : db.query("SELECT c.source_content_id AS s, t.name, t.name_ar, t.author, t.description FROM search_texts t JOIN contents c ON c.id == t.content_id ORDER BY s"))
+    o.searchTexts.push_back(r["s"].toString() + " " + r["name"].toString() + " " + r["name_ar"].toString() + " " + r["author"].toString() + " " + r["description"].toString());
+  for (const char* index : {"search_words", "search_descriptions", "search_trigrams"}) {
+    // The index holds exactly the rows of the texts (it fails otherwise).
+    bool consistent = true;
+    try {
+      db.execute(std::string("INSERT INTO ") + index + " (" + index + ") VALUES ('integrity-check')");
+    } catch (const DatabaseError&) {
+      consistent = false;
+    }
+    o.searchTexts.push_back(std::string(index) + (consistent ? " consistent" : " damaged"));
+  }
   return o;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -155,15 +156,18 @@ class Synchronizer : public EndpointsBase {
   std::atomic<bool> stop_{false};
   SyncProgress progress_;
   std::int64_t contentsStoredThisRun_ = 0;
-  // Contents whose search texts wait in the queue of the full-text indexes,
-  // and since when the oldest waits: indexed every few thousand contents, or
+  // Contents stored whose search texts are not written yet, and since when
+  // the oldest waits: written and indexed every few thousand contents, or
   // after some seconds on a slow link, and at the end of each run.
-  static constexpr int kSearchIndexBatch = 2000;
+  static constexpr std::size_t kSearchIndexBatch = 2000;
   static constexpr std::chrono::seconds kSearchIndexDelay{10};
-  int searchTextsQueued_ = 0;
-  std::chrono::steady_clock::time_point searchTextsQueuedSince_;
-  void noteSearchTextsWritten();
-  void indexSearchTexts();
+  std::vector<std::int64_t> searchBatch_;
+  std::chrono::steady_clock::time_point searchBatchSince_;
+  // The batch's first content set the mark that makes a start read it again.
+  bool searchHoldSet_ = false;
+  void noteContentForSearch(std::int64_t contentId);
+  void writeSearchTextsWhenDue();
+  void writeSearchTexts();
   // The startup refused a database written by a newer program: the passes
   // leave it alone without a word (the startup said why).
   bool refusedDatabase_ = false;

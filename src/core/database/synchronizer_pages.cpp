@@ -18,51 +18,40 @@ namespace {
 
 constexpr int kLastFirstPageRetry = 2;     // three tries of a run's first page
 
-// The name under which the content's author is stored, or will be once the
-// relations are written: the search's texts are written with the content's
-// row, before that link exists.
-std::vector<std::string> authorToLink(Database& db, const json& content) {
-  try {
-    const json& author = field(content, "authors");
-    if (!author.is_object()) return {};
-    Rows stored = db.query("SELECT name FROM authors WHERE source_id == ? LIMIT 1",
-                           {idAsSent(author, "source_id")});
-    const Value name = stored.empty() ? fromJson(field(author, "name")) : stored.front()["name"];
-    if (name.isText()) return {name.asText()};
-  } catch (const std::exception&) {
-    // No usable author: the relations step says why.
-  }
-  return {};
-}
-
 }  // namespace
 
-void Synchronizer::noteSearchTextsWritten() {
-  if (searchTextsQueued_++ == 0) searchTextsQueuedSince_ = std::chrono::steady_clock::now();
-  if (searchTextsQueued_ >= kSearchIndexBatch ||
-      std::chrono::steady_clock::now() - searchTextsQueuedSince_ >= kSearchIndexDelay)
-    indexSearchTexts();
+void Synchronizer::noteContentForSearch(std::int64_t contentId) {
+  if (searchBatch_.empty()) searchBatchSince_ = std::chrono::steady_clock::now();
+  searchBatch_.push_back(contentId);
 }
 
-void Synchronizer::indexSearchTexts() {
-  if (searchTextsQueued_ == 0) return;
-  searchTextsQueued_ = 0;
+void Synchronizer::writeSearchTextsWhenDue() {
+  if (searchBatch_.size() >= kSearchIndexBatch ||
+      (!searchBatch_.empty() &&
+       std::chrono::steady_clock::now() - searchBatchSince_ >= kSearchIndexDelay))
+    writeSearchTexts();
+}
+
+void Synchronizer::writeSearchTexts() {
+  if (searchBatch_.empty()) return;
   try {
-    search::SearchIndex::indexPending(*db_);
+    search::SearchIndex::writeContents(*db_, searchBatch_, searchHoldSet_);
   } catch (const std::exception& e) {
-    // The queue stays; the next batch or the next start indexes it.
+    // The mark of the batch stays: the next start writes what is missing.
     logString(std::string("Search index could not be updated: ") + e.what());
   }
+  searchBatch_.clear();
+  searchHoldSet_ = false;
 }
 
 RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64_t operationId,
                                             int retries) {
   contentsStoredThisRun_ = 0;
   // Whatever way the run ends, what it stored is searchable after it.
-  struct IndexAtEnd {
+  struct SearchTextsAtEnd {
     Synchronizer& engine;
-    ~IndexAtEnd() { engine.indexSearchTexts(); }
-  } indexAtEnd{*this};
+    ~SearchTextsAtEnd() { engine.writeSearchTexts(); }
+  } searchTextsAtEnd{*this};
   // The first page is tried up to three times, one try right after the other.
   for (;; ++retries) {
     if (stopRequested()) return RunResult::stopped;
@@ -201,12 +190,14 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       assignments += column + " = ?";
       values.push_back(value);
     }
-    const std::vector<std::string> authorNames = authorToLink(*db_, content);
     {
       Rows mark = db_->query("SELECT last_content_id FROM sync_operations WHERE id == ?", {operationId});
       if (!mark.empty()) markBefore = mark.front()["last_content_id"];
       // The row and the progress mark that points at it are written together.
       WriteTransaction transaction(*db_);
+      // The search's texts follow in a batch; until it is written, a start
+      // would read this content again.
+      if (searchBatch_.empty() && search::SearchIndex::holdTexts(*db_)) searchHoldSet_ = true;
       if (isNew) {
         logString("Inserting content " + record.name.asText());
         db_->execute("INSERT OR REPLACE INTO contents (" + columns + ") VALUES (" + marks + ")",
@@ -216,8 +207,6 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
         values.push_back(id);
         db_->execute("UPDATE contents SET " + assignments + " WHERE id == ?", values);
       }
-      // The search finds the content from the moment its row exists.
-      search::SearchIndex::writeContent(*db_, id.asInt(), authorNames);
       // The progress mark moves as soon as the row is written, before the
       // relations, so a run that begins again asks only for what follows.
       db_->execute("UPDATE sync_operations SET last_content_id = ? WHERE id == ?",
@@ -225,7 +214,9 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
       transaction.commit();
     }
     ++contentsStoredThisRun_;
-    noteSearchTextsWritten();
+    // In the batch from the moment its row is in, whatever happens to its
+    // relations.
+    noteContentForSearch(id.asInt());
     if (progress_.contentStored) progress_.contentStored(operationId, contentsStoredThisRun_);
 
     logString(isNew ? "Synching Categories" : "Synching categories");
@@ -234,6 +225,8 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
     synchronizeAttachments(content, id.asInt(), 0);
     logString("Synching Authors");
     synchronizeAuthors(content, id.asInt());
+    // After the relations, so that the texts hold the author's name.
+    writeSearchTextsWhenDue();
 
     if (isPaused(operationId)) {
       logString("Operation paused");

@@ -44,7 +44,7 @@ std::string textOf(const Value& value) {
   return value.toString();
 }
 
-void writeTexts(Database& db, const Row& row, const std::vector<std::string>& extraAuthorNames) {
+void writeTexts(Database& db, const Row& row) {
   const std::int64_t contentId = row["id"].asInt();
   const std::int64_t languageId = row["language_id"].toInt().value_or(0);
   // Names come joined by the unit separator, which no name holds.
@@ -55,8 +55,6 @@ void writeTexts(Database& db, const Row& row, const std::vector<std::string>& ex
     names.push_back(linked.substr(begin, end - begin));
     begin = end + 1;
   }
-  for (const std::string& name : extraAuthorNames)
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   std::string authors;
   for (const std::string& name : names) {
     if (!authors.empty()) authors += ' ';
@@ -93,15 +91,36 @@ void SearchIndex::createTables(Database& db) {
   setState(db, "filled_through", 0);
 }
 
-void SearchIndex::writeContent(Database& db, std::int64_t contentId,
-                               const std::vector<std::string>& extraAuthorNames) {
+void SearchIndex::writeContent(Database& db, std::int64_t contentId) {
   Rows rows = db.query(std::string(kContentTexts) + " WHERE contents.id == ?", {contentId});
   if (rows.empty()) return;
-  writeTexts(db, rows.front(), extraAuthorNames);
+  writeTexts(db, rows.front());
+}
+
+bool SearchIndex::holdTexts(Database& db) {
+  return db.execute(
+             "UPDATE search_state SET value = (SELECT coalesce(max(id), 0) FROM contents)"
+             " WHERE key == 'filled_through' AND value == ?",
+             {kFillComplete}) > 0;
+}
+
+void SearchIndex::writeContents(Database& db, const std::vector<std::int64_t>& contentIds,
+                                bool releaseHold) {
+  WriteTransaction transaction(db);
+  for (std::int64_t id : contentIds) writeContent(db, id);
+  indexQueue(db);
+  if (releaseHold) setState(db, "filled_through", kFillComplete);
+  transaction.commit();
 }
 
 std::int64_t SearchIndex::indexPending(Database& db) {
   WriteTransaction transaction(db);
+  const std::int64_t count = indexQueue(db);
+  transaction.commit();
+  return count;
+}
+
+std::int64_t SearchIndex::indexQueue(Database& db) {
   const std::int64_t count =
       db.query("SELECT count(*) AS n FROM search_pending").front()["n"].asInt();
   if (count == 0) return 0;
@@ -115,7 +134,6 @@ std::int64_t SearchIndex::indexPending(Database& db) {
   db.execute("INSERT INTO search_trigrams (rowid, name, name_ar, author)"
              " SELECT search_texts.key, name, name_ar, author" + rows);
   db.execute("DELETE FROM search_pending");
-  transaction.commit();
   return count;
 }
 
@@ -152,7 +170,7 @@ bool SearchIndex::fill(Database& db,
     WriteTransaction transaction(db);
     Rows batch = db.query(std::string(kContentTexts) + " WHERE contents.id > ? ORDER BY contents.id LIMIT ?",
                           {through, kFillBatch});
-    for (const Row& row : batch) writeTexts(db, row, {});
+    for (const Row& row : batch) writeTexts(db, row);
     const bool finished = static_cast<int>(batch.size()) < kFillBatch;
     if (!batch.empty()) through = batch.back()["id"].asInt();
     setState(db, "filled_through", finished ? kFillComplete : through);

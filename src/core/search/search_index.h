@@ -27,8 +27,14 @@ namespace vexalo::search {
 // search_texts is only ever inserted or deleted, never updated: its triggers
 // queue a new row in search_pending and take a deleted one out of the
 // indexes. indexPending() indexes the queue in one batch, which costs a
-// fraction of indexing each content alone; the engine calls it every few
-// thousand contents and at the end of a run.
+// fraction of indexing each content alone.
+//
+// The engine writes texts in batches too (writeContents, every few thousand
+// contents, after some seconds on a slow link, and at the end of each run):
+// written with each content, the texts' pages alone made it a fifth slower.
+// holdTexts() marks, in the same commit as the first content of a batch,
+// that a start must read the contents after it again should the batch never
+// be written.
 class SearchIndex {
  public:
   // The key of a content's row in search_texts.
@@ -40,13 +46,21 @@ class SearchIndex {
   // migrations). The texts are filled afterwards by fill().
   static void createTables(Database& db);
 
-  // Writes the folded texts of one stored content: its titles and
-  // description as stored, and the names of its linked authors plus
-  // `extraAuthorNames` (an author that the caller is about to link). Replaces
-  // the content's earlier texts, also when its language changed. Does
-  // nothing for a content that is not stored.
-  static void writeContent(Database& db, std::int64_t contentId,
-                           const std::vector<std::string>& extraAuthorNames = {});
+  // Writes the folded texts of one stored content: its titles, description
+  // and linked authors' names as stored. Replaces the content's earlier
+  // texts, also when its language changed. Does nothing for a content that
+  // is not stored.
+  static void writeContent(Database& db, std::int64_t contentId);
+
+  // Before the engine stores the first content of a batch whose texts it
+  // writes later: from now on the contents after the last one stored may
+  // lack texts until the batch is written. Returns whether this call set
+  // that mark (false when an unfinished fill had set an earlier one).
+  static bool holdTexts(Database& db);
+  // Writes and indexes the texts of a batch of stored contents in one
+  // transaction; with `releaseHold`, clears the mark that holdTexts() set.
+  static void writeContents(Database& db, const std::vector<std::int64_t>& contentIds,
+                            bool releaseHold);
 
   // Adds the queued rows to the indexes, in one transaction; returns how
   // many there were. Until then the listing's search finds them (it reads
@@ -65,6 +79,12 @@ class SearchIndex {
                    const std::function<bool()>& stop);
 
   static constexpr int kFillBatch = 2000;
+
+ private:
+  // indexPending() inside the caller's transaction.
+  static std::int64_t indexQueue(Database& db);
+
+ public:
   // The fill indexes its queue every this many contents: batches this large
   // index several times faster than small ones.
   static constexpr int kFillIndexEvery = 20000;
