@@ -12,6 +12,7 @@
 //     a language that the engine is downloading (20,000 contents).
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -68,6 +69,14 @@ const char kListingParts[] = R"(
     Component {
         id: listingPage
         ListingScreen {}
+    }
+    Component {
+        id: librarySearchPage
+        LibrarySearchScreen {}
+    }
+    function pushLibrarySearch() {
+        Navigators.pushWidget(key, librarySearchPage, {})
+        return stack.currentItem
     }
     function push(languageId, abr) {
         Navigators.pushWidget(key, listingPage, {
@@ -377,6 +386,48 @@ int runStore(Window& window, const QString& dataDir, int runs) {
   }
   report("first search character to its cards painted", search1);
   report("second search character to its cards painted", search2);
+
+  // The library search page: each text of each length typed over the last,
+  // to the first row of its results painted (the rows of the text before
+  // stay until the new results come), or to its "nothing found".
+  {
+    window.call("popAll");
+    settle(300);
+    QObject* page = window.call("pushLibrarySearch").value<QObject*>();
+    auto* model = qobject_cast<QAbstractItemModel*>(page->property("results").value<QObject*>());
+    QObject* box = page->property("searchField").value<QObject*>();
+    if (!model || !box) fail(QStringLiteral("no library search page"));
+    settle(500);
+    bool changed = false;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { changed = true; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { changed = true; });
+    std::map<int, std::vector<double>> libraryByLength;
+    for (int letters : {1, 2, 3, 5, 10}) {
+      for (const auto& query : vexalo::bench::searchTextsFromTitles(
+               vexalo::API::shared(), 0, letters, 20, 17 + static_cast<std::uint64_t>(letters))) {
+        const QString text = QString::fromStdString(query.text);
+        changed = false;
+        QElapsedTimer clock;
+        clock.start();
+        box->setProperty("text", text);
+        const double painted = window.untilPainted(clock, [&] {
+          return changed || (!model->property("busy").toBool() && model->rowCount() == 0);
+        });
+        libraryByLength[letters].push_back(painted);
+        // Let the rest of the groups arrive before the next text.
+        waitFor([&] { return !model->property("busy").toBool(); }, 20000);
+      }
+    }
+    for (const auto& [letters, times] : libraryByLength) {
+      std::vector<double> sorted = times;
+      std::sort(sorted.begin(), sorted.end());
+      const double p95 = sorted[std::min(sorted.size() - 1, (sorted.size() * 95 + 99) / 100 - 1)];
+      std::printf("library search of %2d letters to its first results painted: median %6.1f ms, p95 %6.1f ms (%zu texts)\n",
+                  letters, median(times), p95, times.size());
+    }
+    window.call("popAll");
+    settle(300);
+  }
   for (const auto& [letters, times] : searchesByLength) {
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());

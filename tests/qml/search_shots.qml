@@ -5,7 +5,8 @@ import Vexalo
 import VexaloTest
 
 // Pictures of the library search in English and Arabic: results for a Latin
-// and for an Arabic query, and the recently opened contents, saved as
+// and for an Arabic query, and the recently opened contents; and a listing's
+// search typed without accents or harakat ("priere", "الصلاة"); saved as
 // /tmp/vexalo-shots/search_<state>_<locale>.png; not a test of its own:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" qml_tests -input tests/qml/search_shots.qml
 TestCase {
@@ -45,6 +46,10 @@ TestCase {
         id: contentComponent
         ContentShowScreen {}
     }
+    Component {
+        id: listingComponent
+        ListingScreen {}
+    }
 
     BrowsingFixture {
         id: fixture
@@ -64,6 +69,7 @@ TestCase {
             [2, "صَلَاةُ الجَمَاعَةِ وفضلها", "صَلَاةُ الجَمَاعَةِ وفضلها", "books"],
             [2, "أحكام الصلاة للمسافر (مختصر)", "أحكام الصلاة للمسافر (مختصر)", "articles"],
             [2, "فضل الصيام", "فضل الصيام", "books"],
+            [2, "فَضْلُ الصَّلَاةِ", "فَضْلُ الصَّلَاةِ", "audios"],
             [3, "La prière du voyageur", "صلاة المسافر", "books"],
             [3, "Le mois de Ramadan", "شهر رمضان", "audios"],
         ]
@@ -107,6 +113,26 @@ TestCase {
                 SettingsController.noteContentOpened(id)
             tryVerify(() => !page.results.busy && page.results.count >= 3, 5000)
             shoot(window, "recent", locale)
+            keyClick(Qt.Key_Escape)
+            // A listing's search finds titles whatever their accents and marks.
+            for (const listing of [[3, "fr", "الفرنسية", "priere", "listing_latin"],
+                                   [2, "ar", "العربية", "الصلاة", "listing_arabic"]]) {
+                Navigators.pushWidget(Navigators.currentNavigator, listingComponent, {
+                    title: "Learn your religion", sharePage: "muslims",
+                    language: { id: listing[0], abr: listing[1], name_ar: listing[2],
+                                name_en: listing[1], original_name: listing[2] },
+                    audience: ContentTypes.Muslim, showArabic: false })
+                tryVerify(() => Navigators.currentNavigator && Navigators.currentNavigator.navigator
+                                 && Navigators.currentNavigator.navigator.depth > 1)
+                const screen = Navigators.currentNavigator.navigator.currentItem
+                const field = findChild(findChild(screen, "listingSearch"), "searchField")
+                tryVerify(() => field && field.visible)
+                field.forceActiveFocus()
+                TestKeyboard.type(listing[3])
+                tryVerify(() => screen.searchText === listing[3], 5000)
+                shoot(window, listing[4], locale)
+                Navigators.popToFirst(Navigators.currentNavigator)
+            }
             // One window at a time: each holds its Ctrl+K.
             window.destroy()
             wait(50)
