@@ -418,23 +418,15 @@ int runStore(Window& window, const QString& dataDir, int runs) {
         waitFor([&] { return !model->property("busy").toBool(); }, 20000);
       }
     }
-    for (const auto& [letters, times] : libraryByLength) {
-      std::vector<double> sorted = times;
-      std::sort(sorted.begin(), sorted.end());
-      const double p95 = sorted[std::min(sorted.size() - 1, (sorted.size() * 95 + 99) / 100 - 1)];
+    for (const auto& [letters, times] : libraryByLength)
       std::printf("library search of %2d letters to its first results painted: median %6.1f ms, p95 %6.1f ms (%zu texts)\n",
-                  letters, median(times), p95, times.size());
-    }
+                  letters, median(times), vexalo::bench::percentile(times, 0.95), times.size());
     window.call("popAll");
     settle(300);
   }
-  for (const auto& [letters, times] : searchesByLength) {
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    const double p95 = sorted[std::min(sorted.size() - 1, (sorted.size() * 95 + 99) / 100 - 1)];
+  for (const auto& [letters, times] : searchesByLength)
     std::printf("search of %2d letters to its cards painted: median %6.1f ms, p95 %6.1f ms (%zu texts)\n",
-                letters, median(times), p95, times.size());
-  }
+                letters, median(times), vexalo::bench::percentile(times, 0.95), times.size());
 
   // Memory: the listing freshly opened, then 1,000 cards loaded and every one
   // of them shown once (scrolling through them decodes each cover).

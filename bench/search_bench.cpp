@@ -15,7 +15,6 @@
 // titles and, beside it, with the plain LIKE alone.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -35,20 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Figures {
-  double median = 0;
-  double p95 = 0;
-};
-
-Figures figuresOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const auto at = [&](double fraction) {
-    const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-  };
-  return {at(0.5), at(0.95)};
 }
 
 std::int64_t sizeOf(Database& db, const std::string& condition) {
@@ -144,8 +129,8 @@ int main(int argc, char** argv) {
       std::cerr << "search_bench: slow (" << slowest[i].first << " ms): \"" << slowest[i].second
                 << "\"\n";
     const auto row = [&](const char* what, const std::vector<double>& values) {
-      const Figures figures = figuresOf(values);
-      std::printf("%-7d %-34s %10.2f %10.2f\n", letters, what, figures.median, figures.p95);
+      std::printf("%-7d %-34s %10.2f %10.2f\n", letters, what, bench::percentile(values, 0.5),
+                  bench::percentile(values, 0.95));
     };
     row("library: first group", firstGroup);
     row("library: every language", allGroups);

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -475,6 +477,12 @@ std::string withoutMarks(const std::string& text) {
 }
 
 }  // namespace
+
+double percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+  return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
 
 std::vector<SearchText> searchTextsFromTitles(Database& db, std::int64_t languageId, int letters,
                                               int count, std::uint64_t seed) {

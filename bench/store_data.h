@@ -66,6 +66,10 @@ std::vector<std::filesystem::path> prepareStores(const std::filesystem::path& da
                                                  const std::vector<StoreVariant>& variants,
                                                  const StoreShape& shape);
 
+// The value below which `fraction` of `values` lie (0.5 the median, 0.95
+// the 95th percentile); `values` must not be empty.
+double percentile(std::vector<double> values, double fraction);
+
 // A search text cut from a stored title, and the language of that title.
 struct SearchText {
   std::string text;
