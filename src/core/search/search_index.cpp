@@ -163,6 +163,23 @@ bool SearchIndex::fill(Database& db,
 
   const std::int64_t total =
       db.query("SELECT count(*) AS n FROM contents WHERE id > ?", {through}).front()["n"].asInt();
+  // Fewer, larger checkpoints while the fill writes hundreds of megabytes:
+  // each one waits for the disk. The usual rhythm comes back at the end.
+  const std::int64_t checkpointBefore =
+      db.query("PRAGMA wal_autocheckpoint").front()["wal_autocheckpoint"].asInt();
+  struct Checkpoints {
+    Database& db;
+    std::int64_t before;
+    ~Checkpoints() {
+      try {
+        db.query("PRAGMA wal_autocheckpoint = " + std::to_string(before));
+      } catch (const DatabaseError&) {
+        // Only the rhythm of checkpoints: nothing to undo.
+      }
+    }
+  } restoreCheckpoints{db, checkpointBefore};
+  // A PRAGMA takes no bound parameters; the number is the program's own.
+  db.query("PRAGMA wal_autocheckpoint = " + std::to_string(kFillCheckpointPages));
   std::int64_t done = 0;
   if (progress) progress(done, total);
   for (;;) {

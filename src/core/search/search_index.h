@@ -79,6 +79,8 @@ class SearchIndex {
                    const std::function<bool()>& stop);
 
   static constexpr int kFillBatch = 2000;
+  // Pages of the write-ahead log between two checkpoints during the fill.
+  static constexpr int kFillCheckpointPages = 25000;
 
  private:
   // indexPending() inside the caller's transaction.
