@@ -158,8 +158,11 @@ int main(int argc, char** argv) {
   try {
     const auto paths =
         bench::prepareStores(options.dataDir, schema.tables, variants, options.shape);
+    // As this version of the program leaves a library: with the search's
+    // texts and indexes, which a listing's search reads too.
     for (const auto& path : paths) {
-      databases.push_back(std::make_unique<Database>(Database::openExisting(path.string())));
+      const auto migrated = bench::prepareMigratedStore(path).first;
+      databases.push_back(std::make_unique<Database>(Database::openExisting(migrated.string())));
     }
   } catch (const std::exception& error) {
     std::cerr << "store_bench: cannot prepare the stores: " << error.what() << "\n";
