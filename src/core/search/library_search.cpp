@@ -83,10 +83,12 @@ std::string allWords(const std::vector<Word>& words, bool beginnings) {
   return expression;
 }
 
-// The three-letter pieces that narrow a search for words inside words:
-// every piece of every word of three letters or more. The index keeps no
-// positions, so rows that hold the pieces apart also come; the folded texts
-// then decide, and the more pieces are asked, the fewer such rows.
+// The three-letter pieces that narrow a search for words inside words: of
+// each word of three letters or more, every third piece and the last one,
+// which together cover all its letters. The index keeps no positions, so
+// rows that hold the pieces apart also come; the folded texts then decide.
+// Asking for every piece lets fewer such rows through but costs more than
+// it saves: each piece is one more list to walk in every language.
 std::string trigramsOf(const std::vector<Word>& words) {
   std::string expression;
   for (const Word& word : words) {
@@ -99,10 +101,13 @@ std::string trigramsOf(const std::vector<Word>& words) {
       U8_FWD_1(bytes, i, length);
     }
     starts.push_back(word.text.size());
-    for (std::size_t first = 0; first + 3 < starts.size(); ++first) {
+    const std::size_t count = starts.size() - 1;
+    auto piece = [&](std::size_t first) {
       if (!expression.empty()) expression += " AND ";
       expression += quoted(word.text.substr(starts[first], starts[first + 3] - starts[first]));
-    }
+    };
+    for (std::size_t first = 0; first + 3 <= count; first += 3) piece(first);
+    if (count % 3 != 0) piece(count - 3);
   }
   return expression;
 }
