@@ -301,13 +301,14 @@ std::vector<TextRange> matchesIn(const std::string& title, const std::vector<Wor
 LibraryGroup groupOf(Database& db, const std::vector<Word>& words, const Row& language, int limit) {
   LibraryGroup group;
   group.language = language;
-  const auto wanted = static_cast<std::size_t>(std::max(limit, 0)) + 1;
+  const auto shown = static_cast<std::size_t>(std::max(limit, 0));
+  const std::size_t wanted = shown + 1;
   std::vector<Candidate> candidates =
       LanguageSearch(db, words, language["id"].asInt(), wanted).run();
-  group.hasMore = candidates.size() > static_cast<std::size_t>(std::max(limit, 0));
+  group.hasMore = candidates.size() > shown;
   // The candidates come in their order already: titles, authors, then
   // descriptions, whole words first within each.
-  if (group.hasMore) candidates.resize(static_cast<std::size_t>(std::max(limit, 0)));
+  if (group.hasMore) candidates.resize(shown);
   std::vector<std::int64_t> ids;
   for (const Candidate& candidate : candidates) ids.push_back(candidate.contentId);
   Rows rows = LibrarySearch::contentsByIds(db, ids);
@@ -327,6 +328,8 @@ LibraryGroup groupOf(Database& db, const std::vector<Word>& words, const Row& la
   return group;
 }
 
+// The downloaded languages as the language selector reads them, in the
+// languages' order, which that query leaves open.
 Rows downloadedLanguages(Database& db) {
   return db.query(
       "SELECT * FROM languages WHERE (languages.muslim == true OR languages.non_muslim == true)"

@@ -1,7 +1,5 @@
 #include "search/search_index.h"
 
-#include <algorithm>
-
 #include "database/asset_database.h"
 #include "search/text_folding.h"
 
@@ -33,7 +31,7 @@ DROP TABLE IF EXISTS search_state;
 const char* kContentTexts =
     "SELECT contents.id, contents.language_id, contents.name, contents.name_ar,"
     " contents.description,"
-    " (SELECT group_concat(authors.name, char(31)) FROM content_authors"
+    " (SELECT group_concat(authors.name, ' ') FROM content_authors"
     "  JOIN authors ON authors.id == content_authors.author_id"
     "  WHERE content_authors.content_id == contents.id) AS authors"
     " FROM contents";
@@ -47,25 +45,12 @@ std::string textOf(const Value& value) {
 void writeTexts(Database& db, const Row& row) {
   const std::int64_t contentId = row["id"].asInt();
   const std::int64_t languageId = row["language_id"].toInt().value_or(0);
-  // Names come joined by the unit separator, which no name holds.
-  std::vector<std::string> names;
-  const std::string linked = textOf(row["authors"]);
-  for (std::size_t begin = 0; begin < linked.size();) {
-    const std::size_t end = std::min(linked.find('\x1f', begin), linked.size());
-    names.push_back(linked.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  std::string authors;
-  for (const std::string& name : names) {
-    if (!authors.empty()) authors += ' ';
-    authors += name;
-  }
   db.execute("DELETE FROM search_texts WHERE content_id == ?", {contentId});
   db.execute(
       "INSERT INTO search_texts (key, content_id, name, name_ar, author, description)"
       " VALUES (?, ?, ?, ?, ?, ?)",
       {SearchIndex::key(languageId, contentId), contentId, foldForSearch(textOf(row["name"])),
-       foldForSearch(textOf(row["name_ar"])), foldForSearch(authors),
+       foldForSearch(textOf(row["name_ar"])), foldForSearch(textOf(row["authors"])),
        foldForSearch(textOf(row["description"]))});
 }
 

@@ -148,8 +148,8 @@ Rectangle {
             // Once the click is over: the field takes the keyboard on press
             // and on release, and would take it back from the page's box.
             onReleased: Qt.callLater(pane.openSearch)
-            Keys.onReturnPressed: pane.searchRequested("")
-            Keys.onEnterPressed: pane.searchRequested("")
+            Keys.onReturnPressed: pane.openSearch()
+            Keys.onEnterPressed: pane.openSearch()
 
             IconGlyph {
                 anchors.verticalCenter: parent.verticalCenter
@@ -172,7 +172,7 @@ Rectangle {
             text: L10n.text("Search the library", "ابحث في المكتبة")
             Accessible.name: text
             Accessible.onPressAction: clicked()
-            onClicked: pane.searchRequested("")
+            onClicked: pane.openSearch()
         }
 
         Repeater {
