@@ -532,6 +532,36 @@ TestCase {
         verify(page.searchField.activeFocus)
     }
 
+    // The pane's way into the search is reached by Tab and opened by the
+    // keyboard: Enter on the open pane's field, Space on the compact pane's
+    // glyph.
+    function test_tab_and_a_key_open_the_search_from_the_pane_data() {
+        return [
+            { tag: "open pane", width: 1280, control: "paneSearchField", key: Qt.Key_Return },
+            { tag: "compact pane", width: 800, control: "paneSearchButton", key: Qt.Key_Space },
+        ]
+    }
+
+    function test_tab_and_a_key_open_the_search_from_the_pane(data) {
+        const window = readyWindow()
+        window.anchors.fill = undefined
+        window.width = data.width
+        window.height = 800
+        const control = findChild(findChild(window.core, "navigationPane"), data.control)
+        tryVerify(() => control.visible && control.width > 0)
+        let reached = false
+        for (let step = 0; step < 40 && !reached; ++step) {
+            keyClick(Qt.Key_Tab)
+            reached = focused() === control
+        }
+        verify(reached, data.control + " is reached by Tab")
+        compare(control.Accessible.name, "Search the library")
+        keyClick(data.key)
+        const page = searchPage(window)
+        tryVerify(() => page && page.visible, 2000, "the key opens the page")
+        tryVerify(() => page.searchField.activeFocus)
+    }
+
     // A narrower window keeps a way into the search: the glyph of the
     // compact pane, the field of the pane that opens over the page.
     function test_the_narrow_panes_open_the_search_too_data() {
