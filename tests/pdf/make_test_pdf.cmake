@@ -10,6 +10,7 @@
 #   PAGES           page count
 #   MARKER_WORD, MARKER_PAGE            (optional)
 #   REPEATED_WORD, REPEATED_PAGES       (optional; page numbers split by commas)
+#   USER_PASSWORD   (optional) locks the document: it opens only with it
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -61,7 +62,13 @@ get_filename_component(stem "${OUTPUT}" NAME_WE)
 file(MAKE_DIRECTORY "${folder}")
 set(ps_file "${folder}/${stem}.ps")
 file(WRITE "${ps_file}" "${ps}")
-execute_process(COMMAND "${PS2PDF}" "${ps_file}" "${OUTPUT}" RESULT_VARIABLE result)
+set(lock_options "")
+if(DEFINED USER_PASSWORD)
+  # pdfwrite encrypts only with an owner password as well.
+  set(lock_options -sOwnerPassword=owner-${USER_PASSWORD} -sUserPassword=${USER_PASSWORD} -dEncryptionR=3
+                   -dKeyLength=128)
+endif()
+execute_process(COMMAND "${PS2PDF}" ${lock_options} "${ps_file}" "${OUTPUT}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT EXISTS "${OUTPUT}")
   message(FATAL_ERROR "make_test_pdf: ps2pdf failed for ${ps_file}")
 endif()

@@ -3,10 +3,12 @@ import QtQuick.Controls
 import QtQuick.Pdf
 import QtTest
 import Vexalo
+import VexaloPdfTest
 
 // The PDF page in a real window on the generated book (12 pages; "Zanzibar"
 // on page 7 only; "lantern" on pages 3, 5 and 9), on files that are missing,
-// broken or outside the storage folder, and with a kept reading position.
+// damaged, locked by a password, outside the storage folder or of a very
+// large format, and with a kept reading position.
 TestCase {
     id: testCase
     name: "PdfViewerPage"
@@ -70,11 +72,11 @@ TestCase {
                   "the first page is drawn")
         return page
     }
-    // The image QtPdf draws page `index` into (zero-based), when loaded.
+    // The drawing of page `index` (zero-based), when the view has made it.
     function pageImage(item, index) {
         for (let i = 0; i < item.children.length; ++i) {
             const child = item.children[i]
-            if (child.currentFrame === index && ("document" in child) && child.status !== undefined)
+            if (child.objectName === "pageDrawing" && child.page === index)
                 return child
             const found = pageImage(child, index)
             if (found)
@@ -435,7 +437,6 @@ TestCase {
             { tag: "missing", path: "/storage/contents/1/missing.pdf" },
             { tag: "outside the storage folder", path: "/storage/../outside.pdf" },
             { tag: "absolute path elsewhere", path: "/outside.pdf" },
-            { tag: "not a PDF", path: "/storage/contents/1/broken.pdf" },
             { tag: "no path", path: "" },
         ]
     }
@@ -449,10 +450,166 @@ TestCase {
         compare(control(page, "pageField").text, "")
         verify(!control(page, "nextPageButton").enabled)
         verify(!control(page, "searchField").enabled)
+        // No file to judge: nothing is said.
+        verify(!control(page, "documentNotice").visible)
         // Nothing is kept for a file that did not open.
         keyClick(Qt.Key_PageDown)
         compare(SettingsController.readingPosition(data.path), undefined)
         closeWithTheArrow(page)
+    }
+
+    // The log the program appends to in the working directory.
+    function logLines() {
+        return TestProcess.readText("log.txt").split("\n").filter(line => line.length > 0)
+    }
+
+    // A file that is there but is no readable PDF says so in place of the
+    // pages, with the back arrow still working; the log tells why, once.
+    function test_a_file_that_cannot_be_read_says_so_data() {
+        return [
+            { tag: "zero bytes", path: "/storage/contents/2/empty.pdf", locale: "en",
+              cause: "invalid file format" },
+            { tag: "truncated", path: "/storage/contents/2/truncated.pdf", locale: "ar",
+              cause: "invalid file format" },
+            { tag: "a web page named .pdf", path: "/storage/contents/2/page.pdf", locale: "en",
+              cause: "invalid file format" },
+            { tag: "a page tree that holds itself", path: "/storage/contents/2/self-referencing.pdf",
+              locale: "en", cause: "the document has no pages" },
+            { tag: "a header and nothing else", path: "/storage/contents/1/broken.pdf", locale: "ar",
+              cause: "invalid file format" },
+        ]
+    }
+    function test_a_file_that_cannot_be_read_says_so(data) {
+        SettingsController.updateLocale(data.locale)
+        const before = logLines().length
+        const page = open(data.path)
+        const message = control(page, "documentMessage")
+        tryVerify(() => control(page, "documentNotice").visible, 5000, "the notice shows")
+        compare(message.text, data.locale === "en"
+                ? "This document cannot be opened: it is damaged or not a PDF"
+                : "لا يمكن فتح هذا المستند: إنه تالف أو ليس ملف PDF")
+        compare(message.Accessible.name, message.text)
+        verify(!control(page, "passwordField").visible)
+        verify(!control(page, "searchField").enabled)
+        verify(!control(page, "zoomInButton").enabled)
+        tryVerify(() => logLines().length === before + 1, 3000, "one log line: " + logLines().slice(before))
+        const line = logLines()[before]
+        verify(line.endsWith("PDF could not be opened: " + data.path + ": " + data.cause), line)
+        closeWithTheArrow(page)
+        wait(100)
+        compare(logLines().length, before + 1)
+    }
+
+    // A document locked by a password asks for it: a wrong one says so, the
+    // right one opens the document, Cancel goes back.
+    function test_a_locked_document_asks_for_its_password_data() {
+        return [
+            { tag: "English", locale: "en", prompt: "This document is protected by a password.",
+              mistake: "The password is not correct.", field: "Password", open: "Open", cancel: "Cancel" },
+            { tag: "Arabic", locale: "ar", prompt: "هذا المستند محمي بكلمة مرور.",
+              mistake: "كلمة المرور غير صحيحة.", field: "كلمة المرور", open: "فتح", cancel: "إلغاء" },
+        ]
+    }
+    function test_a_locked_document_asks_for_its_password(data) {
+        SettingsController.updateLocale(data.locale)
+        const before = logLines().length
+        const page = open("/storage/contents/3/locked.pdf")
+        const field = control(page, "passwordField")
+        tryVerify(() => field.visible, 5000, "the password is asked for")
+        compare(control(page, "documentMessage").text, data.prompt)
+        compare(field.Accessible.name, data.field)
+        compare(control(page, "passwordOpenButton").text, data.open)
+        compare(control(page, "passwordCancelButton").text, data.cancel)
+        tryVerify(() => field.activeFocus, 2000, "the field takes the keyboard")
+        verify(!control(page, "passwordMistake").visible)
+
+        for (const letter of "wrong")
+            keyClick(letter)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => control(page, "passwordMistake").visible, 5000, "a wrong password is said to be wrong")
+        verify(!page.loaded)
+        compare(control(page, "passwordMistake").text, data.mistake)
+
+        // The right one, by the Open button this time.
+        field.forceActiveFocus()
+        keySequence(StandardKey.SelectAll)
+        for (const letter of "sesame")
+            keyClick(letter)
+        mouseClick(control(page, "passwordOpenButton"))
+        tryVerify(() => page.loaded, 5000, "the document opens")
+        compare(page.pageCount, 3)
+        tryVerify(() => pageImage(page, 0) && pageImage(page, 0).status === Image.Ready, 5000)
+        verify(!control(page, "documentNotice").visible)
+        // Asking for a password is no failure to log.
+        compare(logLines().length, before)
+        closeWithTheArrow(page)
+
+        // Cancel goes back.
+        const again = open("/storage/contents/3/locked.pdf")
+        tryVerify(() => control(again, "passwordField").visible, 5000)
+        mouseClick(control(again, "passwordCancelButton"))
+        tryCompare(stack, "depth", 1)
+        tryVerify(() => !again || !again.visible, 3000, "the popped page goes away")
+    }
+
+    // A page of 14400 x 14400 points: opened fitted to the view, zoomed in
+    // step by step with the button to the largest zoom and left while it is
+    // drawing, the reader stays within a bound on memory (it took gigabytes
+    // when pages were drawn whole), and the part in sight is drawn sharp.
+    function test_a_large_format_page_stays_within_its_memory_bound() {
+        const bound = 300  // megabytes above the memory before opening
+        gc()
+        wait(200)
+        const resident = TestProcess.residentMegabytes()
+        verify(TestProcess.resetPeak(), "the peak can be measured")
+
+        const page = open("/storage/contents/4/map.pdf")
+        tryVerify(() => page.loaded, 5000, "the map opens")
+        tryVerify(() => pageImage(page, 0) && pageImage(page, 0).status === Image.Ready, 5000,
+                  "the map is drawn")
+        // Fitted to the view from the first drawing on.
+        const drawing = pageImage(page, 0)
+        verify(drawing.width <= page.view.width, "page width " + drawing.width)
+        verify(page.minimumZoom < page.zoom, "zoom " + page.zoom)
+        // The largest zoom keeps the page within 65,536 pixels.
+        fuzzyCompare(page.maximumZoom, 65536 / 14400, 0.001)
+
+        const zoomIn = control(page, "zoomInButton")
+        let steps = 0
+        while (zoomIn.enabled && steps < 40) {
+            mouseClick(zoomIn)
+            ++steps
+            wait(50)
+        }
+        fuzzyCompare(page.zoom, page.maximumZoom, 0.001)
+        verify(steps > 10, steps + " steps")
+        // The part in sight is drawn sharp over the whole page; the pictures
+        // held stay within their budget.
+        tryVerify(() => pageImage(page, 0) && pageImage(page, 0).sharpPartShown, 10000, "the sharp part is drawn")
+        const atLargest = pageImage(page, 0)
+        compare(atLargest.status, Image.Ready)
+        verify(atLargest.pixelsHeld <= 12 * 1024 * 1024, "pixels held: " + atLargest.pixelsHeld)
+        // Never blank, and sharp: the red grid of the map crosses the view
+        // in pure red (the whole page, drawn at a lower resolution and
+        // stretched, would show it pale and blurred).
+        const shot = grabImage(page.view)
+        let red = 0
+        for (let x = 0; x < page.view.width; x += 3) {
+            for (let y = 0; y < page.view.height; y += 3) {
+                const colour = shot.pixel(x, y)
+                if (colour.r > 0.9 && colour.g < 0.2 && colour.b < 0.2)
+                    ++red
+            }
+        }
+        verify(red > 100, "pure red pixels in sight: " + red)
+
+        // One more step out and back in, and away while it draws.
+        page.zoomOut()
+        page.zoomIn()
+        closeWithTheArrow(page)
+        wait(1500)
+        const peak = TestProcess.peakMegabytes() - resident
+        verify(peak < bound, "peak " + peak.toFixed(0) + " MB above the " + resident.toFixed(0) + " MB before")
     }
 
     function test_the_kept_page_is_offered_and_taken_data() {

@@ -5,12 +5,14 @@ import QtQuick.Layouts
 import QtQuick.Pdf
 import Vexalo
 
-// The page that shows a PDF attachment: QtPdf's multi-page view filling the
+// The page that shows a PDF attachment: the pages of the document filling the
 // page under a toolbar with what a desktop reader offers (paging, zoom, fit to
 // width, search with highlighted hits, copying the selected text), and the
 // black back arrow over the top start corner. A file that is missing or lies
-// outside the storage folder opens the page with no document. The page of a
-// file is kept when the page closes and offered back the next time.
+// outside the storage folder opens the page with no document; a file that is
+// there but cannot be read says so, and one locked by a password asks for it.
+// The page of a file is kept when the page closes and offered back the next
+// time.
 Item {
     id: page
 
@@ -21,7 +23,18 @@ Item {
 
     readonly property PdfDocument document: pdf
     readonly property alias view: viewer
-    readonly property bool loaded: pdf.status === PdfDocument.Ready
+    readonly property bool loaded: pdf.status === PdfDocument.Ready && pdf.pageCount > 0
+    // "none" (no file, or still opening), "open", "damaged" or "password".
+    readonly property string documentState: {
+        if (loaded)
+            return "open"
+        if (pdf.source.toString().length === 0)
+            return "none"
+        if (pdf.status === PdfDocument.Error)
+            return viewer.renderer.needsPassword(pdf) ? "password" : "damaged"
+        // Opened, but without a page to show.
+        return pdf.status === PdfDocument.Ready ? "damaged" : "none"
+    }
     readonly property int pageCount: loaded ? pdf.pageCount : 0
     // One-based; 0 while no document is shown.
     readonly property int pageNumber: loaded ? viewer.currentPage + 1 : 0
@@ -35,8 +48,14 @@ Item {
     // The page kept from the last visit to this file (0: none).
     property int keptPage: 0
 
-    readonly property real minimumZoom: 0.25
-    readonly property real maximumZoom: 6
+    // The longest side of any page, in points: a large-format page (a map,
+    // a poster) may be zoomed out further, and in less far, than a book's.
+    readonly property real longestPageSide: loaded ? Math.max(pdf.maxPageWidth, pdf.maxPageHeight) : 842
+    // Down to a page 200 pixels long, up to one 65,536 pixels long (the
+    // coordinates of the scrolling surface stay exact to well under a
+    // pixel), within the usual 25 % to 600 %.
+    readonly property real minimumZoom: Math.min(0.25, 200 / longestPageSide)
+    readonly property real maximumZoom: Math.max(minimumZoom, Math.min(6, 65536 / longestPageSide))
     readonly property real zoomStep: 1.25
     readonly property real autoZoomLimit: 1.5
 
@@ -60,10 +79,9 @@ Item {
         if (!loaded)
             return
         const target = Math.max(1, Math.min(pageCount, Math.round(number)))
-        // The top of the page, as readers do, rather than QtPdf's default of
-        // keeping the offset into the page that was shown. The view frames
-        // the location with a 10-pixel margin, and ignores a frame that
-        // starts outside the page: aim 10 pixels in.
+        // The top of the page, as readers do, rather than the offset into
+        // the page that was shown. The view frames the location with a
+        // 10-pixel margin: aim 10 pixels in.
         const inset = 10 / viewer.renderScale
         viewer.goToLocation(target - 1, Qt.point(inset, inset), 0)
     }
@@ -103,12 +121,12 @@ Item {
         viewer.selectAll()
     }
 
-    // The page image (a QtPdf page delegate) under `point` of the view.
+    // The page drawing under `point` of the view.
     function pageImageAt(point) {
         const search = (item) => {
             for (let i = 0; i < item.children.length; ++i) {
                 const child = item.children[i]
-                if (child.currentFrame !== undefined && child.status !== undefined && ("document" in child)) {
+                if (child.objectName === "pageDrawing") {
                     const local = child.mapFromItem(viewer, point.x, point.y)
                     if (child.visible && local.x >= 0 && local.y >= 0 && local.x <= child.width && local.y <= child.height)
                         return child
@@ -129,7 +147,7 @@ Item {
             return
         }
         dragSelection.parent = image
-        dragSelection.pageIndex = image.currentFrame
+        dragSelection.pageIndex = image.page
         const local = image.mapFromItem(viewer, point.x, point.y)
         dragSelection.from = local
         dragSelection.to = local
@@ -142,6 +160,7 @@ Item {
         dragSelection.to = image.mapFromItem(viewer, point.x, point.y)
     }
     function clearDragSelection() {
+        viewer.clearSelection()
         dragSelection.dragged = false
         dragSelection.hold = false
         dragSelection.parent = page
@@ -159,6 +178,9 @@ Item {
         // Room for the vertical scroll bar and a margin on each side.
         return pageWidth > 0 ? (viewer.width - 40) / pageWidth : 1
     }
+    // The view lays its pages out (and draws them) only once the zoom the
+    // document opens at is known: a page drawn first at some default scale
+    // could take gigabytes for a large-format page.
     function applyZoomMode() {
         if (!loaded || viewer.width <= 0)
             return
@@ -166,6 +188,7 @@ Item {
             applyScale(widthScale())
         else if (zoomMode === "auto")
             applyScale(Math.min(widthScale(), autoZoomLimit))
+        viewer.ready = true
     }
 
     function stepHit(direction) {
@@ -218,6 +241,26 @@ Item {
             showHit(Math.max(0, firstHitFrom(hits.fromPage)))
     }
 
+    // One log line for a file that does not open, with the cause.
+    property string reportedState: ""
+    function reportDocumentState() {
+        if (documentState === reportedState)
+            return
+        reportedState = documentState
+        if (documentState === "password")
+            passwordField.forceActiveFocus()
+        if (documentState !== "damaged")
+            return
+        log.write("PDF could not be opened: " + filePath + ": " + viewer.renderer.failureOf(pdf))
+    }
+    function submitPassword(text) {
+        if (text.length === 0)
+            return
+        documentNotice.passwordTried = true
+        // The document opens the file again with it at once.
+        pdf.password = text
+    }
+
     function offerResume() {
         if (!loaded || keptPage <= 1 || keptPage > pageCount || resume.offered)
             return
@@ -237,7 +280,7 @@ Item {
 
     Component.onCompleted: {
         if (pdf.source.toString().length === 0)
-            pdf.source = PdfDocuments.sourceFor(StoredFiles.attachmentUrl(filePath))
+            pdf.source = StoredFiles.attachmentUrl(filePath)
         const kept = Number(SettingsController.readingPosition(filePath))
         keptPage = Number.isInteger(kept) && kept > 1 ? kept : 0
         offerResume()
@@ -274,16 +317,20 @@ Item {
         keepPosition()
         PdfDocuments.release(pdf)
     }
-    onFilePathChanged: if (pdf) pdf.source = PdfDocuments.sourceFor(StoredFiles.attachmentUrl(filePath))
+    onFilePathChanged: if (pdf) pdf.source = StoredFiles.attachmentUrl(filePath)
 
-    Connections {
-        target: page.pdf
-        function onStatusChanged() {
-            if (page.pdf.status === PdfDocument.Ready) {
-                Qt.callLater(page.applyZoomMode)
-                page.offerResume()
-            }
+    onLoadedChanged: {
+        if (loaded) {
+            Qt.callLater(applyZoomMode)
+            offerResume()
+        } else {
+            viewer.ready = false
         }
+    }
+    onDocumentStateChanged: Qt.callLater(reportDocumentState)
+
+    LogWriter {
+        id: log
     }
 
     // First in the item tree, so Tab walks from the arrow into the toolbar;
@@ -299,7 +346,7 @@ Item {
         color: "#e4e4e4"
     }
 
-    PdfMultiPageView {
+    PdfPagesView {
         id: viewer
         objectName: "pdfView"
         // A document shorter than the room stands in its middle, with
@@ -311,7 +358,9 @@ Item {
         anchors.topMargin: page.documentMargin
         anchors.bottomMargin: page.documentMargin
         document: page.pdf
-        clip: true
+        visible: page.loaded
+        onPageFailed: (index, reason) => log.write("PDF page could not be drawn: " + page.filePath + ": page "
+                                                   + (index + 1) + ": " + reason)
         // A document is laid out as its author made it: the Arabic interface
         // mirrors the toolbar, never the pages.
         LayoutMirroring.enabled: false
@@ -319,9 +368,8 @@ Item {
         onWidthChanged: page.applyZoomMode()
 
         // Desktop readers select text when the mouse drags and scroll with
-        // the wheel; QtPdf's view pans on a drag, so its text selection never
-        // sees one. Its flicking is turned off and the wheel scrolls here;
-        // Ctrl with the wheel zooms.
+        // the wheel: the surface's flicking is turned off and the wheel
+        // scrolls here; Ctrl with the wheel zooms.
         WheelHandler {
             target: null
             onWheel: (event) => {
@@ -334,12 +382,10 @@ Item {
             }
         }
     }
-    // QtPdf 6.4's page delegates never see a mouse drag (the selection item
-    // inside each page takes the press for itself), so the view selects
-    // nothing with the mouse. This layer over the view sees the press first
-    // without keeping it (links and scroll bars still get their clicks) and
-    // takes the drag over once it starts, selecting on the page where it
-    // began with a selection of its own.
+    // Selecting with the mouse: this layer over the view sees the press
+    // first without keeping it (links and scroll bars still get their
+    // clicks) and takes the drag over once it starts, selecting on the page
+    // where it began with a selection of its own.
     Item {
         id: selectionLayer
         anchors.fill: viewer
@@ -374,37 +420,22 @@ Item {
         renderScale: viewer.renderScale
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
-        // Page delegates are reused for other pages as the view scrolls.
-        visible: dragged && parent !== null && parent.currentFrame === pageIndex
+        visible: dragged && parent !== null && parent.page === pageIndex
     }
 
-    // The scrolling surface inside QtPdf's view.
-    readonly property Flickable pages: {
-        for (let i = 0; i < viewer.children.length; ++i) {
-            if (viewer.children[i] instanceof Flickable)
-                return viewer.children[i]
-        }
-        return null
-    }
+    // The scrolling surface of the pages.
+    readonly property Flickable pages: viewer.pages
     Binding {
         target: page.pages
         property: "interactive"
         value: false
-        when: page.pages !== null
     }
     Timer {
         id: wheelSettled
         interval: 150
-        onTriggered: {
-            const bar = page.pages ? page.pages.ScrollBar.vertical : null
-            if (bar)
-                bar.active = false
-        }
+        onTriggered: page.pages.ScrollBar.vertical.active = false
     }
     function scrollBy(event) {
-        const surface = pages
-        if (!surface)
-            return
         // Pixels when the device gives them (touchpads), else three lines of
         // 20 pixels a notch, as desktop readers scroll.
         let dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 120 * 60
@@ -413,18 +444,10 @@ Item {
             dx = dx || dy
             dy = 0
         }
-        // QtPdf's view learns its current page when its scroll bar stops
-        // being active; scrolling by the wheel marks it active meanwhile.
-        const bar = surface.ScrollBar.vertical
-        if (bar) {
-            bar.active = true
-            wheelSettled.restart()
-        }
-        const clamp = (value, low, high) => Math.max(low, Math.min(value, Math.max(low, high)))
-        surface.contentX = clamp(surface.contentX - dx, surface.originX,
-                                 surface.originX + surface.contentWidth - surface.width)
-        surface.contentY = clamp(surface.contentY - dy, surface.originY,
-                                 surface.originY + surface.contentHeight - surface.height)
+        // The scroll bar shows while the wheel turns.
+        pages.ScrollBar.vertical.active = true
+        wheelSettled.restart()
+        viewer.scrollBy(-dx, -dy)
     }
 
     // The search hits, counted as the search model reports them (it may
@@ -685,6 +708,74 @@ Item {
                     enabled: page.hitCount > 0
                     onClicked: page.nextHit()
                 }
+            }
+        }
+    }
+
+    // Said in place of the pages when the file cannot be read, or asked for
+    // when it is locked by a password.
+    ColumnLayout {
+        id: documentNotice
+        objectName: "documentNotice"
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: toolbar.height / 2
+        width: Math.min(parent.width - 80, 460)
+        spacing: 12
+        visible: page.documentState === "damaged" || page.documentState === "password"
+        // The password tried last, if any: a new prompt after it says it
+        // was not the right one.
+        property bool passwordTried: false
+
+        Label {
+            objectName: "documentMessage"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: AppTheme.current.typography.bodyStrong
+            color: "#202020"
+            text: page.documentState === "password"
+                  ? L10n.text("This document is protected by a password.", "هذا المستند محمي بكلمة مرور.")
+                  : L10n.text("This document cannot be opened: it is damaged or not a PDF",
+                              "لا يمكن فتح هذا المستند: إنه تالف أو ليس ملف PDF")
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        TextField {
+            id: passwordField
+            objectName: "passwordField"
+            Layout.fillWidth: true
+            visible: page.documentState === "password"
+            echoMode: TextInput.Password
+            placeholderText: L10n.text("Password", "كلمة المرور")
+            Accessible.name: placeholderText
+            onAccepted: page.submitPassword(text)
+        }
+        Label {
+            objectName: "passwordMistake"
+            Layout.fillWidth: true
+            visible: page.documentState === "password" && documentNotice.passwordTried
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: AppTheme.current.typography.body
+            color: "#b00020"
+            text: L10n.text("The password is not correct.", "كلمة المرور غير صحيحة.")
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            visible: page.documentState === "password"
+            spacing: 12
+            DefaultButton {
+                objectName: "passwordOpenButton"
+                text: L10n.text("Open", "فتح")
+                enabled: passwordField.text.length > 0
+                onClicked: page.submitPassword(passwordField.text)
+            }
+            OutlinedButton {
+                objectName: "passwordCancelButton"
+                text: L10n.text("Cancel", "إلغاء")
+                onClicked: Navigators.popCurrent()
             }
         }
     }
