@@ -273,11 +273,15 @@ TestCase {
     // Turns the mouse wheel over the listing until `reached` (a wheel
     // turn moves the view by a flick that takes a moment to settle).
     function scrollUntil(grid, reached, delta, what) {
-        for (let i = 0; i < 100 && !reached(); ++i) {
+        for (let i = 0; i < 200 && !reached(); ++i) {
             mouseWheel(grid, grid.width / 2, grid.height / 2, 0, delta)
-            wait(50)
+            wait(30)
         }
-        tryVerify(reached, 3000, what)
+        tryVerify(reached, 3000, what + " (at " + grid.contentY + " of " + grid.contentHeight + ")")
+    }
+    function inView(grid, item) {
+        const top = item.mapToItem(grid, 0, 0).y
+        return item.visible && top >= 0 && top + item.height <= grid.height
     }
 
     // A listing's cards are made and destroyed as it scrolls: one scrolled
@@ -307,18 +311,14 @@ TestCase {
         tryVerify(() => firstCard() !== null, 5000, "the first card is built")
         tryVerify(() => String(imageOf(firstCard()).source).endsWith(defaultPicture)
                         && imageOf(firstCard()).status === Image.Ready, 5000, "the first card shows the default")
-        // Down to the end, where "More" is, and on to the end of the next
-        // page: the first cards go; back up to the start, and they come back.
-        scrollUntil(grid, () => grid.atYEnd, -360, "the listing scrolled to its end")
+        // Down to "More" below the first page, on until the first cards go,
+        // and back up until they come again.
         const more = findChild(listing, "moreButton")
-        tryVerify(() => more.visible, 5000, "More is offered")
+        scrollUntil(grid, () => inView(grid, more), -360, "More scrolled into view")
         mouseClick(more)
         tryCompare(listing.items, "count", 27)
-        tryVerify(() => !grid.atYEnd, 5000, "the new cards lie below")
-        scrollUntil(grid, () => grid.atYEnd, -360, "the listing scrolled to the end of its next page")
-        tryVerify(() => firstCard() === null, 5000, "the first card was destroyed")
-        scrollUntil(grid, () => grid.atYBeginning, 360, "the listing scrolled back to its start")
-        tryVerify(() => firstCard() !== null, 5000, "the first card is built again")
+        scrollUntil(grid, () => firstCard() === null, -360, "the first card was destroyed")
+        scrollUntil(grid, () => firstCard() !== null, 360, "the first card is built again")
         const image = imageOf(firstCard())
         tryCompare(image, "status", Image.Ready, 5000)
         verify(String(image.source).endsWith(defaultPicture), String(image.source))
