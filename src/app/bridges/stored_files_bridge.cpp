@@ -75,12 +75,11 @@ void StoredFilesBridge::reportUnshownPicture(const QString& path) const {
   if (reported.contains(path)) return;
   reported.insert(path);
   const QUrl source = imageSource(path);
-  const QString file = source.scheme() == QLatin1String("qrc")
-                           ? QLatin1Char(':') + source.path()
-                           : source.toLocalFile();
-  const QString line = QStringLiteral("Picture could not be shown: %1: %2")
-                           .arg(path, file.isEmpty() ? QStringLiteral("File not found")
-                                                     : pictureFailure(file));
+  const QString file = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
+                                                               : source.toLocalFile();
+  const QString line =
+      QStringLiteral("Picture could not be shown: %1: %2")
+          .arg(path, file.isEmpty() ? QStringLiteral("File not found") : pictureFailure(file));
   qWarning().noquote() << line;
   // Opened for the moment, as for a failed read of the store: such pictures
   // are rare.
