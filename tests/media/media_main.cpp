@@ -17,6 +17,7 @@
 
 #include "media/mpv_player.h"
 #include "settings/settings_controller.h"
+#include "test_files.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -112,8 +113,7 @@ class MediaProbe : public QObject {
 // Prepares what the program's main prepares (the C numeric locale that
 // libmpv needs, fonts, style), with temporary preferences (the tests keep
 // positions and switch the UI language) and a temporary working directory
-// whose storage folder holds the fixtures as content 1's attachments, plus a
-// file that is no media at all.
+// whose storage folder holds the fixtures as content 1's attachments.
 class Setup : public QObject {
   Q_OBJECT
 
@@ -133,10 +133,6 @@ class Setup : public QObject {
       if (!QFile::copy(from, QDir(contents).filePath(name)))
         fail(QStringLiteral("cannot copy the fixture ") + from);
     }
-    QFile broken(QDir(contents).filePath(QStringLiteral("broken.mp4")));
-    if (!broken.open(QIODevice::WriteOnly) || broken.write(QByteArray(4096, 'x')) != 4096)
-      fail(QStringLiteral("cannot write broken.mp4"));
-    broken.close();
     if (!QDir::setCurrent(work.path())) fail(QStringLiteral("cannot enter ") + work.path());
 
     auto bus = QDBusConnection::sessionBus();
@@ -153,6 +149,10 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/"));
     QJSEngine::setObjectOwnership(probe_, QJSEngine::CppOwnership);
     qmlRegisterSingletonInstance("VexaloMediaTest", 1, 0, "MediaProbe", probe_);
+    // Files the tests write themselves, and log.txt read back.
+    qmlRegisterSingletonType<vexalo::testing::TestFiles>(
+        "VexaloTest", 1, 0, "TestFiles",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });
   }
 
  private:

@@ -3,11 +3,11 @@ import QtQuick.Controls
 import QtTest
 import Vexalo
 import VexaloMediaTest
+import VexaloTest
 
 // The media page in a real window on files made by ffmpeg: a 12 s tone
 // (tone.mp3) and a 3 s test picture with sound (pattern.mp4), both stored as
-// content 1's attachments; broken.mp4 is no media at all. Sound goes to mpv's
-// null output.
+// content 1's attachments. Sound goes to mpv's null output.
 TestCase {
     id: testCase
     name: "MediaPage"
@@ -55,7 +55,7 @@ TestCase {
         tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000, "the popped players are gone")
         tryCompare(testCase.Window.window, "visibility", Window.Windowed, 3000,
                    "the window left full screen")
-        for (const file of [tone, pattern, "/storage/contents/1/broken.mp4"])
+        for (const file of [tone, pattern])
             SettingsController.setReadingPosition(file, undefined)
         SettingsController.updateLocale("en")
     }
@@ -228,12 +228,70 @@ TestCase {
         closeWithTheArrow(page)
     }
 
-    function test_a_file_that_is_no_media_says_so() {
-        const page = open("/storage/contents/1/broken.mp4")
+    // Bytes that are no media: `length` of them from a fixed pseudo-random
+    // sequence.
+    function garbage(length) {
+        let state = 12345
+        let bytes = ""
+        for (let i = 0; i < length; ++i) {
+            state = (state * 1103515245 + 12345) >>> 0
+            bytes += String.fromCharCode(state >>> 24)
+        }
+        return bytes
+    }
+    // The messages of log.txt, without their timestamps.
+    function logMessages() {
+        return TestFiles.readBytes("log.txt").split("\n").filter(line => line.length > 0)
+            .map(line => line.substring(line.indexOf(" - ") + 3))
+    }
+
+    // A stored file mpv cannot play: the box says so in the interface's
+    // language, nothing plays, and log.txt gets one line with the stored
+    // path and mpv's reason.
+    function test_a_file_that_cannot_be_played_says_so_and_logs_why_data() {
+        const files = [
+            { tag: "empty MP3", name: "empty.mp3", bytes: "", reason: "unrecognized file format" },
+            { tag: "empty MP4", name: "empty.mp4", bytes: "", reason: "unrecognized file format" },
+            { tag: "text named MP3", name: "page.mp3", bytes: "<html><body>Not Found</body></html>\n".repeat(100),
+              reason: "unrecognized file format" },
+            { tag: "random bytes named MP4", name: "noise.mp4", bytes: garbage(65536),
+              reason: "unrecognized file format" },
+            // Recognised as an MP4, but cut within its header: mpv finds
+            // nothing in it to play.
+            { tag: "MP4 cut within its header", name: "cut.mp4", cutOf: pattern, cut: 100,
+              reason: "no audio or video data played" },
+        ]
+        const languages = [
+            { language: "en", message: "This file cannot be played." },
+            { language: "ar", message: "تعذّر تشغيل هذا الملف." },
+        ]
+        const rows = []
+        for (const language of languages) {
+            for (const file of files) {
+                const row = Object.assign({}, file, language)
+                row.tag = file.tag + ", " + language.language
+                row.name = language.language + "-" + file.name
+                rows.push(row)
+            }
+        }
+        return rows
+    }
+    function test_a_file_that_cannot_be_played_says_so_and_logs_why(data) {
+        SettingsController.updateLocale(data.language)
+        const stored = "/storage/contents/1/" + data.name
+        const bytes = data.cutOf ? TestFiles.readBytes(data.cutOf.substring(1)).substring(0, data.cut) : data.bytes
+        verify(TestFiles.writeBytes(stored.substring(1), bytes))
+        const logged = logMessages().length
+        const page = open(stored)
         const player = page.player
-        tryVerify(() => player.errorString.length > 0, 5000, "mpv reports the failure")
-        verify(!player.playing)
-        verify(control(page, "playbackError").visible)
+        const message = control(page, "playbackError")
+        tryVerify(() => message.visible, 5000, "the box says the file cannot be played")
+        compare(message.text, data.message)
+        verify(!player.playing && !player.loaded)
+        compare(player.errorString, data.reason)
+        // Nothing more comes: one line for the one attempt.
+        wait(300)
+        compare(logMessages().slice(logged), ["Media could not be played: " + stored + ": " + data.reason])
         closeWithTheArrow(page)
     }
 

@@ -106,34 +106,6 @@ TestCase {
         verify(Qt.colorEqual(card.background.border.color, "#979593"))
     }
 
-    // A stored picture that is not there or does not decode shows the
-    // default picture of the content's type, as a content without one does.
-    function test_unusable_stored_picture_shows_the_default_data() {
-        const rows = []
-        for (const card of cards()) {
-            rows.push({ tag: card.tag + " missing", component: card.component, file: "" })
-            rows.push({ tag: card.tag + " empty file", component: card.component, file: "empty" })
-            rows.push({ tag: card.tag + " not a picture", component: card.component, file: "<html>gone</html>" })
-            rows.push({ tag: card.tag + " cut short", component: card.component, file: "\x89PNG\r\n\x1a\n\0\0\0\rIHDR" })
-        }
-        return rows
-    }
-    function test_unusable_stored_picture_shows_the_default(data) {
-        const stored = "storage/images/7/broken-" + data.tag.replace(/ /g, "-") + ".png"
-        TestFiles.remove(stored)
-        if (data.file === "empty")
-            verify(TestFiles.writeBytes(stored, "", 1))
-        else if (data.file !== "")
-            verify(TestFiles.writeBytes(stored, data.file, 1))
-        const card = createTemporaryObject(data.component, testCase, {
-            content: row({ image: "/" + stored, content_type: "books" })
-        })
-        const image = findChild(card, "cardImage")
-        tryCompare(image, "status", Image.Ready)
-        verify(String(image.source).endsWith("assets/images/default_books.png"), String(image.source))
-        compare(image.height, 200)
-    }
-
     function test_title_by_flag_data() {
         return [
             { tag: "own language", showArabic: false, title: "Prayer" },

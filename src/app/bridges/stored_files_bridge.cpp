@@ -1,7 +1,11 @@
 #include "stored_files_bridge.h"
 
+#include <QDebug>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
 
+#include "utils/log.h"
 #include "utils/paths.h"
 #include "utils/stored_files.h"
 
@@ -11,6 +15,31 @@ namespace {
 
 QString toQString(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
+}
+
+// Why the picture in `file` could not be shown, from what its header says:
+// the image view has already failed to decode it, and decoding it again on
+// the UI thread only to name the failure could take seconds.
+QString pictureFailure(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists()) return QStringLiteral("File not found");
+  if (info.size() == 0) return QStringLiteral("File is empty");
+  QImageReader reader(file);
+  if (!reader.canRead()) return reader.errorString();
+  // The header reads, the data does not: cut short, damaged, or more pixels
+  // than Qt decodes into memory. A view decodes at its own size, which keeps
+  // some formats under that limit and not others, so the size is given as a
+  // fact rather than as the cause.
+  QString details = QString::fromLatin1(reader.format());
+  const QSize size = reader.size();
+  if (size.isValid()) {
+    details += QStringLiteral(", %1x%2 pixels").arg(size.width()).arg(size.height());
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && qint64(size.width()) * size.height() * 4 > limit)
+      details += QStringLiteral(", over the %1 MB allocation limit at full size")
+                     .arg(QImageReader::allocationLimit());
+  }
+  return QStringLiteral("Unable to read image data (%1)").arg(details);
 }
 
 }  // namespace
@@ -38,6 +67,24 @@ QUrl StoredFilesBridge::imageSource(const QString& path) const {
 
 QString StoredFilesBridge::fileName(const QString& storedPath) const {
   return QString::fromStdString(storedFileName(storedPath.toStdString()));
+}
+
+void StoredFilesBridge::reportUnshownPicture(const QString& path) const {
+  // Image views live on the UI thread only.
+  static QSet<QString> reported;
+  if (reported.contains(path)) return;
+  reported.insert(path);
+  const QUrl source = imageSource(path);
+  const QString file = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
+                                                               : source.toLocalFile();
+  const QString line =
+      QStringLiteral("Picture could not be shown: %1: %2")
+          .arg(path, file.isEmpty() ? QStringLiteral("File not found") : pictureFailure(file));
+  qWarning().noquote() << line;
+  // Opened for the moment, as for a failed read of the store: such pictures
+  // are rare.
+  LogFile log(paths::logPath());
+  log.write(line.toStdString());
 }
 
 }  // namespace vexalo

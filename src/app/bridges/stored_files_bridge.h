@@ -30,6 +30,11 @@ class StoredFilesBridge : public QObject {
   Q_INVOKABLE QUrl imageSource(const QString& path) const;
   // The name a saved copy is offered under.
   Q_INVOKABLE QString fileName(const QString& storedPath) const;
+  // An image view's picture at `path` is there but could not be shown:
+  // log.txt gets "Picture could not be shown: <path>: <why>", once per path
+  // for the program's run, however many cards show that picture or are made
+  // again as a listing scrolls.
+  Q_INVOKABLE void reportUnshownPicture(const QString& path) const;
 };
 
 }  // namespace vexalo

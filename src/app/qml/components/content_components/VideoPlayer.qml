@@ -5,7 +5,8 @@ import Vexalo
 // The media page of an MP4 or MP3 attachment. `filePath` is the attachment's
 // stored path ("/storage/contents/12/talk.mp3"). When the page is made, the
 // stored file is looked up once; a missing file leaves an empty black box and
-// plays nothing; otherwise it plays at once, from the start.
+// plays nothing; otherwise it plays at once, from the start. A file mpv cannot
+// play says so in the box, and mpv's reason goes to log.txt.
 //
 // A black box as wide as the page and nine sixteenths of that high, centred,
 // holds the picture, fitted without cropping, and the control bar; the white
@@ -139,8 +140,18 @@ FocusScope {
     }
     Component.onDestruction: close()
 
+    LogWriter {
+        id: log
+    }
+
     Connections {
         target: player
+        // mpv's reason reaches log.txt beside the stored path; the page only
+        // says that the file cannot be played.
+        function onErrorStringChanged() {
+            if (player.errorString.length > 0)
+                log.write("Media could not be played: " + page.filePath + ": " + player.errorString)
+        }
         function onPositionChanged() {
             if (player.loaded)
                 page.lastPosition = player.position

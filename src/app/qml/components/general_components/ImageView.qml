@@ -7,7 +7,7 @@ import Vexalo
 // character, and never outside the storage folder). The picture decodes off
 // the UI thread at the size it is shown. A picture that is missing or cannot
 // be decoded gives way to `fallbackPath`; with nothing to show the view has
-// no size at all.
+// no size at all. One that cannot be decoded is also told to log.txt.
 Image {
     id: view
 
@@ -31,8 +31,10 @@ Image {
     source: showsFallback && fallbackPath !== "" ? StoredFiles.imageSource(fallbackPath) : pathSource
     onPathChanged: pathFailed = false
     onStatusChanged: {
-        if (status === Image.Error && !showsFallback)
-            pathFailed = true
+        if (status !== Image.Error || showsFallback)
+            return
+        pathFailed = true
+        StoredFiles.reportUnshownPicture(path)
     }
     asynchronous: true
     fillMode: Image.PreserveAspectFit

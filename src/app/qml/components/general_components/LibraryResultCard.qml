@@ -71,6 +71,7 @@ AbstractButton {
             Layout.alignment: Qt.AlignVCenter
             clip: true
             ImageView {
+                objectName: "resultImage"
                 anchors.centerIn: parent
                 path: ContentRows.imagePath(card.content)
                 fallbackPath: ContentRows.defaultImagePath(card.content)
