@@ -1,10 +1,17 @@
 // Times the PDF page on a 1,000-page document in a real window:
 //   open:  from creating the page to the frame that shows page 1 drawn;
 //   jump:  from asking for page 900 to the frame that shows it drawn.
-// Each run opens its own copy of the document, so neither QtPdf nor the Qt
-// Quick pixmap cache serves a page drawn by an earlier run. Prints every run,
-// then the median and the worst, in milliseconds. Run through
-// bench/run_pdf_bench (under xvfb-run).
+// Each run opens its own copy of the document, so nothing drawn by an earlier
+// run is served again. Prints every run, then the median and the worst, in
+// milliseconds.
+//
+// Then a large-format page (14400 x 14400 points, a map): opened, zoomed in
+// step by step to the largest zoom, each step waited for until drawn, then
+// zoomed once more and left while it draws. Prints the time of each step,
+// the longest gap between frames while it zooms (the window asked for a frame
+// all along), and the peak resident memory of the whole visit above the
+// memory with the 1,000-page document open.
+// Run through bench/run_pdf_bench (under xvfb-run).
 //
 //   pdf_bench [runs] [document.pdf]   (default: the generated 1,000 pages)
 
@@ -23,11 +30,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "generated_pdfs.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
 #include "window_bench_support.h"
@@ -41,12 +51,11 @@ using vexalo::bench::median;
 constexpr int kJumpPage = 900;
 constexpr int kReadyStatus = 1;  // QQuickImageBase::Ready
 
-// The image QtPdf draws a page into (zero-based index), when the view has
-// made it.
+// The item a page is drawn in (zero-based index), when the view has made it.
 QQuickItem* pageImage(QQuickItem* item, int index) {
   for (QQuickItem* child : item->childItems()) {
-    if (child->inherits("QQuickPdfPageImage") &&
-        child->property("currentFrame").toInt() == index)
+    if (child->objectName() == QLatin1String("pageDrawing") &&
+        child->property("page").toInt() == index)
       return child;
     if (QQuickItem* found = pageImage(child, index)) return found;
   }
@@ -83,6 +92,29 @@ qint64 timeToDrawn(QQuickWindow& window, const QElapsedTimer& clock,
   QObject::disconnect(check);
   QObject::disconnect(swap);
   return swapped;
+}
+
+// Megabytes of the process's resident memory, now or at most since the
+// last resetPeak(), from the kernel's own account.
+double statusMegabytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return -1;
+}
+void resetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+    std::fprintf(stderr, "cannot reset the peak memory: the peak covers the whole run\n");
+}
+
+void idleFor(int ms) {
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void report(const char* what, const std::vector<double>& values, double goal) {
@@ -181,5 +213,114 @@ int main(int argc, char* argv[]) {
   }
   report("open", opens, 300);
   report("jump", jumps, 100);
+
+  // --- The large-format page ---------------------------------------------
+  if (!QFile::copy(source, QStringLiteral("storage/contents/1/book.pdf"))) return 1;
+  QFile map(QStringLiteral("storage/contents/1/map.pdf"));
+  if (!map.open(QIODevice::WriteOnly) || map.write(vexalo::testing::largeFormatPdf()) < 0) return 1;
+  map.close();
+  const auto openPage = [&](const QString& path) {
+    auto* page = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("filePath"), path}}));
+    if (!page) vexalo::bench::fail(component.errorString());
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    return std::unique_ptr<QQuickItem>(page);
+  };
+
+  // The viewer's memory on a normal document.
+  auto book = openPage(QStringLiteral("/storage/contents/1/book.pdf"));
+  if (!vexalo::bench::waitFor([&] { return pageDrawn(book.get(), 0); }, 10000))
+    vexalo::bench::fail(QStringLiteral("the book was never drawn"));
+  idleFor(1000);
+  const double normal = statusMegabytes("VmRSS:");
+  book.reset();
+  idleFor(500);
+
+  resetPeak();
+  // Every frame swapped while zooming, from the render thread.
+  std::mutex swapsMutex;
+  std::vector<qint64> swaps;
+  bool recording = false;
+  QElapsedTimer frameClock;
+  frameClock.start();
+  QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&] {
+        std::lock_guard lock(swapsMutex);
+        if (recording) swaps.push_back(frameClock.elapsed());
+      },
+      Qt::DirectConnection);
+
+  auto large = openPage(QStringLiteral("/storage/contents/1/map.pdf"));
+  if (!vexalo::bench::waitFor([&] { return pageDrawn(large.get(), 0); }, 10000))
+    vexalo::bench::fail(QStringLiteral("the map was never drawn"));
+  idleFor(300);
+  const double largest = large->property("maximumZoom").toDouble();
+  std::printf("large-format page: opened at %.0f %%, largest zoom %.0f %%\n",
+              large->property("zoom").toDouble() * 100, largest * 100);
+  {
+    std::lock_guard lock(swapsMutex);
+    recording = true;
+  }
+  // Frames asked for all along, so that a gap is the window stalling.
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, &window, [&] { window.update(); });
+  ticker.start(5);
+  const auto longestGapSoFar = [&] {
+    std::lock_guard lock(swapsMutex);
+    double longest = 0;
+    for (std::size_t i = 1; i < swaps.size(); ++i)
+      longest = std::max<double>(longest, swaps[i] - swaps[i - 1]);
+    swaps.clear();
+    return longest;
+  };
+  // The same frames with nothing happening, for comparison: the machine's
+  // own jitter.
+  idleFor(2000);
+  const double idleGap = longestGapSoFar();
+  std::vector<double> steps;
+  while (large->property("zoom").toDouble() < largest - 0.001) {
+    QElapsedTimer step;
+    step.start();
+    QMetaObject::invokeMethod(large.get(), "zoomIn");
+    const double zoom = large->property("zoom").toDouble();
+    // Drawn at the new zoom: the whole page, or its overview and the sharp
+    // part in sight.
+    const bool drawn = vexalo::bench::waitFor(
+        [&] {
+          QQuickItem* drawing = pageImage(large.get(), 0);
+          if (!drawing || drawing->property("status").toInt() != kReadyStatus) return false;
+          const qint64 pixels = drawing->property("pixelsHeld").toLongLong();
+          return drawing->property("sharpPartShown").toBool() ||
+                 pixels == qint64(std::ceil(drawing->width())) * qint64(std::ceil(drawing->height()));
+        },
+        20000);
+    steps.push_back(step.elapsed());
+    std::printf("  zoom %4.0f %%: drawn in %6.1f ms%s\n", zoom * 100, steps.back(),
+                drawn ? "" : " (NOT DRAWN)");
+    if (!drawn) {
+      QQuickItem* drawing = pageImage(large.get(), 0);
+      if (drawing)
+        std::printf("    status %d, %lld pixels held, %.1f x %.1f\n", drawing->property("status").toInt(),
+                    drawing->property("pixelsHeld").toLongLong(), drawing->width(), drawing->height());
+    }
+  }
+  // Once more, and away while it draws.
+  QMetaObject::invokeMethod(large.get(), "zoomOut");
+  QMetaObject::invokeMethod(large.get(), "zoomIn");
+  idleFor(30);
+  large.reset();
+  idleFor(1500);
+  ticker.stop();
+  const double longestGap = longestGapSoFar();
+  const double peak = statusMegabytes("VmHWM:");
+  std::printf("large-format page: %zu zoom steps, median %.1f ms, worst %.1f ms\n", steps.size(),
+              median(steps), *std::max_element(steps.begin(), steps.end()));
+  std::printf("longest frame gap while zooming: %.0f ms (goal <= 50 ms: %s); idle: %.0f ms\n",
+              longestGap, longestGap <= 50 ? "met" : "MISSED", idleGap);
+  std::printf("peak memory: %.0f MB, %.0f MB above the %.0f MB with a normal document open "
+              "(goal < 300 MB: %s)\n",
+              peak, peak - normal, normal, peak - normal < 300 ? "met" : "MISSED");
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "generated_pdfs.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
 
@@ -33,54 +34,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A PDF file of the given objects (numbered from 1, the first the catalog),
-// with a correct cross-reference table.
-QByteArray pdfOf(const std::vector<QByteArray>& objects) {
-  QByteArray out = "%PDF-1.4\n";
-  std::vector<qsizetype> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += QByteArray::number(qulonglong(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const qsizetype table = out.size();
-  out += "xref\n0 " + QByteArray::number(qulonglong(objects.size() + 1)) + "\n0000000000 65535 f \n";
-  for (qsizetype offset : offsets)
-    out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<< /Size " + QByteArray::number(qulonglong(objects.size() + 1)) +
-         " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
-  return out;
-}
-
-// One page of 14400 x 14400 points (the largest PDF allows, 5 metres a
-// side, as maps and posters have): a frame, a red grid every 100 points, so
-// that any part of it seen at any zoom shows red lines, and a few words.
-QByteArray largeFormatPdf() {
-  QByteArray content = "0 0 1 RG 20 w 10 10 14380 14380 re S 1 0 0 RG 4 w ";
-  for (int at = 100; at < 14400; at += 100) {
-    const QByteArray n = QByteArray::number(at);
-    content += n + " 0 m " + n + " 14400 l S 0 " + n + " m 14400 " + n + " l S ";
-  }
-  content +=
-      "BT /F1 400 Tf 200 13800 Td (North west corner) Tj ET "
-      "BT /F1 400 Tf 6400 7200 Td (Middle of the map) Tj ET";
-  return pdfOf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 14400 14400] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  });
-}
-
-// A page tree whose only child is itself, counting no page.
-QByteArray selfReferencingPdf() {
-  return pdfOf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [2 0 R] /Count 0 >>",
-  });
 }
 
 // A two-page document written in Arabic, drawn by Qt (shaped right to
@@ -168,9 +121,9 @@ class Setup : public QObject {
                   book.left(book.size() / 3)) &&
         writeFile(root + "/storage/contents/2/page.pdf",
                   "<!DOCTYPE html>\n<html><head><title>Not found</title></head><body>404</body></html>\n") &&
-        writeFile(root + "/storage/contents/2/self-referencing.pdf", selfReferencingPdf()) &&
+        writeFile(root + "/storage/contents/2/self-referencing.pdf", vexalo::testing::selfReferencingPdf()) &&
         copyFile(QStringLiteral(VEXALO_PDF_LOCKED), root + "/storage/contents/3/locked.pdf") &&
-        writeFile(root + "/storage/contents/4/map.pdf", largeFormatPdf());
+        writeFile(root + "/storage/contents/4/map.pdf", vexalo::testing::largeFormatPdf());
     if (!ready) {
       std::fprintf(stderr, "could not prepare the PDF fixtures in %s\n", qPrintable(root));
       std::exit(1);

@@ -337,7 +337,10 @@ void PdfPageDrawing::setStatus(Status status) {
 }
 
 void PdfPageDrawing::updatePixelsHeld() {
-  const auto pixels = [](const QSize& size) { return qint64(size.width()) * size.height(); };
+  // An empty (or unset, -1 x -1) picture holds nothing.
+  const auto pixels = [](const QSize& size) {
+    return size.isEmpty() ? 0 : qint64(size.width()) * size.height();
+  };
   const qint64 held = pixels(overview_.pixels) + pixels(sharpPart_.pixels);
   if (held == pixelsHeld_) return;
   pixelsHeld_ = held;
@@ -405,8 +408,8 @@ void PdfPageDrawing::requestPictures() {
   const auto covers = [&](const QRectF& area) { return !area.isEmpty() && area.contains(sight); };
   if (covers(sharpPart_.area) || (sharpRequest_.ticket && covers(sharpRequest_.area))) return;
 
-  QRectF wanted = sight.adjusted(-sight.width() / 2, -sight.height() / 2, sight.width() / 2,
-                                 sight.height() / 2);
+  QRectF wanted = sight.adjusted(-sight.width() / 4, -sight.height() / 4, sight.width() / 4,
+                                 sight.height() / 4);
   const auto tooLarge = [&](const QRectF& area) {
     const double w = area.width() * ratio, h = area.height() * ratio;
     return w * h > double(kSharpPartPixels) || w > kLongestSide || h > kLongestSide;

@@ -85,11 +85,13 @@ class PdfPageDrawing : public QQuickItem {
   Q_ENUM(Status)
 
   // A picture of the whole page at the item's size up to this many pixels
-  // (32 MB); beyond it the whole page is drawn at a lower resolution...
-  static constexpr qint64 kWholePagePixels = 8 * 1024 * 1024;
-  // ... of this many pixels (16 MB) ...
-  static constexpr qint64 kOverviewPixels = 4 * 1024 * 1024;
-  // ... and the part in sight sharp, up to this many pixels (32 MB).
+  // (8 MB: a book's page at twice the usual zoom); beyond it the whole page
+  // is drawn at a lower resolution...
+  static constexpr qint64 kWholePagePixels = 2 * 1024 * 1024;
+  // ... of this many pixels (4 MB) ...
+  static constexpr qint64 kOverviewPixels = 1024 * 1024;
+  // ... and the part in sight sharp, up to this many pixels (32 MB, for a
+  // very large window).
   static constexpr qint64 kSharpPartPixels = 8 * 1024 * 1024;
   // No picture side beyond this: the largest texture many graphics drivers
   // take.

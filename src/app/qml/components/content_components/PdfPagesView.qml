@@ -38,6 +38,22 @@ Item {
     // A page that could not be drawn (it says so on the page itself).
     signal pageFailed(int page, string reason)
 
+    // The size of each page in points, read once when the document opens:
+    // asking the document takes PDFium's lock, which a page being drawn on
+    // the drawing thread holds, and the window would wait for it at every
+    // zoom step and scroll.
+    readonly property var pageSizes: {
+        const sizes = []
+        if (documentReady) {
+            for (let i = 0; i < document.pageCount; ++i)
+                sizes.push(document.pagePointSize(i))
+        }
+        return sizes
+    }
+    function pointSizeOf(page) {
+        return page >= 0 && page < pageSizes.length ? pageSizes[page] : Qt.size(0, 0)
+    }
+
     property int jumpedPage: -1
     property int middlePage: 0
 
@@ -81,7 +97,7 @@ Item {
     // The start of a page on the surface: pages narrower than the column
     // stand in its middle.
     function paperX(page) {
-        const width = document.pagePointSize(page).width * renderScale
+        const width = pointSizeOf(page).width * renderScale
         return Math.max(0, (columnWidth() - width) / 2)
     }
     function columnWidth() {
@@ -170,7 +186,7 @@ Item {
         model: root.laidOut ? root.document.pageCount : 0
         rowSpacing: root.spacing
         columnWidthProvider: (column) => root.columnWidth()
-        rowHeightProvider: (row) => root.document.pagePointSize(row).height * root.renderScale
+        rowHeightProvider: (row) => root.pointSizeOf(row).height * root.renderScale
         onWidthChanged: forceLayout()
         onHeightChanged: forceLayout()
         ScrollBar.vertical: ScrollBar {
@@ -183,7 +199,7 @@ Item {
             id: holder
             objectName: "pdfPageHolder"
             required property int row
-            readonly property size pointSize: root.document.pagePointSize(row)
+            readonly property size pointSize: root.pointSizeOf(row)
             property alias selection: selection
             property alias drawing: drawing
             readonly property real middle: tableView.contentY + tableView.height / 2

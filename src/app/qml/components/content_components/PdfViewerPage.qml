@@ -71,7 +71,7 @@ Item {
         const spacing = 6
         let total = 0
         for (let i = 0; i < pageCount && total <= viewRoom; ++i)
-            total += pdf.pagePointSize(i).height * viewer.renderScale + (i > 0 ? spacing : 0)
+            total += viewer.pointSizeOf(i).height * viewer.renderScale + (i > 0 ? spacing : 0)
         return total
     }
 
@@ -174,7 +174,7 @@ Item {
             viewer.renderScale = bounded
     }
     function widthScale() {
-        const pageWidth = pdf.pagePointSize(0).width
+        const pageWidth = viewer.pointSizeOf(0).width
         // Room for the vertical scroll bar and a margin on each side.
         return pageWidth > 0 ? (viewer.width - 40) / pageWidth : 1
     }
