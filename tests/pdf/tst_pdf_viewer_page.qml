@@ -602,6 +602,17 @@ TestCase {
             }
         }
         verify(red > 100, "pure red pixels in sight: " + red)
+        // Between the lines, white: the blurred whole page does not show
+        // through the sharp part.
+        let pink = 0
+        for (let x = 0; x < page.view.width; x += 3) {
+            for (let y = 0; y < page.view.height; y += 3) {
+                const colour = shot.pixel(x, y)
+                if (colour.r > 0.9 && colour.g > 0.3 && colour.g < 0.9)
+                    ++pink
+            }
+        }
+        verify(pink < red, "blurred pixels in sight: " + pink + ", sharp red: " + red)
 
         // One more step out and back in, and away while it draws.
         page.zoomOut()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 #include <QQmlEngine>
@@ -170,6 +171,16 @@ class PdfRenderQueue : public std::enable_shared_from_this<PdfRenderQueue> {
       options.setScaledClipRect(job.part);
     }
     QImage picture = document_->render(job.page, job.pixels, options);
+    if (!picture.isNull() && !job.part.isEmpty()) {
+      // PDFium leaves what the page does not paint transparent; a part
+      // drawn over the blurred whole page must hide it.
+      QImage opaque(picture.size(), QImage::Format_RGB32);
+      opaque.fill(Qt::white);
+      QPainter painter(&opaque);
+      painter.drawImage(0, 0, picture);
+      painter.end();
+      picture = std::move(opaque);
+    }
     if (picture.isNull())
       failure = QStringLiteral("page %1 could not be drawn at %2 x %3 pixels")
                     .arg(job.page + 1)
