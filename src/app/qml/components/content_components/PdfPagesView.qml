@@ -181,8 +181,6 @@ Item {
         id: tableView
         anchors.fill: parent
         clip: true
-        // Pages out of sight are let go with their pictures.
-        reuseItems: false
         model: root.laidOut ? root.document.pageCount : 0
         rowSpacing: root.spacing
         columnWidthProvider: (column) => root.columnWidth()
@@ -202,6 +200,13 @@ Item {
             readonly property size pointSize: root.pointSizeOf(row)
             property alias selection: selection
             property alias drawing: drawing
+            // Set while the table keeps the page aside for reuse: its
+            // pictures are let go meanwhile.
+            property bool pooled: false
+            TableView.onPooled: pooled = true
+            TableView.onReused: pooled = false
+            // A reused page shows another page's hits.
+            onRowChanged: hitShapes.refresh()
             readonly property real middle: tableView.contentY + tableView.height / 2
             readonly property bool holdsMiddle: y <= middle && middle < y + height + root.spacing
             onHoldsMiddleChanged: if (holdsMiddle) root.middlePage = row
@@ -219,7 +224,7 @@ Item {
                     objectName: "pageDrawing"
                     anchors.fill: parent
                     renderer: root.renderer
-                    page: holder.row
+                    page: holder.pooled ? -1 : holder.row
                     // The part of the page inside the view, in its own coordinates.
                     visibleArea: Qt.rect(tableView.contentX - holder.x - paper.x, tableView.contentY - holder.y,
                                          tableView.width, tableView.height)
