@@ -1,5 +1,7 @@
 #include "pdf_page_drawing.h"
 
+#include "background_priority.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
@@ -24,6 +26,18 @@ namespace {
 QHash<quint64, PdfPageDrawing*>& liveDrawings() {
   static QHash<quint64, PdfPageDrawing*> drawings;
   return drawings;
+}
+
+// The one thread PDF pages are drawn on, of lower priority than the window's:
+// a drawing is no reason for a frame to wait. Its own pool rather than the
+// global one, so that the priority stays with this work.
+QThreadPool& drawingThreads() {
+  static QThreadPool* pool = [] {
+    auto* threads = new QThreadPool(QCoreApplication::instance());
+    threads->setMaxThreadCount(1);
+    return threads;
+  }();
+  return *pool;
 }
 
 quint64 nextDrawingId() {
@@ -60,7 +74,7 @@ const QPdfDocument* documentBehind(QObject* quickDocument) {
 
 }  // namespace
 
-// Draws pictures of one document's pages on the global thread pool, one at a
+// Draws pictures of one document's pages on the drawing thread, one at a
 // time, from a document of its own (PDFium serialises all drawing anyway, and
 // the view's document stays free for search and selection on the UI thread).
 // Each item keeps two slots (the whole page, the sharp part in sight); a new
@@ -93,7 +107,10 @@ class PdfRenderQueue : public std::enable_shared_from_this<PdfRenderQueue> {
     pending_.push_back(job);
     if (!draining_ && !closed_) {
       draining_ = true;
-      QThreadPool::globalInstance()->start([self = shared_from_this()] { self->drain(); });
+      drawingThreads().start([self = shared_from_this()] {
+        lowerCurrentThreadPriority();
+        self->drain();
+      });
     }
     return job.ticket;
   }

@@ -1,0 +1,9 @@
+#include "background_priority.h"
+
+#include <windows.h>
+
+namespace vexalo {
+
+void lowerCurrentThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
+}  // namespace vexalo
