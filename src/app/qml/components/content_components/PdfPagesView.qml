@@ -107,7 +107,8 @@ Item {
         const found = []
         const children = tableView.contentItem.children
         for (let i = 0; i < children.length; ++i) {
-            if (children[i].objectName === "pdfPageHolder")
+            // Not those set aside for reuse, which keep their last page.
+            if (children[i].objectName === "pdfPageHolder" && !children[i].pooled)
                 found.push(children[i])
         }
         return found
