@@ -509,6 +509,47 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStored) {
   EXPECT_TRUE(contentQueries().empty());
 }
 
+// Paused from the settings while the second content's file downloads, then
+// resumed: the run goes on from its progress mark, stores nothing twice,
+// completes, and its language keeps a single update after it.
+TEST_F(EngineTest, APausedDownloadResumesFromItsMarkWithOneUpdateAfterIt) {
+  startServer(corpusWith(5));
+  startEngine();
+  db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
+  const auto operation = queue("fr", true);
+  const std::string path = engine->databasePath();
+  server->setFaultHook([path, operation](const cs::RequestInfo& request) {
+    if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
+      Database other = Database::openExisting(path);
+      EXPECT_TRUE(API::setSyncOperationPaused(other, operation, true));
+    }
+    return cs::Fault::none();
+  });
+  engine->synchronize();
+  EXPECT_EQ(count("contents"), 2);
+  EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true)) << "already paused";
+
+  const Value mark = db().query("SELECT last_content_id FROM sync_operations WHERE id == ?", {operation})
+                         .at(0)["last_content_id"];
+  ASSERT_TRUE(mark.isInt());
+  server->clearRequestLog();
+  EXPECT_TRUE(API::setSyncOperationPaused(db(), operation, false));
+  engine->synchronize();
+  EXPECT_EQ(count("contents"), 5);
+  EXPECT_EQ(db().query("SELECT count(DISTINCT source_content_id) AS n FROM contents").at(0)["n"], Value(5));
+  const std::vector<std::string> queries = contentQueries();
+  ASSERT_FALSE(queries.empty());
+  EXPECT_EQ(queries.front(), "lang=fr&q=muslim&last_content_id=" + mark.toString());
+  for (const auto& request : server->requestLog()) {
+    EXPECT_EQ(request.path.find("fr-1-1.pdf"), std::string::npos) << "fetched again: " << request.path;
+  }
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_completed"], Value(1));
+  EXPECT_EQ(db().query("SELECT count(*) AS n FROM sync_operations WHERE is_update == 1").at(0)["n"], Value(1));
+  // A completed download is no longer paused or resumed.
+  EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true));
+}
+
 TEST_F(EngineTest, CompletedOperationsAreFollowedByUpdatesThatCarryTheirUpdateDates) {
   startServer(corpusWith(2));
   startEngine();

@@ -82,6 +82,12 @@ int StoreBridge::updateUpdateEvery(const QString& value) const {
   }, -1);
 }
 
+bool StoreBridge::setSyncOperationPaused(qlonglong operationId, bool paused) const {
+  return guarded("setSyncOperationPaused", [&] {
+    return API::setSyncOperationPaused(API::shared(), operationId, paused);
+  }, false);
+}
+
 qlonglong StoreBridge::insertSyncOperation(const QString& abr, qlonglong languageId,
                                            bool isMuslim) const {
   return guarded("insertSyncOperation", [&] {

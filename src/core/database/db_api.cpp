@@ -188,6 +188,13 @@ std::int64_t API::insertSyncOperation(Database& db, const std::string& abr,
   return id;
 }
 
+bool API::setSyncOperationPaused(Database& db, std::int64_t operationId, bool paused) {
+  return db.execute(
+             "UPDATE sync_operations SET is_paused = ? WHERE id == ? AND is_completed == 0"
+             " AND is_update == 0 AND is_paused != ?",
+             {paused ? 1 : 0, operationId, paused ? 1 : 0}) > 0;
+}
+
 void API::startFullVersion(Database& db) {
   try {
     for (const Row& language : getSyncLanguages(db, "")) {

@@ -51,6 +51,11 @@ class API {
   // Queues one language for one audience; returns the new row id.
   static std::int64_t insertSyncOperation(Database& db, const std::string& abr,
                                           std::int64_t languageId, bool isMuslim);
+  // Pauses or resumes a download that has not completed: a running one stops
+  // after the content it is storing, a paused one is not due until resumed.
+  // Returns whether the operation was changed (an update, a completed or an
+  // unknown operation is left alone).
+  static bool setSyncOperationPaused(Database& db, std::int64_t operationId, bool paused);
   // Queues every language for both audiences, in language order. Stops
   // silently at the first failure; what was queued stays.
   static void startFullVersion(Database& db);

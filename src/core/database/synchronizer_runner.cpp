@@ -26,6 +26,13 @@ std::string Synchronizer::runQuery(const Row& operation) const {
 }
 
 void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
+  // A download paused and resumed reaches here once per run: its language
+  // and audience keep the one update already waiting.
+  const Rows waiting = db_->query(
+      "SELECT id FROM sync_operations WHERE is_update == 1 AND is_completed == 0"
+      " AND language_id == ? AND type == ? AND id != ? LIMIT 1",
+      {operation["language_id"], operation["type"], operation["id"]});
+  if (!waiting.empty()) return;
   const std::string start = DBHelpers::getInstanceTime(static_cast<int>(days));
   const std::string now = DBHelpers::getInstanceTime();
   db_->execute(
