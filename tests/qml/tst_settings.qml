@@ -398,8 +398,9 @@ TestCase {
               title: "Français - (Muslim content)", status: "Paused" },
             { tag: "ar muslim current", locale: "ar", type: "muslim", current: true, paused: 0,
               title: "محتويات اللغة (Français - مسلم)", status: "جارى التحميل..." },
+            // A paused download waits in the queue, and says so there.
             { tag: "ar non-muslim queued", locale: "ar", type: "non-muslim", current: false, paused: 1,
-              title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "" },
+              title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "Paused" },
             { tag: "ar paused current", locale: "ar", type: "non-muslim", current: true, paused: 1,
               title: "محتويات اللغة (Français - تعرف على الإسلام)", status: "Paused" },
             // While the content server does not answer, the running one waits for it.
@@ -579,6 +580,58 @@ TestCase {
         window.engine.runningOperationId = -1
         verify(!progress.visible)
         verify(findChild(window.screen, "currentActivityBox").visible)
+    }
+
+    // A download is paused from its box and resumed from the queue: the
+    // store keeps the pause, the running box gives way to a "Paused" line in
+    // the queue, and resuming starts a pass at once. An update has no button.
+    function test_a_download_is_paused_and_resumed_from_the_activity_box_data() {
+        return [
+            { tag: "English", locale: "en", pause: "Pause", resume: "Resume", paused: "Paused" },
+            { tag: "Arabic", locale: "ar", pause: "إيقاف مؤقت", resume: "استئناف", paused: "Paused" },
+        ]
+    }
+    function test_a_download_is_paused_and_resumed_from_the_activity_box(data) {
+        SettingsController.updateLocale(data.locale)
+        const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        const update = TestDatabase.insertOperation("en", "muslim", 0, 0, 0)
+        TestDatabase.execute("UPDATE sync_operations SET is_update = 1 WHERE id = ?", [update])
+        const pausedOf = (id) => Number(TestDatabase.rows("SELECT is_paused FROM sync_operations WHERE id = ?",
+                                                          [id])[0].is_paused)
+        const window = openScreen()
+        const current = findChild(window.screen, "currentActivity")
+        const pause = findChild(current, "pauseButton")
+        verify(pause.visible)
+        compare(pause.text, data.pause)
+        compare(pause.Accessible.name, data.pause + ": " + current.titleBuilder())
+        const scheduled = window.engine.scheduleCalls
+
+        mouseClick(pause)
+        compare(pausedOf(running), 1)
+        compare(window.engine.scheduleCalls, scheduled)
+        verify(!findChild(window.screen, "currentActivityBox").visible)
+        const expander = findChild(window.screen, "queueExpander")
+        if (!expander.expanded)
+            mouseClick(findChild(expander, "expanderHeader") || expander)
+        let rows = queuedRows(window.screen)
+        const pausedRow = rows.find(row => Number(row.operation.id) === Number(running))
+        verify(pausedRow, "the paused download waits in the queue")
+        compare(findChild(pausedRow, "activityStatus").text, data.paused)
+        const updateRow = rows.find(row => Number(row.operation.id) === Number(update))
+        verify(updateRow)
+        verify(!findChild(updateRow, "pauseButton").visible, "an update is not paused from here")
+
+        // Resumed from the keyboard.
+        const resume = findChild(pausedRow, "pauseButton")
+        compare(resume.text, data.resume)
+        verify(resume.activeFocusOnTab, "reached with Tab")
+        resume.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(pausedOf(running), 0)
+        compare(window.engine.scheduleCalls, scheduled + 1)
+        rows = queuedRows(window.screen)
+        verify(!rows.some(row => Number(row.operation.id) === Number(running) && row.paused),
+               "no longer shown as paused")
     }
 
     // What the engine does shows without the refresh button: taking up an

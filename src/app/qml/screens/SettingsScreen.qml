@@ -84,6 +84,14 @@ Item {
         autoUpdateText = value === "0" ? "Never" : value
     }
 
+    // A paused download stops after the content it is storing; a resumed one
+    // is taken up at once rather than at the next pass.
+    function setPaused(operation, pause) {
+        if (store.setSyncOperationPaused(operation.id, pause) && !pause && engine)
+            engine.schedule()
+        fetchData()
+    }
+
     // The box keeps its highlighted entry in step with what it shows.
     onAutoUpdateTextChanged: intervalBox.currentIndex = intervalOptions.indexOf(autoUpdateText)
 
@@ -298,6 +306,7 @@ Item {
                     operation: screen.runningOperation.length > 0 ? screen.runningOperation[0] : ({})
                     isCurrent: true
                     engine: screen.engine
+                    onPauseToggled: (pause) => screen.setPaused(operation, pause)
                 }
             }
 
@@ -332,6 +341,7 @@ Item {
                             operation: modelData
                             isCurrent: false
                             engine: screen.engine
+                            onPauseToggled: (pause) => screen.setPaused(operation, pause)
                         }
                         Divider { Layout.fillWidth: true }
                     }

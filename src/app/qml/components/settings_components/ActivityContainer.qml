@@ -5,9 +5,9 @@ import QtQuick.Layouts
 import Vexalo
 
 // One sync operation, the running one or one in the queue: its language and
-// audience, and its status. It only displays. The running one also follows
-// the engine's live progress: what this run has stored so far and the file
-// being downloaded.
+// audience, and its status. The running one also follows the engine's live
+// progress: what this run has stored so far and the file being downloaded. A
+// download has a button that pauses or resumes it; the screen does the rest.
 ColumnLayout {
     id: activity
 
@@ -18,10 +18,13 @@ ColumnLayout {
     property bool isCurrent: false
     property QtObject engine: Engine
 
-    readonly property int status: isCurrent
-                                  ? (Number(operation.is_paused) === 1 ? ActivityContainer.Paused
-                                                                       : ActivityContainer.Downloading)
-                                  : ActivityContainer.Inqueue
+    // Asks for this row's download to be paused (true) or resumed (false).
+    signal pauseToggled(bool pause)
+
+    readonly property bool paused: Number(operation.is_paused) === 1
+    readonly property bool isDownload: operation.id !== undefined && Number(operation.is_update) === 0
+    readonly property int status: paused ? ActivityContainer.Paused
+                                         : isCurrent ? ActivityContainer.Downloading : ActivityContainer.Inqueue
     readonly property color textColor: isCurrent ? "white" : Universal.foreground
     readonly property ThemeData theme: AppTheme.current
     // The engine reports on the operation it runs now; this box shows it only
@@ -88,6 +91,38 @@ ColumnLayout {
             color: activity.textColor
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+    }
+
+    Button {
+        id: pauseButton
+        objectName: "pauseButton"
+        visible: activity.isDownload
+        Layout.alignment: Qt.AlignLeft
+        text: activity.paused ? L10n.text("Resume", "استئناف") : L10n.text("Pause", "إيقاف مؤقت")
+        // Which download, for a screen reader going from button to button.
+        Accessible.name: text + ": " + activity.titleBuilder()
+        Accessible.onPressAction: clicked()
+        onClicked: activity.pauseToggled(!activity.paused)
+        leftPadding: 16
+        rightPadding: 16
+        contentItem: Text {
+            text: pauseButton.text
+            font: activity.theme.typography.body
+            color: activity.textColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        // Outlined in the row's own text colour: white on the running
+        // download's accent box, the theme's text colour in the queue.
+        background: Rectangle {
+            implicitWidth: 96
+            implicitHeight: 32
+            radius: 16
+            color: pauseButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                                    : pauseButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
+            border.width: pauseButton.visualFocus ? 3 : 1.5
+            border.color: activity.textColor
         }
     }
 
