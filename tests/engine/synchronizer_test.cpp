@@ -479,40 +479,11 @@ TEST_F(EngineTest, ImagesOnTheOutsideMediaHostAreNotFetchedAndFailedOnesAreRetri
             Value("/storage/images/" + std::to_string(rows[1]["id"].asInt()) + "/fr-2.png"));
 }
 
-TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStored) {
-  startServer(corpusWith(5));
-  startEngine();
-  db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
-  const auto operation = queue("fr", true);
-  const std::string path = engine->databasePath();
-  // The pause arrives from outside while the second content's file downloads.
-  server->setFaultHook([path, operation](const cs::RequestInfo& request) {
-    if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
-      Database other = Database::openExisting(path);
-      other.execute("UPDATE sync_operations SET is_paused = 1 WHERE id == ?", {operation});
-    }
-    return cs::Fault::none();
-  });
-  engine->synchronize();
-  auto lines = log();
-  const int paused = indexOf(lines, "Operation paused");
-  ASSERT_NE(paused, -1);
-  EXPECT_EQ(lines.at(paused + 1), "Page: paused");
-  EXPECT_EQ(count("contents"), 2);
-  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
-  EXPECT_EQ(op["is_completed"], Value(0));
-  // A paused download still gets its successor when the interval is not 0.
-  EXPECT_EQ(count("sync_operations"), 2);
-  // Paused operations are not due.
-  server->clearRequestLog();
-  engine->synchronize();
-  EXPECT_TRUE(contentQueries().empty());
-}
-
 // Paused from the settings while the second content's file downloads, then
-// resumed: the run goes on from its progress mark, stores nothing twice,
-// completes, and its language keeps a single update after it.
-TEST_F(EngineTest, APausedDownloadResumesFromItsMarkWithOneUpdateAfterIt) {
+// resumed: the run stops after that content, is not due while paused, goes
+// on from its progress mark when resumed, stores nothing twice, completes,
+// and its language keeps a single update after it.
+TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFromTheMark) {
   startServer(corpusWith(5));
   startEngine();
   db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
@@ -526,13 +497,24 @@ TEST_F(EngineTest, APausedDownloadResumesFromItsMarkWithOneUpdateAfterIt) {
     return cs::Fault::none();
   });
   engine->synchronize();
+  auto lines = log();
+  const int paused = indexOf(lines, "Operation paused");
+  ASSERT_NE(paused, -1);
+  EXPECT_EQ(lines.at(paused + 1), "Page: paused");
   EXPECT_EQ(count("contents"), 2);
+  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  EXPECT_EQ(op["is_completed"], Value(0));
+  // A paused download still gets its successor when the interval is not 0.
+  EXPECT_EQ(count("sync_operations"), 2);
   EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true)) << "already paused";
+  // Paused operations are not due.
+  server->clearRequestLog();
+  engine->synchronize();
+  EXPECT_TRUE(contentQueries().empty());
 
   const Value mark = db().query("SELECT last_content_id FROM sync_operations WHERE id == ?", {operation})
                          .at(0)["last_content_id"];
   ASSERT_TRUE(mark.isInt());
-  server->clearRequestLog();
   EXPECT_TRUE(API::setSyncOperationPaused(db(), operation, false));
   engine->synchronize();
   EXPECT_EQ(count("contents"), 5);
@@ -543,7 +525,7 @@ TEST_F(EngineTest, APausedDownloadResumesFromItsMarkWithOneUpdateAfterIt) {
   for (const auto& request : server->requestLog()) {
     EXPECT_EQ(request.path.find("fr-1-1.pdf"), std::string::npos) << "fetched again: " << request.path;
   }
-  Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
+  op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
   EXPECT_EQ(op["is_completed"], Value(1));
   EXPECT_EQ(db().query("SELECT count(*) AS n FROM sync_operations WHERE is_update == 1").at(0)["n"], Value(1));
   // A completed download is no longer paused or resumed.
