@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "generated_pdfs.h"
+#include "process_memory.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
 #include "window_bench_support.h"
@@ -92,23 +93,6 @@ qint64 timeToDrawn(QQuickWindow& window, const QElapsedTimer& clock,
   QObject::disconnect(check);
   QObject::disconnect(swap);
   return swapped;
-}
-
-// Megabytes of the process's resident memory, now or at most since the
-// last resetPeak(), from the kernel's own account.
-double statusMegabytes(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field))
-      return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
-}
-void resetPeak() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
-    std::fprintf(stderr, "cannot reset the peak memory: the peak covers the whole run\n");
 }
 
 void idleFor(int ms) {
@@ -233,11 +217,12 @@ int main(int argc, char* argv[]) {
   if (!vexalo::bench::waitFor([&] { return pageDrawn(book.get(), 0); }, 10000))
     vexalo::bench::fail(QStringLiteral("the book was never drawn"));
   idleFor(1000);
-  const double normal = statusMegabytes("VmRSS:");
+  const double normal = vexalo::testing::residentMegabytes();
   book.reset();
   idleFor(500);
 
-  resetPeak();
+  if (!vexalo::testing::resetPeakResident())
+    std::fprintf(stderr, "cannot reset the peak memory: the peak covers the whole run\n");
   // Every frame swapped while zooming, from the render thread.
   std::mutex swapsMutex;
   std::vector<qint64> swaps;
@@ -314,7 +299,7 @@ int main(int argc, char* argv[]) {
   idleFor(1500);
   ticker.stop();
   const double longestGap = longestGapSoFar();
-  const double peak = statusMegabytes("VmHWM:");
+  const double peak = vexalo::testing::peakResidentMegabytes();
   std::printf("large-format page: %zu zoom steps, median %.1f ms, worst %.1f ms\n", steps.size(),
               median(steps), *std::max_element(steps.begin(), steps.end()));
   std::printf("longest frame gap while zooming: %.0f ms (goal <= 50 ms: %s); idle: %.0f ms\n",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "generated_pdfs.h"
+#include "process_memory.h"
 #include "settings/settings_controller.h"
 #include "theme/fonts.h"
 
@@ -65,22 +66,10 @@ class TestProcess : public QObject {
 
  public:
   // Megabytes resident now, and at most since the last resetPeak().
-  Q_INVOKABLE double residentMegabytes() const { return status("VmRSS:"); }
-  Q_INVOKABLE double peakMegabytes() const { return status("VmHWM:"); }
+  Q_INVOKABLE double residentMegabytes() const { return vexalo::testing::residentMegabytes(); }
+  Q_INVOKABLE double peakMegabytes() const { return vexalo::testing::peakResidentMegabytes(); }
+  Q_INVOKABLE bool resetPeak() const { return vexalo::testing::resetPeakResident(); }
   Q_INVOKABLE QString readText(const QString& path) const { return QString::fromUtf8(readFile(path)); }
-  Q_INVOKABLE bool resetPeak() const {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-  }
-
- private:
-  static double status(const char* field) {
-    for (const QByteArray& line : readFile(QStringLiteral("/proc/self/status")).split('\n')) {
-      if (line.startsWith(field))
-        return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-  }
 };
 
 // Prepares what the program's main prepares, with the preferences in a

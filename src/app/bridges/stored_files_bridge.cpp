@@ -17,6 +17,17 @@ QString toQString(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
+// The file a picture path names: one of the program's own pictures
+// (":/assets/..."), a stored picture, or empty when there is none.
+QString pictureFile(const QString& path) {
+  if (path.section(QLatin1Char('/'), 0, 0) == QLatin1String("assets")) {
+    const QString resource = QStringLiteral(":/") + path;
+    return QFileInfo::exists(resource) ? resource : QString();
+  }
+  const auto found = resolveStoredImage(path.toStdString(), paths::workingDirectory());
+  return found ? toQString(*found) : QString();
+}
+
 // Why the picture in `file` could not be shown, from what its header says:
 // the image view has already failed to decode it, and decoding it again on
 // the UI thread only to name the failure could take seconds.
@@ -57,12 +68,9 @@ QUrl StoredFilesBridge::attachmentUrl(const QString& storedPath) const {
 }
 
 QUrl StoredFilesBridge::imageSource(const QString& path) const {
-  if (path.section(QLatin1Char('/'), 0, 0) == QLatin1String("assets")) {
-    const QString resource = QStringLiteral(":/") + path;
-    return QFileInfo::exists(resource) ? QUrl(QStringLiteral("qrc") + resource) : QUrl();
-  }
-  const auto found = resolveStoredImage(path.toStdString(), paths::workingDirectory());
-  return found ? QUrl::fromLocalFile(toQString(*found)) : QUrl();
+  const QString file = pictureFile(path);
+  if (file.isEmpty()) return {};
+  return file.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + file) : QUrl::fromLocalFile(file);
 }
 
 QString StoredFilesBridge::fileName(const QString& storedPath) const {
@@ -74,9 +82,7 @@ void StoredFilesBridge::reportUnshownPicture(const QString& path) const {
   static QSet<QString> reported;
   if (reported.contains(path)) return;
   reported.insert(path);
-  const QUrl source = imageSource(path);
-  const QString file = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
-                                                               : source.toLocalFile();
+  const QString file = pictureFile(path);
   const QString line =
       QStringLiteral("Picture could not be shown: %1: %2")
           .arg(path, file.isEmpty() ? QStringLiteral("File not found") : pictureFailure(file));

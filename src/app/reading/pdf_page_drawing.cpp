@@ -313,16 +313,9 @@ void PdfPageDrawing::geometryChange(const QRectF& newGeometry, const QRectF& old
   if (newGeometry.size() == oldGeometry.size()) return;
   // The whole page stretches to the new size until it is drawn again at it;
   // the sharp part belongs to the old scale.
-  if (!sharpPart_.area.isEmpty()) {
-    sharpPart_ = {};
-    sharpPart_.changed = true;
-    emit sharpPartShownChanged();
-    update();
-  }
+  dropSharpPart();
   overview_.area = boundingRect();
   overview_.changed = overview_.changed || !overview_.pixels.isEmpty();
-  sharpRequest_ = {};
-  updatePixelsHeld();
   update();
   polish();
 }
@@ -345,15 +338,22 @@ qreal PdfPageDrawing::pixelRatio() const {
 }
 
 void PdfPageDrawing::forgetPictures() {
-  const bool hadSharp = !sharpPart_.area.isEmpty();
+  dropSharpPart();
   overview_ = {};
-  sharpPart_ = {};
   overview_.changed = true;
-  sharpPart_.changed = true;
   overviewRequest_ = {};
-  sharpRequest_ = {};
   setStatus(page_ >= 0 && queue_ ? Loading : Null);
-  if (hadSharp) emit sharpPartShownChanged();
+  updatePixelsHeld();
+  update();
+}
+
+void PdfPageDrawing::dropSharpPart() {
+  if (sharpRequest_.ticket && queue_) queue_->cancel(id_, 1);
+  sharpRequest_ = {};
+  const bool shown = !sharpPart_.area.isEmpty();
+  sharpPart_ = {};
+  sharpPart_.changed = true;
+  if (shown) emit sharpPartShownChanged();
   updatePixelsHeld();
   update();
 }
@@ -407,17 +407,7 @@ void PdfPageDrawing::requestPictures() {
   if (fullPixels <= kWholePagePixels && fullLongest <= kLongestSide) {
     if (overview_.pixels != full && overviewRequest_.pixels != full)
       send(overviewRequest_, bounds, full, true);
-    if (!sharpPart_.area.isEmpty()) {
-      sharpPart_ = {};
-      sharpPart_.changed = true;
-      emit sharpPartShownChanged();
-      updatePixelsHeld();
-      update();
-    }
-    if (sharpRequest_.ticket) {
-      queue_->cancel(id_, 1);
-      sharpRequest_ = {};
-    }
+    if (!sharpPart_.area.isEmpty() || sharpRequest_.ticket) dropSharpPart();
     return;
   }
 

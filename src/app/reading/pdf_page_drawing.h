@@ -148,6 +148,8 @@ class PdfPageDrawing : public QQuickItem {
 
   qreal pixelRatio() const;
   void forgetPictures();
+  // The sharp part, shown or asked for, is let go; the whole page stays.
+  void dropSharpPart();
   void setStatus(Status status);
   void updatePixelsHeld();
   // What the page needs now; sends the requests that are missing.

@@ -65,20 +65,29 @@ Item {
         if (zoom > 0)
             renderScale = zoom
         const target = Math.max(0, Math.min(document.pageCount - 1, page))
-        jumpedPage = target
+        const point = Qt.rect(Math.max(0, location.x), Math.max(0, location.y), 0, 0)
+        jumpTo(target, point, TableView.AlignLeft | TableView.AlignTop)
+    }
+    // Brings `box` (in points on page `page`) into the view with a 10-pixel
+    // margin, placed as `mode` says; the page is the current one until the
+    // reader scrolls.
+    function jumpTo(page, box, mode) {
+        jumpedPage = page
         const margin = 10
-        const rect = Qt.rect(paperX(target) + Math.max(0, location.x) * renderScale - margin,
-                             Math.max(0, location.y) * renderScale - margin, margin * 2, margin * 2)
-        tableView.positionViewAtCell(0, target, TableView.AlignLeft | TableView.AlignTop, Qt.point(0, 0), rect)
+        const rect = Qt.rect(paperX(page) + box.x * renderScale - margin, box.y * renderScale - margin,
+                             box.width * renderScale + margin * 2, box.height * renderScale + margin * 2)
+        tableView.positionViewAtCell(0, page, mode, Qt.point(0, 0), rect)
     }
     // Scrolls by pixels, as the reader does with the wheel or the keys.
     function scrollBy(dx, dy) {
         jumpedPage = -1
+        scrollTo(tableView.contentX + dx, tableView.contentY + dy)
+    }
+    // Within the surface's bounds.
+    function scrollTo(x, y) {
         const clamp = (value, low, high) => Math.max(low, Math.min(value, Math.max(low, high)))
-        tableView.contentX = clamp(tableView.contentX + dx, tableView.originX,
-                                   tableView.originX + tableView.contentWidth - tableView.width)
-        tableView.contentY = clamp(tableView.contentY + dy, tableView.originY,
-                                   tableView.originY + tableView.contentHeight - tableView.height)
+        tableView.contentX = clamp(x, tableView.originX, tableView.originX + tableView.contentWidth - tableView.width)
+        tableView.contentY = clamp(y, tableView.originY, tableView.originY + tableView.contentHeight - tableView.height)
     }
     // Selects the text of the current page.
     function selectAll() {
@@ -123,12 +132,8 @@ Item {
     function showSearchResult(link) {
         if (!laidOut || link.page < 0)
             return
-        jumpedPage = link.page
-        const margin = 10
         const box = link.rectangles.length > 0 ? link.rectangles[0] : Qt.rect(link.location.x, link.location.y, 0, 0)
-        const rect = Qt.rect(paperX(link.page) + box.x * renderScale - margin, box.y * renderScale - margin,
-                             box.width * renderScale + margin * 2, box.height * renderScale + margin * 2)
-        tableView.positionViewAtCell(0, link.page, TableView.Contain, Qt.point(0, 0), rect)
+        jumpTo(link.page, box, TableView.Contain)
     }
 
     // A new zoom keeps the point in the middle of the view where it is.
@@ -155,8 +160,7 @@ Item {
             // The table has laid the pages out again at once, the page
             // in the middle among them.
             tableView.forceLayout()
-            const wanted = holder.y + down * renderScale - tableView.height / 2
-            tableView.contentY = Math.max(tableView.originY, Math.min(wanted, tableView.originY + tableView.contentHeight - tableView.height))
+            scrollTo(tableView.contentX, holder.y + down * renderScale - tableView.height / 2)
         }
         Qt.callLater(() => {
             const wanted = across * columnWidth() - tableView.width / 2

@@ -68,10 +68,9 @@ Item {
     readonly property real documentHeight: {
         if (!loaded)
             return viewRoom
-        const spacing = 6
         let total = 0
         for (let i = 0; i < pageCount && total <= viewRoom; ++i)
-            total += viewer.pointSizeOf(i).height * viewer.renderScale + (i > 0 ? spacing : 0)
+            total += viewer.pointSizeOf(i).height * viewer.renderScale + (i > 0 ? viewer.spacing : 0)
         return total
     }
 
