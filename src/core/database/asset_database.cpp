@@ -7,6 +7,8 @@ extern const unsigned char kSchemaText[];
 extern const std::size_t kSchemaTextSize;
 extern const unsigned char kSearchSchemaText[];
 extern const std::size_t kSearchSchemaTextSize;
+extern const unsigned char kRemovalSchemaText[];
+extern const std::size_t kRemovalSchemaTextSize;
 }  // namespace vexalo::embedded
 
 namespace vexalo {
@@ -22,6 +24,11 @@ std::string_view schemaText() {
 std::string_view searchSchemaText() {
   return {reinterpret_cast<const char*>(embedded::kSearchSchemaText),
           embedded::kSearchSchemaTextSize};
+}
+
+std::string_view removalSchemaText() {
+  return {reinterpret_cast<const char*>(embedded::kRemovalSchemaText),
+          embedded::kRemovalSchemaTextSize};
 }
 
 }  // namespace vexalo

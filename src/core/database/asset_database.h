@@ -13,5 +13,8 @@ std::string_view schemaText();
 // The search's own tables (assets/search_schema.sql), which the empty
 // database holds too and a migration adds to older files.
 std::string_view searchSchemaText();
+// The tables of removals still under way (assets/removal_schema.sql), in the
+// empty database too and added to older files by a migration.
+std::string_view removalSchemaText();
 
 }  // namespace vexalo

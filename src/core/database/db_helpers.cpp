@@ -23,7 +23,13 @@ const char* DBHelpers::tableName(Table table) {
 }
 
 std::int64_t DBHelpers::getMaxId(Database& db, Table table) {
-  Rows rows = db.query(std::string("SELECT MAX(id) AS max_id FROM ") + tableName(table));
+  // A removed content's id stays taken until its folders are gone, so that a
+  // new content never finds the old one's files under its id.
+  Rows rows = db.query(
+      table == Table::contents
+          ? "SELECT MAX(max_id) AS max_id FROM (SELECT MAX(id) AS max_id FROM contents"
+            " UNION ALL SELECT MAX(content_id) FROM removed_content_folders)"
+          : std::string("SELECT MAX(id) AS max_id FROM ") + tableName(table));
   auto largest = rows.empty() ? std::nullopt : rows.front()["max_id"].toInt();
   return largest ? *largest + 1 : 1;
 }

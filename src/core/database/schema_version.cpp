@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "database/asset_database.h"
 #include "search/search_index.h"
 
 namespace vexalo::schema {
@@ -18,11 +19,13 @@ struct Step {
 
 // In order. Files made before versions existed (version 0) have today's
 // layout: they are only stamped.
-constexpr std::array<Step, 2> kSteps{{
+constexpr std::array<Step, 3> kSteps{{
     {1, [](Database&) {}},
     // The folded texts and full-text indexes of the search, empty: the
     // startup fills them afterwards, in batches that survive a cut.
     {2, [](Database& db) { search::SearchIndex::createTables(db); }},
+    // What a removal still has to do, empty.
+    {3, [](Database& db) { db.executeScript(std::string(removalSchemaText())); }},
 }};
 static_assert(kSteps.back().to == kCurrentVersion, "the last step reaches the current version");
 

@@ -8,9 +8,10 @@ namespace vexalo::schema {
 
 // The version of the database layout this program writes, kept in the file's
 // header (PRAGMA user_version). The empty file that the build makes from
-// assets/schema.sql (layout 1) and assets/search_schema.sql is stamped with
-// it (src/core/CMakeLists.txt reads the number here).
-inline constexpr int kCurrentVersion = 2;
+// assets/schema.sql (layout 1), assets/search_schema.sql (layout 2) and
+// assets/removal_schema.sql (layout 3) is stamped with it
+// (src/core/CMakeLists.txt reads the number here).
+inline constexpr int kCurrentVersion = 3;
 
 // A file written by a newer program: this one must not touch it.
 class TooNew : public std::runtime_error {

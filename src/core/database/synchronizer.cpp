@@ -43,6 +43,10 @@ Synchronizer::~Synchronizer() {
 
 void Synchronizer::requestStop() {
   stop_ = true;
+  {
+    std::lock_guard lock(holdMutex_);
+    holdChanged_.notify_all();
+  }
   std::lock_guard lock(imageMutex_);
   imageWake_.notify_all();
 }

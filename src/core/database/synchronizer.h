@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,13 @@ class Synchronizer : public EndpointsBase {
   // seconds. Engine's thread.
   bool probeServer();
 
+  // Keeps the engine off one language while what the library holds of it is
+  // being removed: a run of it stops after the content it is storing
+  // (without completing), its operations are not taken up, and the call
+  // returns once none of them runs. Thread-safe; holds of one language nest.
+  void holdLanguage(std::int64_t languageId);
+  void releaseLanguage(std::int64_t languageId);
+
   // Asks every loop, transfer and wait to end soon. Thread-safe.
   void requestStop();
   bool stopRequested() const { return stop_.load(); }
@@ -145,6 +153,10 @@ class Synchronizer : public EndpointsBase {
   // with progress; a failure is logged and leaves the startup going.
   void prepareSearchIndex();
   bool isPaused(std::int64_t operationId);
+  bool languageHeld(std::int64_t languageId);
+  // Finishes a removal that a crash or a kill cut short, before any
+  // operation runs; a failure is logged and tried again at the next start.
+  void finishPendingRemovals();
   void downloadImageInBackground(std::string url, std::string target);
   void imageRetryLoop();
 
@@ -179,6 +191,13 @@ class Synchronizer : public EndpointsBase {
   std::string pageFailure_;
   // One connection, kept alive, for all files of a run.
   std::unique_ptr<FileDownloader> downloader_;
+
+  // The languages held off (see holdLanguage) and the language of the
+  // operation being run, -1 between operations.
+  std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  std::multiset<std::int64_t> heldLanguages_;
+  std::int64_t activeLanguage_ = -1;
 
   // Background image attempts: one small worker with its own connection.
   std::mutex imageMutex_;

@@ -228,6 +228,10 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
     // After the relations, so that the texts hold the author's name.
     writeSearchTextsWhenDue();
 
+    if (languageHeld(record.languageID.toInt().value_or(-1))) {
+      logString("Operation set aside: its language is being removed");
+      return true;
+    }
     if (isPaused(operationId)) {
       logString("Operation paused");
       return true;

@@ -44,13 +44,49 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
        operation["language_id"], operation["type"]});
 }
 
+void Synchronizer::holdLanguage(std::int64_t languageId) {
+  std::unique_lock lock(holdMutex_);
+  heldLanguages_.insert(languageId);
+  holdChanged_.wait(lock, [&] { return activeLanguage_ != languageId || stopRequested(); });
+}
+
+void Synchronizer::releaseLanguage(std::int64_t languageId) {
+  std::lock_guard lock(holdMutex_);
+  const auto found = heldLanguages_.find(languageId);
+  if (found != heldLanguages_.end()) heldLanguages_.erase(found);
+}
+
+bool Synchronizer::languageHeld(std::int64_t languageId) {
+  std::lock_guard lock(holdMutex_);
+  return heldLanguages_.count(languageId) > 0;
+}
+
 void Synchronizer::synchronize() {
   if (refusedDatabase_) return;
+  // Whatever way an operation's turn ends, its language is free for a
+  // removal waiting on it.
+  struct ActiveLanguage {
+    Synchronizer& engine;
+    // False when the language is held: the operation is passed over.
+    bool enter(std::int64_t languageId) {
+      std::lock_guard lock(engine.holdMutex_);
+      if (engine.heldLanguages_.count(languageId) > 0) return false;
+      engine.activeLanguage_ = languageId;
+      return true;
+    }
+    ~ActiveLanguage() {
+      std::lock_guard lock(engine.holdMutex_);
+      engine.activeLanguage_ = -1;
+      engine.holdChanged_.notify_all();
+    }
+  };
   try {
     if (!db_) throw std::runtime_error("the database is not open");
     Rows due = API::getScheduledSyncOperations(*db_);
     for (const Row& operation : due) {
       if (stopRequested()) return;
+      ActiveLanguage active{*this};
+      if (!active.enter(operation["language_id"].toInt().value_or(-1))) continue;
       const Value& id = operation["id"];
       db_->execute("UPDATE sync_operations SET is_running = 1 WHERE id == ?", {id});
       const bool muslim = operation["type"] == Value("muslim");
@@ -93,6 +129,8 @@ void Synchronizer::runDownloadOperation(const Row& operation) {
   logString("SYNCHING WITH SYNC OPERATION " + id.toString());
   const RunResult result = runPages(operation);
   if (result == RunResult::stopped) return;
+  // Set aside for a removal, which takes the operation away.
+  if (languageHeld(operation["language_id"].toInt().value_or(-1))) return;
   if (result == RunResult::failed) {
     logString("Null RESPONSE");
     return;
@@ -113,6 +151,7 @@ void Synchronizer::runUpdateOperation(const Row& operation) {
   const Value& id = operation["id"];
   logString("UPDATING WITH SYNC OPERATION " + id.toString());
   if (runPages(operation) != RunResult::success) return;
+  if (languageHeld(operation["language_id"].toInt().value_or(-1))) return;
   const std::int64_t days = readUpdateInterval();
   if (days != 0) insertSuccessor(operation, days);
   db_->execute("DELETE FROM sync_operations WHERE id == ?", {id});

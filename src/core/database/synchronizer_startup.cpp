@@ -9,6 +9,7 @@
 #include "database/db_api.h"
 #include "database/schema_version.h"
 #include "database/sync_json.h"
+#include "library/library_removal.h"
 #include "search/search_index.h"
 
 namespace vexalo {
@@ -60,6 +61,22 @@ void Synchronizer::prepareSearchIndex() {
   }
 }
 
+void Synchronizer::finishPendingRemovals() {
+  try {
+    if (!LibraryRemoval::hasPending(*db_)) return;
+    LibraryRemoval removal(*db_, storagePath_);
+    const LibraryRemoval::Outcome outcome = removal.finishPending();
+    logString("Removal finished: " + std::to_string(outcome.contentsRemoved) +
+              " contents and " + std::to_string(outcome.foldersRemoved) +
+              " content folders removed" +
+              (outcome.foldersLeft > 0
+                   ? ", " + std::to_string(outcome.foldersLeft) + " folders left for the next start"
+                   : ""));
+  } catch (const std::exception& e) {
+    logString(std::string("Removal could not be finished: ") + e.what());
+  }
+}
+
 StartupState Synchronizer::startupSync() {
   bool verified = false;
   for (int attempt = 0; attempt < options_.verificationAttempts && !verified; ++attempt) {
@@ -79,6 +96,7 @@ StartupState Synchronizer::startupSync() {
     // An older layout is brought up to date; a newer one ends the startup
     // here, with its reason, before anything reads or writes the file.
     schema::migrate(*db_);
+    finishPendingRemovals();
     prepareSearchIndex();
     Rows setting = API::getUpdateEvery(*db_);
     if (setting.empty()) {
