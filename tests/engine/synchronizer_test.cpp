@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "database/db_api.h"
 #include "database/db_helpers.h"
+#include "library/library_removal.h"
 #include "search/library_search.h"
 #include "utils/date_time.h"
 #include "engine_fixture.h"
@@ -530,6 +532,58 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   EXPECT_EQ(db().query("SELECT count(*) AS n FROM sync_operations WHERE is_update == 1").at(0)["n"], Value(1));
   // A completed download is no longer paused or resumed.
   EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true));
+}
+
+TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguageComesBackAsNew) {
+  startServer(corpusWith(5));
+  startEngine();
+  db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
+  queue("fr", true);
+  const std::int64_t french = languageId("fr");
+  const std::string path = engine->databasePath();
+  const std::string storage = engine->storagePath();
+  std::thread removal;
+  std::atomic<bool> held{false};
+  server->setFaultHook([&](const cs::RequestInfo& request) {
+    if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
+      // As the program does: the engine is held off the language, and the
+      // removal runs beside it once the engine has left it.
+      engine->holdLanguage(french);
+      removal = std::thread([&] {
+        engine->waitUntilLanguageIdle(french);
+        held = true;
+        Database other = Database::openExisting(path);
+        LibraryRemoval(other, storage).remove({french, true});
+        engine->releaseLanguage(french);
+      });
+    }
+    return cs::Fault::none();
+  });
+  engine->synchronize();
+  ASSERT_TRUE(removal.joinable());
+  removal.join();
+  ASSERT_TRUE(held);
+  const auto lines = log();
+  // The content being stored when the removal came was finished first.
+  const int setAside = indexOf(lines, "Operation set aside: its language is being removed");
+  ASSERT_NE(setAside, -1);
+  EXPECT_EQ(indexOf(lines, "Downloaded file path = " + storage + "/contents/2/fr-2-1.pdf"), setAside - 3);
+  // Nothing of the language is left, not even an update to come.
+  EXPECT_EQ(count("contents"), 0);
+  EXPECT_EQ(count("sync_operations"), 0);
+  EXPECT_EQ(count("content_attachments"), 0);
+  EXPECT_FALSE(std::filesystem::exists(storage + "/contents/1"));
+  EXPECT_FALSE(std::filesystem::exists(storage + "/contents/2"));
+
+  // Downloaded again, it comes from the start.
+  server->setFaultHook({});
+  server->clearRequestLog();
+  queue("fr", true);
+  engine->synchronize();
+  EXPECT_EQ(count("contents"), 5);
+  const std::vector<std::string> queries = contentQueries();
+  ASSERT_FALSE(queries.empty());
+  EXPECT_EQ(queries.front(), "lang=fr&q=muslim&last_content_id=null");
 }
 
 TEST_F(EngineTest, CompletedOperationsAreFollowedByUpdatesThatCarryTheirUpdateDates) {

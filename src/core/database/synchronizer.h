@@ -112,9 +112,11 @@ class Synchronizer : public EndpointsBase {
 
   // Keeps the engine off one language while what the library holds of it is
   // being removed: a run of it stops after the content it is storing
-  // (without completing), its operations are not taken up, and the call
-  // returns once none of them runs. Thread-safe; holds of one language nest.
+  // (without completing) and its operations are not taken up until the
+  // release. waitUntilLanguageIdle() returns once none of them runs (or the
+  // engine is stopping). Thread-safe; holds of one language nest.
   void holdLanguage(std::int64_t languageId);
+  void waitUntilLanguageIdle(std::int64_t languageId);
   void releaseLanguage(std::int64_t languageId);
 
   // Asks every loop, transfer and wait to end soon. Thread-safe.

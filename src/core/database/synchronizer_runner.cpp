@@ -45,8 +45,12 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
 }
 
 void Synchronizer::holdLanguage(std::int64_t languageId) {
-  std::unique_lock lock(holdMutex_);
+  std::lock_guard lock(holdMutex_);
   heldLanguages_.insert(languageId);
+}
+
+void Synchronizer::waitUntilLanguageIdle(std::int64_t languageId) {
+  std::unique_lock lock(holdMutex_);
   holdChanged_.wait(lock, [&] { return activeLanguage_ != languageId || stopRequested(); });
 }
 
