@@ -276,6 +276,44 @@ TEST_F(StoreTest, InsertSyncOperationQueuesADueDownload) {
   EXPECT_EQ(API::getScheduledSyncOperations(*db).size(), 2u);
 }
 
+TEST_F(StoreTest, OnlyAQueuedDownloadThatStoredNothingCanBeCancelled) {
+  struct Case {
+    const char* name;
+    int isUpdate, completed, running, paused;
+    bool marked;  // it has stored a content
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"waiting", 0, 0, 0, 0, false, true},
+      {"paused before its first content", 0, 0, 1, 1, false, true},
+      {"taken up by the engine", 0, 0, 1, 0, false, false},
+      {"stored a content", 0, 0, 0, 1, true, false},
+      {"completed", 0, 1, 0, 0, false, false},
+      {"an update", 1, 0, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->execute("DELETE FROM sync_operations");
+    db->execute("UPDATE languages SET muslim = 1, non_muslim = 1");
+    const std::int64_t id = addOperation(french, "muslim", "2020-01-01 00:00:00", c.completed,
+                                         c.running, c.paused);
+    db->execute("UPDATE sync_operations SET is_update = ?, last_content_id = ? WHERE id == ?",
+                {c.isUpdate, c.marked ? Value(3) : Value(), id});
+    EXPECT_EQ(API::cancelSyncOperation(*db, id), c.cancelled);
+    const Row flags = db->query("SELECT muslim, non_muslim FROM languages WHERE id == ?", {french})[0];
+    if (c.cancelled) {
+      EXPECT_TRUE(db->query("SELECT 1 FROM sync_operations").empty());
+      // Nothing is left for Muslims: the language leaves their section.
+      EXPECT_EQ(flags["muslim"], Value(0));
+    } else {
+      EXPECT_EQ(db->query("SELECT 1 FROM sync_operations").size(), 1u);
+      EXPECT_EQ(flags["muslim"], Value(1));
+    }
+    EXPECT_EQ(flags["non_muslim"], Value(1));
+  }
+  EXPECT_FALSE(API::cancelSyncOperation(*db, 999)) << "unknown";
+}
+
 TEST_F(StoreTest, FullVersionQueuesBothAudiencesOfEveryLanguageInOrder) {
   API::startFullVersion(*db);
   Rows rows = db->query("SELECT id, language_id, type FROM sync_operations ORDER BY id");

@@ -7,6 +7,8 @@
 #include "database/db_api.h"
 #include "database/scheduler.h"
 #include "database/synchronizer.h"
+#include "library/library_removal.h"
+#include "utils/paths.h"
 #include "settings/settings_controller.h"
 
 namespace vexalo {
@@ -132,10 +134,101 @@ void EngineBridge::schedule() {
   if (synchronizer_ && !starting_) scheduler_.schedule(*synchronizer_);
 }
 
+void EngineBridge::removeLanguage(qlonglong languageId, bool muslim) {
+  if (closing_) return;
+  std::lock_guard lock(removalMutex_);
+  removals_.emplace_back(languageId, muslim);
+  // One thread at a time works through the requests; one that has run out
+  // of work is replaced by a new one.
+  if (!removalThreadBusy_) {
+    if (removalThread_.joinable()) removalThread_.join();
+    removalThreadBusy_ = true;
+    removalThread_ = std::thread([this] { runRemovals(); });
+  }
+}
+
+void EngineBridge::runRemovals() {
+  auto post = [this](auto&& fn) {
+    QMetaObject::invokeMethod(this, std::forward<decltype(fn)>(fn), Qt::QueuedConnection);
+  };
+  Synchronizer* engine = synchronizer_.get();
+  const std::string folder = QDir::currentPath().toStdString();
+  for (;;) {
+    std::pair<qlonglong, bool> request;
+    {
+      std::lock_guard lock(removalMutex_);
+      if (removals_.empty() || closing_) {
+        removals_.clear();
+        removalThreadBusy_ = false;
+        return;
+      }
+      request = removals_.front();
+    }
+    const auto [languageId, muslim] = request;
+    post([this, languageId, muslim] {
+      removingLanguageId_ = languageId;
+      removingMuslim_ = muslim;
+      removalDone_ = removalTotal_ = 0;
+      emit removalChanged();
+    });
+    bool removed = false;
+    try {
+      Database db = Database::openExisting(paths::databasePath(folder));
+      LibraryRemoval::Hooks hooks;
+      QElapsedTimer clock;
+      clock.start();
+      hooks.progress = [&](std::int64_t done, std::int64_t total) {
+        // A few updates a second are enough for the screen.
+        if (done < total && clock.elapsed() < kFileProgressIntervalMs) return;
+        clock.restart();
+        post([this, done, total] {
+          removalDone_ = done;
+          removalTotal_ = total;
+          emit removalChanged();
+        });
+      };
+      hooks.stop = [this] { return closing_.load(); };
+      LibraryRemoval removal(db, paths::storagePath(folder), hooks);
+      // Asked for is promised: closing before it begins leaves it to the
+      // next start.
+      removal.recordWish({languageId, muslim});
+      if (engine) {
+        engine->holdLanguage(languageId);
+        engine->waitUntilLanguageIdle(languageId);
+      }
+      if (!closing_) {
+        const LibraryRemoval::Outcome outcome = removal.remove({languageId, muslim});
+        removed = true;
+        if (engine)
+          engine->logString("Language " + std::to_string(languageId) + " removed for " +
+                            (muslim ? "Muslims: " : "non-Muslims: ") +
+                            std::to_string(outcome.contentsRemoved) + " contents, " +
+                            std::to_string(outcome.contentsKept) +
+                            " kept for the other audience");
+      }
+    } catch (const std::exception& e) {
+      if (engine) engine->logString(std::string("Removal failed: ") + e.what());
+    }
+    if (engine) engine->releaseLanguage(languageId);
+    {
+      std::lock_guard lock(removalMutex_);
+      removals_.pop_front();
+    }
+    post([this, languageId, muslim, removed] {
+      removingLanguageId_ = -1;
+      removalDone_ = removalTotal_ = 0;
+      emit removalChanged();
+      emit removalFinished(languageId, muslim, removed);
+    });
+  }
+}
+
 void EngineBridge::shutdown() {
+  closing_ = true;
   if (synchronizer_) synchronizer_->requestStop();
   scheduler_.stop();
   if (startupThread_.joinable()) startupThread_.join();
+  if (removalThread_.joinable()) removalThread_.join();
   synchronizer_.reset();
 }
 

@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "database/scheduler.h"
@@ -42,6 +45,12 @@ class EngineBridge : public QObject {
   // when there is nothing to do.
   Q_PROPERTY(qlonglong searchIndexDone READ searchIndexDone NOTIFY searchIndexChanged)
   Q_PROPERTY(qlonglong searchIndexTotal READ searchIndexTotal NOTIFY searchIndexChanged)
+  // The language being removed for one audience (-1 when none), and its
+  // contents' folders removed of the total so far.
+  Q_PROPERTY(qlonglong removingLanguageId READ removingLanguageId NOTIFY removalChanged)
+  Q_PROPERTY(bool removingMuslim READ removingMuslim NOTIFY removalChanged)
+  Q_PROPERTY(qlonglong removalDone READ removalDone NOTIFY removalChanged)
+  Q_PROPERTY(qlonglong removalTotal READ removalTotal NOTIFY removalChanged)
 
  public:
   // Values of startupFinished's state, in the order of the startup outcome.
@@ -62,7 +71,12 @@ class EngineBridge : public QObject {
   Q_INVOKABLE void startupSync();
   // Starts the synchronization loop once; later calls cut its wait short.
   Q_INVOKABLE void schedule();
-  // Ends the loop and the engine's transfers (the program is closing).
+  // Removes what the library holds of a language for one audience, on a
+  // thread of its own, with the engine held off that language meanwhile.
+  // Requests wait their turn; each ends with removalFinished.
+  Q_INVOKABLE void removeLanguage(qlonglong languageId, bool muslim);
+  // Ends the loop, the engine's transfers and the removals (the program is
+  // closing; a removal cut here finishes at the next start).
   void shutdown();
   // The wait between two passes of the loop (a minute; tests and benchmarks
   // shorten it).
@@ -79,6 +93,10 @@ class EngineBridge : public QObject {
   qlonglong spaceFree() const { return spaceFree_; }
   qlonglong searchIndexDone() const { return searchIndexDone_; }
   qlonglong searchIndexTotal() const { return searchIndexTotal_; }
+  qlonglong removingLanguageId() const { return removingLanguageId_; }
+  bool removingMuslim() const { return removingMuslim_; }
+  qlonglong removalDone() const { return removalDone_; }
+  qlonglong removalTotal() const { return removalTotal_; }
 
  signals:
   void startupFinished(int state);
@@ -88,9 +106,14 @@ class EngineBridge : public QObject {
   void passFinished();
   void offlineChanged();
   void searchIndexChanged();
+  void removalChanged();
+  // A removal ended: `removed` is false when its rows could not be removed
+  // (nothing was; the next start tries again).
+  void removalFinished(qlonglong languageId, bool muslim, bool removed);
 
  private:
   void finishStartup(int state);
+  void runRemovals();
 
   std::unique_ptr<Synchronizer> synchronizer_;
   Scheduler scheduler_;
@@ -108,6 +131,17 @@ class EngineBridge : public QObject {
   qlonglong searchIndexDone_ = 0;
   qlonglong searchIndexTotal_ = 0;
   QElapsedTimer fileProgressClock_;
+
+  // Removals asked for and not yet begun, and the thread that runs them.
+  std::mutex removalMutex_;
+  std::deque<std::pair<qlonglong, bool>> removals_;
+  std::thread removalThread_;
+  bool removalThreadBusy_ = false;  // under removalMutex_
+  std::atomic<bool> closing_{false};
+  qlonglong removingLanguageId_ = -1;
+  bool removingMuslim_ = false;
+  qlonglong removalDone_ = 0;
+  qlonglong removalTotal_ = 0;
 };
 
 }  // namespace vexalo

@@ -88,6 +88,11 @@ bool StoreBridge::setSyncOperationPaused(qlonglong operationId, bool paused) con
   }, false);
 }
 
+bool StoreBridge::cancelSyncOperation(qlonglong operationId) const {
+  return guarded("cancelSyncOperation",
+                 [&] { return API::cancelSyncOperation(API::shared(), operationId); }, false);
+}
+
 qlonglong StoreBridge::insertSyncOperation(const QString& abr, qlonglong languageId,
                                            bool isMuslim) const {
   return guarded("insertSyncOperation", [&] {

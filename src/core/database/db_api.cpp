@@ -195,6 +195,31 @@ bool API::setSyncOperationPaused(Database& db, std::int64_t operationId, bool pa
              {paused ? 1 : 0, operationId, paused ? 1 : 0}) > 0;
 }
 
+bool API::cancelSyncOperation(Database& db, std::int64_t operationId) {
+  WriteTransaction transaction(db);
+  const Rows operation = db.query("SELECT language_id, type FROM sync_operations WHERE id == ?",
+                                  {operationId});
+  // The engine marks an operation running when it takes it up, and moves
+  // the mark with the first content it stores, in that content's commit.
+  const bool cancelled =
+      db.execute("DELETE FROM sync_operations WHERE id == ? AND is_update == 0"
+                 " AND is_completed == 0 AND last_content_id IS NULL"
+                 " AND (is_running == 0 OR is_paused == 1)",
+                 {operationId}) > 0;
+  if (!cancelled) return false;
+  // A download taken up and stopped before its first content put the
+  // language in its audience's section; with nothing of that audience left
+  // to read, it leaves it again.
+  const Row& row = operation.front();
+  const bool muslim = row["type"] == Value("muslim");
+  db.execute(std::string("UPDATE languages SET ") + (muslim ? "muslim" : "non_muslim") +
+                 " = 0 WHERE id == ? AND NOT EXISTS (SELECT 1 FROM sync_operations"
+                 " WHERE language_id == ? AND type == ?)",
+             {row["language_id"], row["language_id"], row["type"]});
+  transaction.commit();
+  return true;
+}
+
 void API::startFullVersion(Database& db) {
   try {
     for (const Row& language : getSyncLanguages(db, "")) {

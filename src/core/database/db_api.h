@@ -56,6 +56,11 @@ class API {
   // Returns whether the operation was changed (an update, a completed or an
   // unknown operation is left alone).
   static bool setSyncOperationPaused(Database& db, std::int64_t operationId, bool paused);
+  // Takes a queued download that has stored nothing yet out of the queue
+  // (one that stored something is removed with its contents instead, see
+  // LibraryRemoval). Returns whether it went: a running, an update, a
+  // completed or an unknown operation, or one with a progress mark, stays.
+  static bool cancelSyncOperation(Database& db, std::int64_t operationId);
   // Queues every language for both audiences, in language order. Stops
   // silently at the first failure; what was queued stays.
   static void startFullVersion(Database& db);

@@ -27,9 +27,13 @@ bool LibraryRemoval::hasPending(Database& db) {
               .empty();
 }
 
-LibraryRemoval::Outcome LibraryRemoval::remove(const LibraryPart& part) {
+void LibraryRemoval::recordWish(const LibraryPart& part) {
   db_.execute("INSERT OR IGNORE INTO removals_pending (language_id, type) VALUES (?, ?)",
               {part.languageId, typeOf(part.muslim)});
+}
+
+LibraryRemoval::Outcome LibraryRemoval::remove(const LibraryPart& part) {
+  recordWish(part);
   if (hooks_.reached) hooks_.reached(Step::wishRecorded);
   Outcome outcome = removeRows(part);
   removeFolders(outcome);
@@ -125,7 +129,7 @@ void LibraryRemoval::removeFolders(Outcome& outcome) {
       db_.query("SELECT COUNT(*) AS n FROM removed_content_folders").front()["n"].asInt();
   std::int64_t done = 0;
   std::int64_t after = -1;  // ids up to here are done or left for the next start
-  for (;;) {
+  while (!(hooks_.stop && hooks_.stop())) {
     const Rows batch = db_.query(
         "SELECT content_id FROM removed_content_folders WHERE content_id > ?"
         " ORDER BY content_id LIMIT ?",

@@ -48,6 +48,9 @@ class LibraryRemoval {
     // Folders removed so far of those to remove (after each batch).
     std::function<void(std::int64_t done, std::int64_t total)> progress;
     std::function<void(Step)> reached;
+    // Asked between folders: true leaves the remaining folders recorded for
+    // the next start (the program is closing).
+    std::function<bool()> stop;
   };
 
   struct Outcome {
@@ -61,6 +64,10 @@ class LibraryRemoval {
   };
 
   LibraryRemoval(Database& db, std::string storagePath, Hooks hooks = {});
+
+  // Records the wish alone (step 1), so that the removal happens at the next
+  // start should the program close before it begins.
+  void recordWish(const LibraryPart& part);
 
   // The whole removal. Throws DatabaseError when the rows cannot be removed
   // (nothing is removed then, and the wish stays for the next start).
