@@ -8,6 +8,8 @@ QtObject {
     signal startupFinished(int state)
     signal progressChanged()
     signal passFinished()
+    signal removalChanged()
+    signal removalFinished(var languageId, bool muslim, bool removed)
 
     property bool starting: false
     property int startupCalls: 0
@@ -28,6 +30,18 @@ QtObject {
     // The startup folding the library's texts for the search.
     property var searchIndexDone: 0
     property var searchIndexTotal: 0
+
+    // The removal under way (-1: none), its progress, and the removals asked
+    // for, as { languageId, muslim }.
+    property var removingLanguageId: -1
+    property bool removingMuslim: false
+    property var removalDone: 0
+    property var removalTotal: 0
+    property var removeCalls: []
+
+    function removeLanguage(languageId, muslim) {
+        removeCalls = removeCalls.concat([{ languageId: Number(languageId), muslim: muslim }])
+    }
 
     function startupSync() {
         ++startupCalls

@@ -634,6 +634,115 @@ TestCase {
                "no longer shown as paused")
     }
 
+    // The dialog on top of the window's navigator, once it has opened.
+    function openDialog(window) {
+        tryVerify(() => window.rootNavigator.topDialog !== null && window.rootNavigator.topDialog.opened)
+        return window.rootNavigator.topDialog
+    }
+
+    // A language is removed for one audience from its box: the button is
+    // named for it, Cancel in the confirmation does nothing, Remove asks the
+    // engine; the line shows the removal's progress instead of the button,
+    // and once the engine is done the box reads the store again.
+    function test_a_language_is_removed_for_one_audience_after_a_confirmation_data() {
+        return [
+            { tag: "English", locale: "en", name: "Remove French for Muslims",
+              question: "Remove French for Muslims?", remove: "Remove", cancel: "Cancel", removing: "Removing… 40%" },
+            { tag: "Arabic", locale: "ar", name: "إزالة الفرنسية للمسلمين",
+              question: "إزالة الفرنسية للمسلمين؟", remove: "إزالة", cancel: "إلغاء", removing: "جارٍ الإزالة… 40%" },
+        ]
+    }
+    function test_a_language_is_removed_for_one_audience_after_a_confirmation(data) {
+        SettingsController.updateLocale(data.locale)
+        TestDatabase.insertOperation("fr", "muslim", 0, 0, 1)
+        const french = Number(TestDatabase.rows("SELECT id FROM languages WHERE abr = 'fr'")[0].id)
+        const window = openScreen()
+        let box = languageBox(window.screen, "fr")
+        const removeButton = findChild(box, "removeMuslim")
+        verify(removeButton.visible)
+        verify(!findChild(box, "removeNonMuslim").visible, "nothing to remove for non-Muslims")
+        compare(Bidi.readable(removeButton.Accessible.name), data.name)
+        verify(removeButton.activeFocusOnTab, "reached with Tab")
+
+        // Cancel leaves everything as it was.
+        mouseClick(removeButton)
+        let dialog = openDialog(window)
+        verify(Bidi.readable(dialog.title).startsWith(data.question), dialog.title)
+        let buttons = visibleButtons(dialog)
+        compare(buttons.map(b => b.text), [data.cancel, data.remove])
+        mouseClick(buttons[0])
+        tryCompare(window.rootNavigator, "topDialog", null)
+        compare(window.engine.removeCalls, [])
+
+        // From the keyboard this time, then Remove.
+        removeButton.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        dialog = openDialog(window)
+        mouseClick(visibleButtons(dialog)[1])
+        tryCompare(window.rootNavigator, "topDialog", null)
+        compare(window.engine.removeCalls, [{ languageId: french, muslim: true }])
+
+        window.engine.removingLanguageId = french
+        window.engine.removingMuslim = true
+        window.engine.removalDone = 2
+        window.engine.removalTotal = 5
+        const progress = findChild(box, "removalProgress")
+        verify(progress.visible)
+        compare(progress.text, data.removing)
+        verify(!removeButton.visible, "not asked twice")
+
+        // The engine removed the language's operations.
+        TestDatabase.execute("DELETE FROM sync_operations")
+        window.engine.removingLanguageId = -1
+        window.engine.removalFinished(french, true, true)
+        box = languageBox(window.screen, "fr")
+        verify(!box.hasSync, "the box offers the download again")
+        verify(!findChild(box, "removeMuslim").visible)
+    }
+
+    // A queued download that stored nothing is cancelled at once; one that
+    // stored something offers Remove, which asks first.
+    function test_a_queued_download_is_cancelled_or_removed_data() {
+        return [
+            { tag: "English", locale: "en", cancel: "Cancel", remove: "Remove" },
+            { tag: "Arabic", locale: "ar", cancel: "إلغاء", remove: "إزالة" },
+        ]
+    }
+    function test_a_queued_download_is_cancelled_or_removed(data) {
+        SettingsController.updateLocale(data.locale)
+        const fresh = TestDatabase.insertOperation("fr", "muslim", 0, 0, 0)
+        const started = TestDatabase.insertOperation("en", "non-muslim", 1, 1, 0)
+        TestDatabase.execute("UPDATE sync_operations SET last_content_id = 7 WHERE id = ?", [started])
+        const english = Number(TestDatabase.rows("SELECT id FROM languages WHERE abr = 'en'")[0].id)
+        const window = openScreen()
+        const expander = findChild(window.screen, "queueExpander")
+        if (!expander.expanded)
+            mouseClick(findChild(expander, "expanderHeader") || expander)
+        const rowOf = (id) => queuedRows(window.screen).find(row => Number(row.operation.id) === Number(id))
+
+        const freshRow = rowOf(fresh)
+        verify(!findChild(freshRow, "removeButton").visible)
+        const cancel = findChild(freshRow, "cancelButton")
+        verify(cancel.visible)
+        compare(cancel.text, data.cancel)
+        compare(cancel.Accessible.name, data.cancel + ": " + freshRow.titleBuilder())
+        cancel.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(TestDatabase.rows("SELECT id FROM sync_operations WHERE id = ?", [fresh]).length, 0)
+        verify(!rowOf(fresh), "gone from the queue")
+
+        const startedRow = rowOf(started)
+        verify(!findChild(startedRow, "cancelButton").visible)
+        const remove = findChild(startedRow, "removeButton")
+        verify(remove.visible)
+        compare(remove.text, data.remove)
+        mouseClick(remove)
+        const dialog = openDialog(window)
+        mouseClick(visibleButtons(dialog)[1])
+        tryCompare(window.rootNavigator, "topDialog", null)
+        compare(window.engine.removeCalls, [{ languageId: english, muslim: false }])
+    }
+
     // What the engine does shows without the refresh button: taking up an
     // operation, finishing it, ending a pass.
     function test_the_screen_reads_again_on_the_engine_events() {

@@ -88,6 +88,11 @@ bool StoreBridge::setSyncOperationPaused(qlonglong operationId, bool paused) con
   }, false);
 }
 
+bool StoreBridge::keepsAudience(qlonglong languageId, bool isMuslim) const {
+  return guarded("keepsAudience",
+                 [&] { return API::keepsAudience(API::shared(), languageId, isMuslim); }, false);
+}
+
 bool StoreBridge::cancelSyncOperation(qlonglong operationId) const {
   return guarded("cancelSyncOperation",
                  [&] { return API::cancelSyncOperation(API::shared(), operationId); }, false);

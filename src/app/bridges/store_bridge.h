@@ -37,6 +37,7 @@ class StoreBridge : public QObject {
   Q_INVOKABLE QVariantList getUpdateEvery();
   Q_INVOKABLE int updateUpdateEvery(const QString& value) const;
   Q_INVOKABLE bool setSyncOperationPaused(qlonglong operationId, bool paused) const;
+  Q_INVOKABLE bool keepsAudience(qlonglong languageId, bool isMuslim) const;
   // Whether the queued download went (it had stored nothing yet).
   Q_INVOKABLE bool cancelSyncOperation(qlonglong operationId) const;
   // The new operation's id, or -1 when it could not be stored.

@@ -195,6 +195,12 @@ bool API::setSyncOperationPaused(Database& db, std::int64_t operationId, bool pa
              {paused ? 1 : 0, operationId, paused ? 1 : 0}) > 0;
 }
 
+bool API::keepsAudience(Database& db, std::int64_t languageId, bool isMuslim) {
+  return !db.query("SELECT 1 FROM sync_operations WHERE language_id == ? AND type == ? LIMIT 1",
+                   {languageId, isMuslim ? "muslim" : "non-muslim"})
+              .empty();
+}
+
 bool API::cancelSyncOperation(Database& db, std::int64_t operationId) {
   WriteTransaction transaction(db);
   const Rows operation = db.query("SELECT language_id, type FROM sync_operations WHERE id == ?",

@@ -56,6 +56,9 @@ class API {
   // Returns whether the operation was changed (an update, a completed or an
   // unknown operation is left alone).
   static bool setSyncOperationPaused(Database& db, std::int64_t operationId, bool paused);
+  // Whether the library keeps the language for that audience: it has an
+  // operation of it, queued, running or completed.
+  static bool keepsAudience(Database& db, std::int64_t languageId, bool isMuslim);
   // Takes a queued download that has stored nothing yet out of the queue
   // (one that stored something is removed with its contents instead, see
   // LibraryRemoval). Returns whether it went: a running, an update, a

@@ -67,10 +67,7 @@ LibraryRemoval::Outcome LibraryRemoval::removeRows(const LibraryPart& part) {
       " JOIN contents ON contents.id == content_categories.content_id"
       " WHERE contents.language_id == ? AND subject_categories.source_id == ?",
       {part.languageId, own});
-  const bool otherKept =
-      !db_.query("SELECT 1 FROM sync_operations WHERE language_id == ? AND type == ? LIMIT 1",
-                 {part.languageId, typeOf(!part.muslim)})
-           .empty();
+  const bool otherKept = API::keepsAudience(db_, part.languageId, !part.muslim);
   // Whether the content whose id is `idColumn` is in the listing of the
   // audience given as the statement's next parameter.
   const auto claimedBy = [](const std::string& idColumn) {

@@ -52,6 +52,9 @@ Item {
             if (Number(screen.engine.runningOperationId) !== Number(screen.lastRunningOperationId))
                 screen.fetchData()
         }
+        function onRemovalFinished(languageId, muslim, removed) {
+            screen.fetchData()
+        }
     }
 
     // Shows the loading view while everything is read again, and for a
@@ -90,6 +93,44 @@ Item {
         if (store.setSyncOperationPaused(operation.id, pause) && !pause && engine)
             engine.schedule()
         fetchData()
+    }
+
+    // A queued download that stored nothing goes at once; what it shows next
+    // comes from the store either way.
+    function cancelDownload(operation) {
+        store.cancelSyncOperation(operation.id)
+        fetchData()
+    }
+
+    // The space that removing a language for one audience frees; negative
+    // while it is not known.
+    function spaceFreedBy(languageId, isMuslim) {
+        return -1
+    }
+
+    // Asks before removing what the library holds of a language for one
+    // audience; `name` is the language as the user sees it.
+    function askToRemove(languageId, isMuslim, name) {
+        // Copied now: the screen may be rebuilt while the dialog is open.
+        const engine = screen.engine
+        const question = L10n.compose(isMuslim ? L10n.text("Remove %1 for Muslims?", "إزالة %1 للمسلمين؟")
+                                               : L10n.text("Remove %1 for non-Muslims?", "إزالة %1 لغير المسلمين؟"),
+                                      [name])
+        const freed = spaceFreedBy(languageId, isMuslim)
+        const details = freed >= 0
+                ? L10n.text("%1 will be freed on the disk. It can be downloaded again later.",
+                            "سيتم تحرير %1 على القرص. يمكن تنزيلها مرة أخرى لاحقًا.").arg(L10n.formatBytes(freed))
+                : L10n.text("It can be downloaded again later.", "يمكن تنزيلها مرة أخرى لاحقًا.")
+        const remove = {
+            text: L10n.text("Remove", "إزالة"),
+            filled: true,
+            onClicked: () => {
+                Navigators.rootNavigator.pop()
+                if (engine)
+                    engine.removeLanguage(languageId, isMuslim)
+            }
+        }
+        return Navigators.showContentDialog(question + "\n" + details, [remove])
     }
 
     // The box keeps its highlighted entry in step with what it shows.
@@ -342,6 +383,9 @@ Item {
                             isCurrent: false
                             engine: screen.engine
                             onPauseToggled: (pause) => screen.setPaused(operation, pause)
+                            onCancelRequested: screen.cancelDownload(operation)
+                            onRemoveRequested: screen.askToRemove(operation.language_id, operation.type === "muslim",
+                                                                  operation.original_name)
                         }
                         Divider { Layout.fillWidth: true }
                     }
@@ -390,6 +434,8 @@ Item {
                         store: screen.store
                         engine: screen.engine
                         onRefresh: screen.fetchData()
+                        onRemoveRequested: (isMuslim) => screen.askToRemove(
+                                               language.id, isMuslim, localName || L10n.textOf(language.original_name))
                     }
                 }
             }

@@ -7,7 +7,9 @@ import Vexalo
 // One sync operation, the running one or one in the queue: its language and
 // audience, and its status. The running one also follows the engine's live
 // progress: what this run has stored so far and the file being downloaded. A
-// download has a button that pauses or resumes it; the screen does the rest.
+// download has a button that pauses or resumes it; a queued one also offers
+// to cancel it while it has stored nothing, and to remove what it stored
+// once it has. The screen does the rest.
 ColumnLayout {
     id: activity
 
@@ -20,9 +22,16 @@ ColumnLayout {
 
     // Asks for this row's download to be paused (true) or resumed (false).
     signal pauseToggled(bool pause)
+    // Asks for this queued download to go, with nothing stored yet.
+    signal cancelRequested()
+    // Asks for what this download stored to be removed, and the download.
+    signal removeRequested()
 
     readonly property bool paused: Number(operation.is_paused) === 1
     readonly property bool isDownload: operation.id !== undefined && Number(operation.is_update) === 0
+    // The engine moves the progress mark with the first content it stores.
+    readonly property bool storedSomething: operation.last_content_id !== undefined
+                                            && operation.last_content_id !== null
     readonly property int status: paused ? ActivityContainer.Paused
                                          : isCurrent ? ActivityContainer.Downloading : ActivityContainer.Inqueue
     readonly property color textColor: isCurrent ? "white" : Universal.foreground
@@ -94,35 +103,56 @@ ColumnLayout {
         }
     }
 
-    Button {
-        id: pauseButton
-        objectName: "pauseButton"
-        visible: activity.isDownload
-        Layout.alignment: Qt.AlignLeft
-        text: activity.paused ? L10n.text("Resume", "استئناف") : L10n.text("Pause", "إيقاف مؤقت")
-        // Which download, for a screen reader going from button to button.
-        Accessible.name: text + ": " + activity.titleBuilder()
+    // A button outlined in the row's own text colour: white on the running
+    // download's accent box, the theme's text colour in the queue.
+    component RowButton: Button {
+        id: rowButton
         Accessible.onPressAction: clicked()
-        onClicked: activity.pauseToggled(!activity.paused)
         leftPadding: 16
         rightPadding: 16
         contentItem: Text {
-            text: pauseButton.text
+            text: rowButton.text
             font: activity.theme.typography.body
             color: activity.textColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-        // Outlined in the row's own text colour: white on the running
-        // download's accent box, the theme's text colour in the queue.
         background: Rectangle {
             implicitWidth: 96
             implicitHeight: 32
             radius: 16
-            color: pauseButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.3)
-                                    : pauseButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
-            border.width: pauseButton.visualFocus ? 3 : 1.5
+            color: rowButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                                  : rowButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
+            border.width: rowButton.visualFocus ? 3 : 1.5
             border.color: activity.textColor
+        }
+    }
+
+    RowLayout {
+        visible: activity.isDownload
+        Layout.alignment: Qt.AlignLeft
+        spacing: 8
+
+        RowButton {
+            objectName: "pauseButton"
+            text: activity.paused ? L10n.text("Resume", "استئناف") : L10n.text("Pause", "إيقاف مؤقت")
+            // Which download, for a screen reader going from button to button.
+            Accessible.name: text + ": " + activity.titleBuilder()
+            onClicked: activity.pauseToggled(!activity.paused)
+        }
+        RowButton {
+            objectName: "cancelButton"
+            visible: !activity.isCurrent && !activity.storedSomething
+            text: L10n.text("Cancel", "إلغاء")
+            Accessible.name: text + ": " + activity.titleBuilder()
+            onClicked: activity.cancelRequested()
+        }
+        RowButton {
+            objectName: "removeButton"
+            visible: !activity.isCurrent && activity.storedSomething
+            text: L10n.text("Remove", "إزالة")
+            Accessible.name: text + ": " + activity.titleBuilder()
+            onClicked: activity.removeRequested()
         }
     }
 

@@ -6,8 +6,10 @@ import Vexalo
 
 // One language with a line per audience. A line whose audience has no sync
 // operation yet offers to queue one, after a confirmation; once any operation
-// of that audience exists (even a completed one) the line shows a check mark
-// and offers nothing more.
+// of that audience exists (even a completed one) the line shows a check mark,
+// and a button beside it asks for that audience's contents to be removed
+// (the screen confirms and removes). While they are being removed the line
+// says so instead.
 Rectangle {
     id: box
 
@@ -30,6 +32,8 @@ Rectangle {
 
     // A download was queued: the screen reads its data again.
     signal refresh()
+    // The user asks for what the library holds of one audience to go.
+    signal removeRequested(bool isMuslim)
 
     implicitWidth: 320
     implicitHeight: content.implicitHeight + 24
@@ -53,6 +57,19 @@ Rectangle {
         return L10n.compose(isMuslim ? L10n.text("Download %1 for Muslims", "تنزيل %1 للمسلمين")
                                      : L10n.text("Download %1 for non-Muslims", "تنزيل %1 لغير المسلمين"),
                             [name])
+    }
+
+    // "Remove French for Muslims": the remove button's name.
+    function removeName(isMuslim) {
+        const name = localName || L10n.textOf(language.original_name)
+        return L10n.compose(isMuslim ? L10n.text("Remove %1 for Muslims", "إزالة %1 للمسلمين")
+                                     : L10n.text("Remove %1 for non-Muslims", "إزالة %1 لغير المسلمين"),
+                            [name])
+    }
+
+    function beingRemoved(isMuslim) {
+        return engine !== null && Number(engine.removingLanguageId) === Number(language.id)
+               && engine.removingMuslim === isMuslim
     }
 
     function confirmationText(isMuslim) {
@@ -150,6 +167,54 @@ Rectangle {
         }
     }
 
+    // An audience's line, and once it has an operation, its remove button or
+    // the removal's progress.
+    component AudienceRow: RowLayout {
+        id: row
+
+        property bool isMuslim: true
+        property bool queued: false
+        readonly property bool removing: box.beingRemoved(isMuslim)
+
+        Layout.alignment: Qt.AlignRight
+        spacing: 2
+
+        Text {
+            objectName: "removalProgress"
+            visible: row.removing
+            text: {
+                const done = box.engine ? Number(box.engine.removalDone) : 0
+                const total = box.engine ? Number(box.engine.removalTotal) : 0
+                const word = L10n.text("Removing…", "جارٍ الإزالة…")
+                return total > 0 ? word + " " + Math.floor(100 * done / total) + "%" : word
+            }
+            font: box.theme.typography.body
+            color: box.textColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        AudienceLine {
+            objectName: row.isMuslim ? "muslimLine" : "nonMuslimLine"
+            isMuslim: row.isMuslim
+            text: box.audienceWord(row.isMuslim)
+            queued: row.queued
+            filled: box.hasSync
+            glyphColor: box.accent
+            wordColor: box.Universal.foreground
+            wordFont: box.theme.typography.body
+            onClicked: box.askToQueue(row.isMuslim)
+        }
+        IconButton {
+            objectName: row.isMuslim ? "removeMuslim" : "removeNonMuslim"
+            visible: row.queued && !row.removing
+            iconName: "trash.svg"
+            iconSize: 18
+            iconColor: box.hasSync ? "white" : box.accent
+            Accessible.name: box.removeName(row.isMuslim)
+            onClicked: box.removeRequested(row.isMuslim)
+        }
+    }
+
     RowLayout {
         id: content
         anchors.fill: parent
@@ -173,30 +238,8 @@ Rectangle {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             spacing: 4
 
-            AudienceLine {
-                objectName: "muslimLine"
-                Layout.alignment: Qt.AlignRight
-                isMuslim: true
-                text: box.audienceWord(true)
-                queued: box.hasMuslimContent
-                filled: box.hasSync
-                glyphColor: box.accent
-                wordColor: box.Universal.foreground
-                wordFont: box.theme.typography.body
-                onClicked: box.askToQueue(true)
-            }
-            AudienceLine {
-                objectName: "nonMuslimLine"
-                Layout.alignment: Qt.AlignRight
-                isMuslim: false
-                text: box.audienceWord(false)
-                queued: box.hasNonMuslimContent
-                filled: box.hasSync
-                glyphColor: box.accent
-                wordColor: box.Universal.foreground
-                wordFont: box.theme.typography.body
-                onClicked: box.askToQueue(false)
-            }
+            AudienceRow { isMuslim: true; queued: box.hasMuslimContent }
+            AudienceRow { isMuslim: false; queued: box.hasNonMuslimContent }
         }
     }
 }
