@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "database/db_api.h"
 #include "database/db_helpers.h"
@@ -490,6 +491,13 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   startEngine();
   db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
   const auto operation = queue("fr", true);
+  // The watcher hears of a download finished once, when it really is.
+  std::vector<std::tuple<std::int64_t, bool, std::int64_t>> completions;
+  SyncProgress progress;
+  progress.downloadCompleted = [&](std::int64_t language, bool muslim, std::int64_t contents) {
+    completions.emplace_back(language, muslim, contents);
+  };
+  engine->setProgress(progress);
   const std::string path = engine->databasePath();
   server->setFaultHook([path, operation](const cs::RequestInfo& request) {
     if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
@@ -504,6 +512,7 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   ASSERT_NE(paused, -1);
   EXPECT_EQ(lines.at(paused + 1), "Page: paused");
   EXPECT_EQ(count("contents"), 2);
+  EXPECT_TRUE(completions.empty());
   Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
   EXPECT_EQ(op["is_completed"], Value(0));
   // A paused download still gets its successor when the interval is not 0.
@@ -529,6 +538,8 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   }
   op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
   EXPECT_EQ(op["is_completed"], Value(1));
+  EXPECT_EQ(completions, (std::vector<std::tuple<std::int64_t, bool, std::int64_t>>{
+                             {languageId("fr"), true, 5}}));
   EXPECT_EQ(db().query("SELECT count(*) AS n FROM sync_operations WHERE is_update == 1").at(0)["n"], Value(1));
   // A completed download is no longer paused or resumed.
   EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true));

@@ -86,6 +86,10 @@ void EngineBridge::startupSync() {
       emit offlineChanged();
     });
   };
+  progress.downloadCompleted = [this, post](std::int64_t languageId, bool muslim,
+                                           std::int64_t contents) {
+    post([this, languageId, muslim, contents] { emit downloadCompleted(languageId, muslim, contents); });
+  };
   progress.contentStored = [this, post](std::int64_t, std::int64_t stored) {
     post([this, stored] {
       contentsStored_ = stored;

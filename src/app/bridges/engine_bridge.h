@@ -107,6 +107,8 @@ class EngineBridge : public QObject {
   void offlineChanged();
   void searchIndexChanged();
   void removalChanged();
+  // A download finished: the language is ready to read for that audience.
+  void downloadCompleted(qlonglong languageId, bool muslim, qlonglong contents);
   // A removal ended: `removed` is false when its rows could not be removed
   // (nothing was; the next start tries again).
   void removalFinished(qlonglong languageId, bool muslim, bool removed);

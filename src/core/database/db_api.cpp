@@ -97,6 +97,18 @@ ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t langu
   return result;
 }
 
+std::int64_t API::countContents(Database& db, ContentTypes type, std::int64_t languageId) {
+  return db
+      .query(
+          "SELECT COUNT(DISTINCT contents.id) AS n FROM contents"
+          " JOIN content_categories ON content_categories.content_id == contents.id"
+          " JOIN subject_categories ON subject_categories.id == content_categories.subject_category_id"
+          " WHERE contents.language_id == ? AND subject_categories.source_id == ?",
+          {languageId, type == ContentTypes::muslim ? kMuslimCategory : kNonMuslimCategory})
+      .front()["n"]
+      .asInt();
+}
+
 Rows API::getContentAttachments(Database& db, std::int64_t contentId, bool firstOnly) {
   std::string sql =
       "SELECT * FROM content_attachments WHERE content_attachments.content_id == ?"

@@ -39,6 +39,8 @@ class API {
 
   static ContentPage getContents(Database& db, ContentTypes type, std::int64_t languageId,
                                  int page, const std::string& search);
+  // How many contents the listing of that language and audience holds.
+  static std::int64_t countContents(Database& db, ContentTypes type, std::int64_t languageId);
   static Rows getContentAttachments(Database& db, std::int64_t contentId, bool firstOnly = false);
   static Rows getContentAuthors(Database& db, std::int64_t contentId);
   static Rows getDownloadedLanguages(Database& db, const std::string& search);

@@ -60,6 +60,10 @@ struct SyncProgress {
   // A file did not fit on the disk: the run stopped before it, nothing lost;
   // the next pass tries again.
   std::function<void(std::uint64_t needed, std::uint64_t free)> diskSpaceShortage;
+  // A download finished: its language is ready to read for that audience,
+  // with `contents` contents in its listing.
+  std::function<void(std::int64_t languageId, bool muslim, std::int64_t contents)>
+      downloadCompleted;
   // The startup is folding the stored contents' texts for the search (an
   // older file, or new folding rules): `done` of `total` contents so far.
   std::function<void(std::int64_t done, std::int64_t total)> searchIndexProgress;

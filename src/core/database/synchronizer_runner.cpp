@@ -146,6 +146,14 @@ void Synchronizer::runDownloadOperation(const Row& operation) {
         "UPDATE sync_operations SET is_completed = 1, operation_end = ?, is_running = 0"
         " WHERE id == ?",
         {DBHelpers::getInstanceTime(), id});
+    if (progress_.downloadCompleted) {
+      const bool muslim = operation["type"] == Value("muslim");
+      const std::int64_t languageId = operation["language_id"].toInt().value_or(-1);
+      progress_.downloadCompleted(
+          languageId, muslim,
+          API::countContents(*db_, muslim ? ContentTypes::muslim : ContentTypes::nonMuslim,
+                             languageId));
+    }
   }
   const std::int64_t days = readUpdateInterval();
   if (days != 0) insertSuccessor(operation, days);
