@@ -10,6 +10,7 @@ QtObject {
     signal passFinished()
     signal removalChanged()
     signal removalFinished(var languageId, bool muslim, bool removed)
+    signal downloadCompleted(var languageId, bool muslim, var contents)
 
     property bool starting: false
     property int startupCalls: 0

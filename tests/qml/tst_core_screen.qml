@@ -22,6 +22,7 @@ TestCase {
             property alias core: core
             property alias engine: engine
             property alias rootNavigator: rootNavigator
+            property alias notifier: notifier
             anchors.fill: parent
             LayoutMirroring.enabled: L10n.isRightToLeft
             LayoutMirroring.childrenInherit: true
@@ -33,6 +34,15 @@ TestCase {
                 id: core
                 anchors.fill: parent
                 engine: engine
+                notifier: notifier
+            }
+            // The desktop's notifications, as the core screen asked for them.
+            QtObject {
+                id: notifier
+                property var shown: []
+                function show(title, body) {
+                    shown = shown.concat([body])
+                }
             }
             RootNavigator {
                 id: rootNavigator
@@ -356,6 +366,64 @@ TestCase {
         compare(window.core.state, "Welcome")
         verify(window.rootNavigator.topDialog !== null)
         compare(TestDatabase.rows("SELECT COUNT(*) AS n FROM sync_operations")[0].n, 0)
+    }
+
+    Component {
+        id: otherWindowComponent
+        Window {
+            width: 200
+            height: 100
+            visible: true
+        }
+    }
+
+    // A finished download is announced in the window with a way to its
+    // listing, and on the desktop while another window is in front.
+    function test_a_finished_download_says_its_language_is_ready_data() {
+        return [
+            { tag: "English", locale: "en", message: "French (Muslims) is ready: 1,234 contents", open: "Open",
+              learn: true },
+            { tag: "Arabic", locale: "ar", message: "الفرنسية (غير المسلمين) جاهزة للقراءة: 1,234 محتوى", open: "فتح",
+              learn: false },
+        ]
+    }
+    function test_a_finished_download_says_its_language_is_ready(data) {
+        SettingsController.updateLocale(data.locale)
+        TestDatabase.execute("UPDATE languages SET muslim = 1, non_muslim = 1 WHERE abr = 'fr'")
+        const french = Number(TestDatabase.rows("SELECT id FROM languages WHERE abr = 'fr'")[0].id)
+        const window = readyWindow()
+        tryVerify(() => window.core.Window.active, 5000, "the program's window is in front")
+
+        window.engine.downloadCompleted(french, data.learn, 1234)
+        const bars = window.rootNavigator.infoBars
+        compare(bars.length, 1)
+        const bar = bars[0]
+        compare(Bidi.readable(bar.message), data.message)
+        compare(window.notifier.shown, [], "no desktop notification while the window is in front")
+        const open = findChild(bar.contentItem, "infoBarAction")
+        verify(open.visible)
+        compare(open.text, data.open)
+        mouseClick(open)
+
+        const index = data.learn ? 2 : 1
+        compare(window.core._currentPage, index)
+        const stack = Navigators.navigators[index].navigator
+        tryCompare(stack, "depth", 2)
+        const listing = stack.currentItem
+        compare(Number(listing.language.id), french)
+        compare(listing.audience, data.learn ? ContentTypes.Muslim : ContentTypes.NonMuslim)
+
+        // Another window in front: the desktop says it too.
+        // (A window of its own, not one that belongs to the test's window.)
+        const other = otherWindowComponent.createObject(null)
+        other.requestActivate()
+        tryVerify(() => !window.core.Window.active, 5000, "another window is in front")
+        window.engine.downloadCompleted(french, data.learn, 1234)
+        other.destroy()
+        compare(window.notifier.shown.map(Bidi.readable), [data.message])
+        // Back in front.
+        window.core.Window.window.requestActivate()
+        tryVerify(() => window.core.Window.active, 5000)
     }
 
     function test_leaving_a_section_pops_its_stack() {

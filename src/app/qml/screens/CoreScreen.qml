@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalo
+import "../components/language_components/listing_page.js" as ListingPage
 
 // The only page of the window. It runs the startup: the splash view covers
 // everything while the engine verifies the database and refreshes the
@@ -19,6 +20,9 @@ Item {
     // The engine facade and the store; tests hand in their own.
     property QtObject engine: Engine
     property QtObject store: Store
+    // The desktop's notifications, for a download that ends while the
+    // window is not in front.
+    property QtObject notifier: DesktopNotifications
 
     // While set, the splash view is shown instead of the navigation frame.
     property bool loading: true
@@ -174,6 +178,9 @@ Item {
         function onStartupFinished(state) {
             core.finishStartup(state)
         }
+        function onDownloadCompleted(languageId, muslim, contents) {
+            core.announceReady(languageId, muslim, contents)
+        }
         // A startup that ended without a report must still end the splash
         // view's wait: treat it as failed.
         function onStartingChanged() {
@@ -183,6 +190,37 @@ Item {
                         core.finishStartup(Engine.Error)
                 })
         }
+    }
+
+    // A download has finished: a notice says the language is ready to read
+    // and opens its listing; the desktop says it too when the window is not
+    // in front.
+    function announceReady(languageId, muslim, contents) {
+        const language = store.getDownloadedLanguages("").find(row => Number(row.id) === Number(languageId))
+        if (!language || !Navigators.rootNavigator)
+            return
+        const message = L10n.compose(L10n.text("%1 (%2) is ready: %3 contents", "%1 (%2) جاهزة للقراءة: %3 محتوى"), [
+            L10n.languageName(language),
+            muslim ? L10n.text("Muslims", "المسلمون") : L10n.text("Non-Muslims", "غير المسلمين"),
+            Number(contents).toLocaleString(Qt.locale("en"), "f", 0)
+        ])
+        const bar = Navigators.rootNavigator.displayInfoBar("", message, InfoBar.Success)
+        if (bar) {
+            bar.duration = 10000
+            bar.actionText = L10n.text("Open", "فتح")
+            bar.actionTriggered.connect(() => core.openReadyListing(language, muslim))
+        }
+        if (!core.Window.active && notifier)
+            notifier.show(Qt.application.displayName, message)
+    }
+
+    // The listing of a language that is ready, in its audience's section.
+    function openReadyListing(language, muslim) {
+        if (state !== "Ready")
+            return
+        const index = muslim ? Navigators.learnIslamNavigator.index : Navigators.discoverIslamNavigator.index
+        selectPage(index)
+        ListingPage.openListing(Navigators.navigators[index], language, muslim)
     }
 
     // A screen asked for another pane item (the section pages' way to

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalo
 import "language_buttons.js" as LanguageButtons
+import "listing_page.js" as ListingPage
 
 // One downloaded language on a section page: its QR code (a click opens the
 // share dialog), its names, and a button per audience that opens the listing
@@ -42,17 +43,9 @@ Rectangle {
         return L10n.textOf(slang) ? L10n.compose("%1 (%2)", [audience, slang]) : audience
     }
 
-    // Pushes the listing of one audience; its title follows the UI language
-    // of the moment of the press and stays.
+    // Pushes the listing of one audience onto this section's stack.
     function openListing(learn) {
-        Navigators.pushWidget(Navigators.currentNavigator, Qt.resolvedUrl("../../screens/ListingScreen.qml"), {
-            title: learn ? L10n.text("Learn your religion", "تعلم دينك")
-                         : L10n.text("Discover Islam", "تعرف على الإسلام"),
-            sharePage: learn ? "muslims" : "discover-islam",
-            language: card.language,
-            audience: learn ? ContentTypes.Muslim : ContentTypes.NonMuslim,
-            showArabic: false
-        })
+        ListingPage.openListing(Navigators.currentNavigator, card.language, learn)
     }
 
     ColumnLayout {
