@@ -7,6 +7,7 @@
 #include "database/db_api.h"
 #include "database/scheduler.h"
 #include "database/synchronizer.h"
+#include "disk_usage_bridge.h"
 #include "settings/settings_controller.h"
 
 namespace vexalo {
@@ -103,6 +104,13 @@ void EngineBridge::startupSync() {
       emit progressChanged();
     });
   };
+  // The disk use is measured once the store is open, then follows the
+  // engine content by content.
+  DiskUsageBridge* diskUsage = &DiskUsageBridge::instance();
+  connect(this, &EngineBridge::startupFinished, diskUsage, [diskUsage](int state) {
+    if (state != Error) diskUsage->start();
+  });
+  progress.contentFinished = [diskUsage](std::int64_t id) { diskUsage->contentFinished(id); };
   synchronizer_->setProgress(std::move(progress));
   scheduler_.setPassObserver([this, post] { post([this] { emit passFinished(); }); });
 

@@ -185,6 +185,14 @@ Rectangle {
                 wordFont: box.theme.typography.body
                 onClicked: box.askToQueue(true)
             }
+            AudienceUsage {
+                objectName: "muslimUsage"
+                Layout.alignment: Qt.AlignRight
+                languageId: box.language.id
+                muslim: true
+                languageName: box.localName || L10n.textOf(box.language.original_name)
+                color: box.hasSync ? "white" : box.Universal.foreground
+            }
             AudienceLine {
                 objectName: "nonMuslimLine"
                 Layout.alignment: Qt.AlignRight
@@ -196,6 +204,14 @@ Rectangle {
                 wordColor: box.Universal.foreground
                 wordFont: box.theme.typography.body
                 onClicked: box.askToQueue(false)
+            }
+            AudienceUsage {
+                objectName: "nonMuslimUsage"
+                Layout.alignment: Qt.AlignRight
+                languageId: box.language.id
+                muslim: false
+                languageName: box.localName || L10n.textOf(box.language.original_name)
+                color: box.hasSync ? "white" : box.Universal.foreground
             }
         }
     }
