@@ -1,17 +1,16 @@
 #include "library/disk_usage.h"
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "database/db_api.h"
+#include "library/folder_walk.h"
 #include "utils/paths.h"
 
 namespace vexalo {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using folder_walk::EntryType;
 
 // The engine's folders for a content's attachments and its picture
 // (synchronizer_files.cpp): <storage>/contents/<id>/ and <storage>/images/<id>/.
@@ -63,68 +62,6 @@ std::optional<std::int64_t> contentIdOf(const std::string& name) {
   return id;
 }
 
-// Asks the caller's cancel check every few thousand entries: often enough to
-// stop within a moment, rarely enough to cost nothing.
-class Walk {
- public:
-  explicit Walk(const std::function<bool()>* cancelled = nullptr) : cancelled_(cancelled) {}
-  bool stopped() {
-    if (stopped_ || !cancelled_ || !*cancelled_) return stopped_;
-    if (++entries_ % 4096 == 0) stopped_ = (*cancelled_)();
-    return stopped_;
-  }
-
- private:
-  const std::function<bool()>* cancelled_;
-  std::uint64_t entries_ = 0;
-  bool stopped_ = false;
-};
-
-// The entry's own type, a symbolic link being a link whatever it points at;
-// the iterator has it from the directory listing on most systems.
-fs::file_type ownType(const fs::directory_entry& entry) {
-  std::error_code ec;
-  const fs::file_status status = entry.symlink_status(ec);
-  return ec ? fs::file_type::none : status.type();
-}
-
-bool isRealFolder(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() == fs::file_type::directory;
-}
-
-std::uint64_t fileBytes(const fs::directory_entry& entry) {
-  std::error_code ec;
-  const std::uintmax_t size = entry.file_size(ec);
-  // A file removed since it was listed counts nothing.
-  return ec ? 0 : static_cast<std::uint64_t>(size);
-}
-
-// The regular files below a real folder (the caller checked that it is not
-// a link). Links inside are listed but never followed.
-std::uint64_t folderBytes(const fs::path& folder, Walk& walk) {
-  std::uint64_t total = 0;
-  std::error_code ec;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-    if (ownType(*it) == fs::file_type::regular) total += fileBytes(*it);
-    if (walk.stopped()) break;
-  }
-  return total;
-}
-
-// A file, or a real folder and what it holds; nothing for anything else.
-std::uint64_t entryBytes(const fs::directory_entry& entry, Walk& walk) {
-  switch (ownType(entry)) {
-    case fs::file_type::regular:
-      return fileBytes(entry);
-    case fs::file_type::directory:
-      return folderBytes(entry.path(), walk);
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 UsageFigure DiskUsageFigures::usageOf(std::int64_t languageId, bool muslim) const {
@@ -156,38 +93,35 @@ DiskUsage::DiskUsage(const std::string& workingDirectory)
       partialPath_(paths::partialDownloadsPath(workingDirectory)) {}
 
 bool DiskUsage::scan(Database& db, const std::function<bool()>& cancelled) {
-  Walk walk(&cancelled);
+  folder_walk::StopCheck stop(cancelled);
   std::unordered_map<std::int64_t, ContentRecord> contents;
   std::uint64_t other = 0;
   std::uint64_t partial = 0;
-  const fs::path partialFolder(partialPath_);
+  // What an entry and everything below it holds.
+  const auto bytesOf = [&stop](const std::string& path, const folder_walk::Entry& entry) {
+    return entry.type == EntryType::folder ? folder_walk::bytesBelow(path, stop) : entry.bytes;
+  };
 
   // One walk; a storage folder that does not exist yet holds nothing.
-  std::error_code ec;
-  fs::directory_iterator top(storagePath_, ec);
-  for (const fs::directory_iterator end; !ec && top != end; top.increment(ec)) {
-    const fs::directory_entry& entry = *top;
-    const std::string name = entry.path().filename().string();
-    const bool folder = ownType(entry) == fs::file_type::directory;
-    const bool contentFolders = folder && (name == kContentFolders[0] || name == kContentFolders[1]);
-    if (folder && entry.path() == partialFolder) {
-      partial += folderBytes(entry.path(), walk);
-    } else if (contentFolders) {
-      std::error_code childError;
-      fs::directory_iterator child(entry.path(), childError);
-      for (const fs::directory_iterator childEnd; !childError && child != childEnd;
-           child.increment(childError)) {
-        const auto id = contentIdOf(child->path().filename().string());
-        if (id && ownType(*child) == fs::file_type::directory)
-          contents[*id].bytes += folderBytes(child->path(), walk);
+  for (const folder_walk::Entry& entry : folder_walk::entriesOf(storagePath_)) {
+    const std::string path = storagePath_ + "/" + entry.name;
+    const bool folder = entry.type == EntryType::folder;
+    if (folder && path == partialPath_) {
+      partial += bytesOf(path, entry);
+    } else if (folder && (entry.name == kContentFolders[0] || entry.name == kContentFolders[1])) {
+      for (const folder_walk::Entry& child : folder_walk::entriesOf(path)) {
+        const std::string childPath = path + "/" + child.name;
+        const auto id = contentIdOf(child.name);
+        if (id && child.type == EntryType::folder)
+          contents[*id].bytes += bytesOf(childPath, child);
         else
-          other += entryBytes(*child, walk);
-        if (walk.stopped()) return false;
+          other += bytesOf(childPath, child);
+        if (stop.stopped()) return false;
       }
     } else {
-      other += entryBytes(entry, walk);
+      other += bytesOf(path, entry);
     }
-    if (walk.stopped()) return false;
+    if (stop.stopped()) return false;
   }
 
   Statement statement(db, kContentAudiences);
@@ -262,18 +196,17 @@ void DiskUsage::removeFromBucket(const UsageBucket& bucket, std::uint64_t bytes)
 }
 
 std::uint64_t DiskUsage::contentFolderBytes(std::int64_t contentId) const {
-  Walk walk;
+  folder_walk::StopCheck never;
   std::uint64_t bytes = 0;
-  for (const char* kind : kContentFolders) {
-    const fs::path folder = fs::path(storagePath_) / kind / std::to_string(contentId);
-    if (isRealFolder(folder)) bytes += folderBytes(folder, walk);
-  }
+  // A folder that is a link counts nothing: bytesBelow does not enter it.
+  for (const char* kind : kContentFolders)
+    bytes += folder_walk::bytesBelow(storagePath_ + "/" + kind + "/" + std::to_string(contentId), never);
   return bytes;
 }
 
 std::uint64_t DiskUsage::partialBytes() const {
-  Walk walk;
-  return isRealFolder(partialPath_) ? folderBytes(partialPath_, walk) : 0;
+  folder_walk::StopCheck never;
+  return folder_walk::bytesBelow(partialPath_, never);
 }
 
 void DiskUsage::updateTotal() {
