@@ -8,15 +8,14 @@ Text {
     id: usage
 
     property QtObject diskUsage: DiskUsage
-    property var languageId: 0
+    // A row of the languages.
+    property var language: ({})
     property bool muslim: true
-    // The language as the box names it, for a screen reader.
-    property string languageName: ""
 
     // Read again whenever the figures change: `ready` shares their notify
     // signal, so this binding is evaluated with every update.
     readonly property var figure: diskUsage && diskUsage.ready
-                                  ? diskUsage.usageOf(Number(languageId), muslim)
+                                  ? diskUsage.usageOf(Number(language.id), muslim)
                                   : ({ contents: 0, bytes: 0 })
     readonly property int contents: Number(figure.contents)
     // Thousands separated the same way in either UI language, as the sizes
@@ -36,5 +35,5 @@ Text {
     // The language and audience, then the figures as shown.
     Accessible.name: L10n.compose(muslim ? L10n.text("%1 for Muslims: %2", "%1 للمسلمين: %2")
                                          : L10n.text("%1 for non-Muslims: %2", "%1 لغير المسلمين: %2"),
-                                  [languageName, text])
+                                  [L10n.languageName(language), text])
 }

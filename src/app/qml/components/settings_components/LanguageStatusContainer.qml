@@ -188,9 +188,8 @@ Rectangle {
             AudienceUsage {
                 objectName: "muslimUsage"
                 Layout.alignment: Qt.AlignRight
-                languageId: box.language.id
+                language: box.language
                 muslim: true
-                languageName: box.localName || L10n.textOf(box.language.original_name)
                 color: box.hasSync ? "white" : box.Universal.foreground
             }
             AudienceLine {
@@ -208,9 +207,8 @@ Rectangle {
             AudienceUsage {
                 objectName: "nonMuslimUsage"
                 Layout.alignment: Qt.AlignRight
-                languageId: box.language.id
+                language: box.language
                 muslim: false
-                languageName: box.localName || L10n.textOf(box.language.original_name)
                 color: box.hasSync ? "white" : box.Universal.foreground
             }
         }
