@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -162,6 +163,49 @@ TEST_F(EngineTest, AQueuedDownloadStoresEveryContentWithItsRelationsAndCompletes
   EXPECT_NE(indexOf(lines, "SYNCHING WITH SYNC OPERATION " + std::to_string(operation)), -1);
   EXPECT_NE(indexOf(lines, "Handling content in next page of link /internal-content?lang=en&page=2"), -1);
   EXPECT_NE(indexOf(lines, "Page: Synchronized"), -1);
+}
+
+// The disk-use figures follow the engine through this report: each content,
+// in the order stored, once its row, its audience links and all its files
+// are in place, also when an update finds its files there already.
+TEST_F(EngineTest, TheWatcherIsToldOfEachContentOnceItsFilesAreInPlace) {
+  startServer(corpusWith(3));
+  startEngine();
+  struct Seen {
+    std::int64_t id;
+    std::size_t files;
+    bool linked;
+  };
+  std::vector<Seen> seen;
+  SyncProgress progress;
+  progress.contentFinished = [this, &seen](std::int64_t id) {
+    const std::string folder = std::to_string(id);
+    const bool linked = !db().query("SELECT 1 FROM content_categories JOIN subject_categories"
+                                    " ON subject_categories.id == subject_category_id"
+                                    " WHERE content_id == ? AND source_id == 769",
+                                    {id})
+                             .empty();
+    seen.push_back({id,
+                    filesBelow(dir.path() / "storage/contents" / folder).size() +
+                        filesBelow(dir.path() / "storage/images" / folder).size(),
+                    linked});
+  };
+  engine->setProgress(progress);
+  queue("fr", true);
+  engine->synchronize();
+  queue("fr", true);
+  engine->synchronize();
+
+  std::vector<std::int64_t> stored;
+  for (const Row& row : db().query("SELECT id FROM contents ORDER BY source_content_id"))
+    stored.push_back(row["id"].asInt());
+  ASSERT_EQ(seen.size(), 2 * stored.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("report " + std::to_string(i));
+    EXPECT_EQ(seen[i].id, stored[i % stored.size()]);
+    EXPECT_EQ(seen[i].files, 2u);  // the attachment and the picture
+    EXPECT_TRUE(seen[i].linked);
+  }
 }
 
 // The search finds a content from the moment the engine has stored it, by
@@ -456,6 +500,19 @@ TEST_F(EngineTest, ImagesOnTheOutsideMediaHostAreNotFetchedAndFailedOnesAreRetri
   addFilesFor(corpus);
   startServer(corpus);
   startEngine();
+  // The retry tells the watcher, from its own thread.
+  std::mutex reportsMutex;
+  std::vector<std::int64_t> finished;
+  SyncProgress progress;
+  progress.contentFinished = [&](std::int64_t id) {
+    std::lock_guard lock(reportsMutex);
+    finished.push_back(id);
+  };
+  engine->setProgress(progress);
+  const auto reportsOf = [&](std::int64_t id) {
+    std::lock_guard lock(reportsMutex);
+    return std::count(finished.begin(), finished.end(), id);
+  };
   queue("fr", true);
   server->setFaultHook([](const cs::RequestInfo& request) {
     return request.path.find("/storage/images/fr-2.png") != std::string::npos && request.pathCount == 1
@@ -476,6 +533,11 @@ TEST_F(EngineTest, ImagesOnTheOutsideMediaHostAreNotFetchedAndFailedOnesAreRetri
   const fs::path image = dir.path() / "storage/images" / std::to_string(rows[1]["id"].asInt()) / "fr-2.png";
   for (int i = 0; i < 100 && !fs::exists(image); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(image));
+  for (int i = 0; i < 100 && reportsOf(rows[1]["id"].asInt()) < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Once when the engine stored it without its picture, once when the
+  // picture came.
+  EXPECT_EQ(reportsOf(rows[1]["id"].asInt()), 2);
   queue("fr", true);
   engine->synchronize();
   EXPECT_EQ(db().query("SELECT image FROM contents WHERE source_content_id == 2").at(0)["image"],

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "accessibility/keyboard_activation.h"
+#include "bridges/disk_usage_bridge.h"
 #include "settings/settings_controller.h"
 #include "test_database.h"
 #include "test_file_manager.h"
@@ -45,6 +46,9 @@ class Setup : public QObject {
                    qPrintable(workingDirectory_.path()));
       std::exit(1);
     }
+    // The disk use is measured as after the engine's startup, once the
+    // store is in place.
+    vexalo::DiskUsageBridge::instance().start();
   }
 
   void qmlEngineAvailable(QQmlEngine* engine) {

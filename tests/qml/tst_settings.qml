@@ -58,6 +58,22 @@ TestCase {
         }
     }
 
+    BrowsingFixture {
+        id: library
+    }
+
+    // The disk-use figures as the screen reads them, set by hand.
+    Component {
+        id: fakeDiskUsageComponent
+        QtObject {
+            property bool ready: false
+            property var storageBytes: 0
+            property var freeBytes: -1
+            function usageOf(languageId, muslim) { return { contents: 0, bytes: 0 } }
+            function bytesText(bytes) { return bytes + " bytes" }
+        }
+    }
+
     Component {
         id: activityComponent
         ActivityContainer {
@@ -886,5 +902,111 @@ TestCase {
             return firstLine === perLine ? "" : firstLine + " boxes on the first line"
         }
         tryVerify(() => problems() === "", 1000, data.tag)
+    }
+
+    // A library of known sizes in French (3): 1,234 contents for Muslims
+    // only, one of them with a 1.5 MiB book; one content shared by both
+    // audiences with a 0.5 MiB picture; one for non-Muslims only with a
+    // 1 MiB video; and a 0.5 MiB partial download. English has nothing.
+    function storeKnownLibrary() {
+        const kib = (path, count) => verify(TestFiles.writeBytes(path, "x".repeat(1024), count), path)
+        library.clearContents()
+        TestFiles.remove("storage")
+        TestDatabase.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1234)"
+                             + " INSERT INTO contents (id, language_id) SELECT 1000 + i, 3 FROM n")
+        TestDatabase.execute("INSERT INTO content_categories (subject_category_id, content_id) SELECT 1, id FROM contents")
+        const shared = library.addContent(3, true, "Shared", "مشترك")
+        TestDatabase.execute("INSERT INTO content_categories (subject_category_id, content_id) VALUES (2, ?)", [shared])
+        const nonMuslim = library.addContent(3, false, "Talk", "محاضرة")
+        kib("storage/contents/1001/book.pdf", 1536)
+        kib("storage/images/" + shared + "/cover.png", 512)
+        kib("storage/contents/" + nonMuslim + "/talk.mp4", 1024)
+        kib("storage/.partial/next.part", 512)
+        return { shared: shared, nonMuslim: nonMuslim }
+    }
+
+    // Measures again and waits for the figures of `storageBytes`.
+    function measure(storageBytes) {
+        DiskUsage.rescan()
+        tryVerify(() => DiskUsage.ready && Number(DiskUsage.storageBytes) === storageBytes, 5000,
+                  "the storage folder measured at " + storageBytes + " bytes")
+    }
+
+    function test_disk_use_of_the_library_data() {
+        return [
+            { tag: "en", locale: "en", storage: "Storage: 3.5 MB used, %1 free on the disk",
+              muslim: "1,235 contents · 2.0 MB", nonMuslim: "2 contents · 1.5 MB",
+              muslimName: "French for Muslims: 1,235 contents · 2.0 MB",
+              nonMuslimName: "French for non-Muslims: 2 contents · 1.5 MB",
+              afterRemoval: "Storage: 2.5 MB used, %1 free on the disk",
+              muslimAfter: "1,234 contents · 1.5 MB", nonMuslimAfter: "1 content · 1.0 MB" },
+            { tag: "ar", locale: "ar", storage: "التخزين: 3.5 MB مستخدمة، %1 متاحة على القرص",
+              muslim: "1,235 محتوى · 2.0 MB", nonMuslim: "2 محتوى · 1.5 MB",
+              muslimName: "الفرنسية للمسلمين: 1,235 محتوى · 2.0 MB",
+              nonMuslimName: "الفرنسية لغير المسلمين: 2 محتوى · 1.5 MB",
+              afterRemoval: "التخزين: 2.5 MB مستخدمة، %1 متاحة على القرص",
+              muslimAfter: "1,234 محتوى · 1.5 MB", nonMuslimAfter: "1 محتوى · 1.0 MB" },
+        ]
+    }
+
+    function test_disk_use_of_the_library(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = openScreen()
+        const french = languageBox(window.screen, "fr")
+        const storageLine = findChild(window.screen, "storageLine")
+        const storageText = template => template.replace("%1", DiskUsage.bytesText(DiskUsage.freeBytes))
+
+        const ids = storeKnownLibrary()
+        measure(3.5 * 1024 * 1024)
+        compare(Bidi.readable(storageLine.text), storageText(data.storage))
+        compare(Bidi.readable(storageLine.Accessible.name), storageText(data.storage))
+        // The figures followed by themselves: the boxes are the ones shown
+        // before, not rebuilt by a read of the store.
+        verify(languageBox(window.screen, "fr") === french)
+        const usages = [
+            { item: findChild(french, "muslimUsage"), text: data.muslim, name: data.muslimName },
+            { item: findChild(french, "nonMuslimUsage"), text: data.nonMuslim, name: data.nonMuslimName },
+        ]
+        for (const usage of usages) {
+            verify(usage.item.visible, usage.text)
+            compare(Bidi.readable(usage.item.text), usage.text)
+            compare(Bidi.readable(usage.item.Accessible.name), usage.name)
+        }
+        // An audience without anything stored shows no figure.
+        const english = languageBox(window.screen, "en")
+        verify(!findChild(english, "muslimUsage").visible)
+        verify(!findChild(english, "nonMuslimUsage").visible)
+
+        // The shared content removed with its picture, and the partial
+        // download gone: both audiences lose it.
+        TestDatabase.execute("DELETE FROM contents WHERE id = ?", [ids.shared])
+        verify(TestFiles.remove("storage/images/" + ids.shared))
+        verify(TestFiles.remove("storage/.partial/next.part"))
+        measure(2.5 * 1024 * 1024)
+        compare(Bidi.readable(storageLine.text), storageText(data.afterRemoval))
+        compare(Bidi.readable(usages[0].item.text), data.muslimAfter)
+        compare(Bidi.readable(usages[1].item.text), data.nonMuslimAfter)
+
+        library.clearContents()
+        TestFiles.remove("storage")
+        measure(0)
+    }
+
+    function test_the_storage_line_while_figures_are_missing_data() {
+        return [
+            { tag: "measuring, en", locale: "en", ready: false, text: "Storage: Measuring…" },
+            { tag: "measuring, ar", locale: "ar", ready: false, text: "التخزين: جارٍ الحساب…" },
+            { tag: "free space unknown, en", locale: "en", ready: true, text: "Storage: 2048 bytes used" },
+            { tag: "free space unknown, ar", locale: "ar", ready: true, text: "التخزين: 2048 bytes مستخدمة" },
+        ]
+    }
+
+    function test_the_storage_line_while_figures_are_missing(data) {
+        SettingsController.updateLocale(data.locale)
+        const usage = createTemporaryObject(fakeDiskUsageComponent, testCase,
+                                            { ready: data.ready, storageBytes: 2048, freeBytes: -1 })
+        const window = openScreen()
+        window.screen.diskUsage = usage
+        compare(Bidi.readable(findChild(window.screen, "storageLine").text), data.text)
     }
 }

@@ -7,9 +7,10 @@
 #include "database/db_api.h"
 #include "database/scheduler.h"
 #include "database/synchronizer.h"
+#include "disk_usage_bridge.h"
 #include "library/library_removal.h"
-#include "utils/paths.h"
 #include "settings/settings_controller.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -109,6 +110,15 @@ void EngineBridge::startupSync() {
       emit progressChanged();
     });
   };
+  // The disk use is measured once the store is open, then follows the
+  // engine content by content.
+  DiskUsageBridge* diskUsage = &DiskUsageBridge::instance();
+  // A removal takes many contents at once: they are measured again.
+  connect(this, &EngineBridge::removalFinished, diskUsage, &DiskUsageBridge::rescan);
+  connect(this, &EngineBridge::startupFinished, diskUsage, [diskUsage](int state) {
+    if (state != Error) diskUsage->start();
+  });
+  progress.contentFinished = [diskUsage](std::int64_t id) { diskUsage->contentFinished(id); };
   synchronizer_->setProgress(std::move(progress));
   scheduler_.setPassObserver([this, post] { post([this] { emit passFinished(); }); });
 

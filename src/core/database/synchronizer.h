@@ -67,6 +67,11 @@ struct SyncProgress {
   // The startup is folding the stored contents' texts for the search (an
   // older file, or new folding rules): `done` of `total` contents so far.
   std::function<void(std::int64_t done, std::int64_t total)> searchIndexProgress;
+  // A content's files are in place: told after its attachments (whether or
+  // not any was new), and when the background retry of its picture has put
+  // the picture in place. The latter comes from the retry's own thread, so
+  // the handler must be safe to call from two threads.
+  std::function<void(std::int64_t contentId)> contentFinished;
 };
 
 // The synchronization engine. Its operations run one after another on the
@@ -163,7 +168,7 @@ class Synchronizer : public EndpointsBase {
   // Finishes a removal that a crash or a kill cut short, before any
   // operation runs; a failure is logged and tried again at the next start.
   void finishPendingRemovals();
-  void downloadImageInBackground(std::string url, std::string target);
+  void downloadImageInBackground(std::string url, std::string target, std::int64_t contentId);
   void imageRetryLoop();
 
   SynchronizerOptions options_;
@@ -208,7 +213,12 @@ class Synchronizer : public EndpointsBase {
   // Background image attempts: one small worker with its own connection.
   std::mutex imageMutex_;
   std::condition_variable imageWake_;
-  std::deque<std::pair<std::string, std::string>> imageJobs_;
+  struct ImageJob {
+    std::string url;
+    std::string target;
+    std::int64_t contentId = 0;
+  };
+  std::deque<ImageJob> imageJobs_;
   std::thread imageWorker_;
 };
 

@@ -139,7 +139,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (result.noSpace) throw *result.noSpace;
     if (stopRequested()) return std::nullopt;
     logFailure("Image downloading failed, trying again in the background", result.error);
-    downloadImageInBackground(url, target);
+    downloadImageInBackground(url, target, contentId);
   } catch (const DiskSpaceShortage&) {
     throw;
   } catch (const std::exception& e) {
@@ -149,9 +149,10 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
   return std::nullopt;
 }
 
-void Synchronizer::downloadImageInBackground(std::string url, std::string target) {
+void Synchronizer::downloadImageInBackground(std::string url, std::string target,
+                                             std::int64_t contentId) {
   std::lock_guard lock(imageMutex_);
-  imageJobs_.emplace_back(std::move(url), std::move(target));
+  imageJobs_.push_back({std::move(url), std::move(target), contentId});
   imageWake_.notify_all();
 }
 
@@ -165,7 +166,7 @@ void Synchronizer::imageRetryLoop() {
   while (!stop_) {
     imageWake_.wait(lock, [this] { return stop_ || !imageJobs_.empty(); });
     if (stop_) break;
-    auto [url, target] = imageJobs_.front();
+    auto [url, target, contentId] = imageJobs_.front();
     imageJobs_.pop_front();
     for (int attempt = 0; attempt < options_.imageRetryAttempts && !stop_; ++attempt) {
       // Pause first: the attempt that just failed was the engine's own.
@@ -179,6 +180,8 @@ void Synchronizer::imageRetryLoop() {
             downloader.download(url, target, {}, {}, Config::serverBase());
         done = result.ok;
         if (!done && !stop_) logFailure("Image retry failed", result.error);
+        // Outside the lock, as every report is: the watcher may take its time.
+        if (done && progress_.contentFinished) progress_.contentFinished(contentId);
       }
       lock.lock();
       if (done) break;

@@ -227,6 +227,7 @@ bool Synchronizer::synchronizeContent(const json& content, std::int64_t operatio
     synchronizeAuthors(content, id.asInt());
     // After the relations, so that the texts hold the author's name.
     writeSearchTextsWhenDue();
+    if (progress_.contentFinished) progress_.contentFinished(id.asInt());
 
     if (languageHeld(record.languageID.toInt().value_or(-1))) {
       logString("Operation set aside: its language is being removed");

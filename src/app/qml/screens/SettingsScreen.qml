@@ -19,6 +19,9 @@ Item {
     property QtObject controller: SettingsController
     property QtObject store: Store
     property QtObject engine: Engine
+    // How much the library takes on the disk; it updates by itself, so the
+    // line below follows it without a read of the store.
+    property QtObject diskUsage: DiskUsage
 
     property bool loading: true
     property var langs: []
@@ -32,6 +35,17 @@ Item {
     property bool intervalEditable: true
     readonly property var intervalOptions: ["Never", "7", "8", "9", "10", "11", "12", "13", "14"]
     readonly property alias searchText: searchBox.text
+    readonly property string storageText: {
+        if (!diskUsage || !diskUsage.ready)
+            return L10n.text("Storage: Measuring…", "التخزين: جارٍ الحساب…")
+        const used = diskUsage.bytesText(diskUsage.storageBytes)
+        // A disk whose free space cannot be read: only what is used.
+        if (Number(diskUsage.freeBytes) < 0)
+            return L10n.compose(L10n.text("Storage: %1 used", "التخزين: %1 مستخدمة"), [used])
+        return L10n.compose(L10n.text("Storage: %1 used, %2 free on the disk",
+                                      "التخزين: %1 مستخدمة، %2 متاحة على القرص"),
+                            [used, diskUsage.bytesText(diskUsage.freeBytes)])
+    }
 
     readonly property ThemeData theme: AppTheme.current
     readonly property int pageMargin: 32
@@ -259,6 +273,17 @@ Item {
                 font: screen.theme.typography.title
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+            }
+
+            Label {
+                objectName: "storageLine"
+                Layout.fillWidth: true
+                text: screen.storageText
+                font: screen.theme.typography.body
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             RowLayout {

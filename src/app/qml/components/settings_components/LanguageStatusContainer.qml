@@ -239,7 +239,21 @@ Rectangle {
             spacing: 4
 
             AudienceRow { isMuslim: true; queued: box.hasMuslimContent }
+            AudienceUsage {
+                objectName: "muslimUsage"
+                Layout.alignment: Qt.AlignRight
+                language: box.language
+                muslim: true
+                color: box.hasSync ? "white" : box.Universal.foreground
+            }
             AudienceRow { isMuslim: false; queued: box.hasNonMuslimContent }
+            AudienceUsage {
+                objectName: "nonMuslimUsage"
+                Layout.alignment: Qt.AlignRight
+                language: box.language
+                muslim: false
+                color: box.hasSync ? "white" : box.Universal.foreground
+            }
         }
     }
 }
