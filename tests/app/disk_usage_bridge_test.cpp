@@ -100,18 +100,3 @@ TEST_F(DiskUsageBridgeTest, TheFiguresFollowReportsFromAnyThreadOnceTheFirstScan
   EXPECT_EQ(bridge.usageOf(7, true), figure(0, 0));
   bridge.shutdown();
 }
-
-TEST_F(DiskUsageBridgeTest, SizesReadWithOneDecimalIn1024Units) {
-  DiskUsageBridge bridge(nullptr);
-  const struct {
-    qlonglong bytes;
-    const char* text;
-  } cases[] = {
-      {0, "0 B"},
-      {-5, "0 B"},
-      {1023, "1023 B"},
-      {1536, "1.5 KB"},
-      {2469606195LL, "2.3 GB"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(bridge.bytesText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
-}

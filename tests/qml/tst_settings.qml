@@ -70,7 +70,13 @@ TestCase {
             property var storageBytes: 0
             property var freeBytes: -1
             function usageOf(languageId, muslim) { return { contents: 0, bytes: 0 } }
-            function bytesText(bytes) { return bytes + " bytes" }
+            // What removing frees, as asked: [languageId, muslim, otherKept].
+            property var freedAsked: []
+            property var freed: 0
+            function bytesFreedByRemoving(languageId, muslim, otherKept) {
+                freedAsked = [Number(languageId), muslim, otherKept]
+                return freed
+            }
         }
     }
 
@@ -663,27 +669,34 @@ TestCase {
     function test_a_language_is_removed_for_one_audience_after_a_confirmation_data() {
         return [
             { tag: "English", locale: "en", name: "Remove French for Muslims",
-              question: "Remove French for Muslims?", remove: "Remove", cancel: "Cancel", removing: "Removing… 40%" },
+              question: "Remove French for Muslims?\n2.5 GB will be freed on the disk. It can be downloaded again later.",
+              remove: "Remove", cancel: "Cancel", removing: "Removing… 40%" },
             { tag: "Arabic", locale: "ar", name: "إزالة الفرنسية للمسلمين",
-              question: "إزالة الفرنسية للمسلمين؟", remove: "إزالة", cancel: "إلغاء", removing: "جارٍ الإزالة… 40%" },
+              question: "إزالة الفرنسية للمسلمين؟\nسيتم تحرير 2.5 ج.بايت على القرص. يمكن تنزيلها مرة أخرى لاحقًا.",
+              remove: "إزالة", cancel: "إلغاء", removing: "جارٍ الإزالة… 40%" },
         ]
     }
     function test_a_language_is_removed_for_one_audience_after_a_confirmation(data) {
         SettingsController.updateLocale(data.locale)
         TestDatabase.insertOperation("fr", "muslim", 0, 0, 1)
         const french = Number(TestDatabase.rows("SELECT id FROM languages WHERE abr = 'fr'")[0].id)
+        // Non-Muslims also kept: what they share with Muslims stays.
+        TestDatabase.insertOperation("fr", "non-muslim", 0, 0, 1)
+        const usage = createTemporaryObject(fakeDiskUsageComponent, testCase,
+                                            { ready: true, freed: 2.5 * 1024 * 1024 * 1024 })
         const window = openScreen()
+        window.screen.diskUsage = usage
         let box = languageBox(window.screen, "fr")
         const removeButton = findChild(box, "removeMuslim")
         verify(removeButton.visible)
-        verify(!findChild(box, "removeNonMuslim").visible, "nothing to remove for non-Muslims")
         compare(Bidi.readable(removeButton.Accessible.name), data.name)
         verify(removeButton.activeFocusOnTab, "reached with Tab")
 
         // Cancel leaves everything as it was.
         mouseClick(removeButton)
         let dialog = openDialog(window)
-        verify(Bidi.readable(dialog.title).startsWith(data.question), dialog.title)
+        compare(Bidi.readable(dialog.title), data.question)
+        compare(usage.freedAsked, [french, true, true])
         let buttons = visibleButtons(dialog)
         compare(buttons.map(b => b.text), [data.cancel, data.remove])
         mouseClick(buttons[0])
@@ -707,13 +720,14 @@ TestCase {
         compare(progress.text, data.removing)
         verify(!removeButton.visible, "not asked twice")
 
-        // The engine removed the language's operations.
-        TestDatabase.execute("DELETE FROM sync_operations")
+        // The engine removed the language's operations for Muslims.
+        TestDatabase.execute("DELETE FROM sync_operations WHERE type = 'muslim'")
         window.engine.removingLanguageId = -1
         window.engine.removalFinished(french, true, true)
         box = languageBox(window.screen, "fr")
-        verify(!box.hasSync, "the box offers the download again")
+        verify(!box.hasMuslimContent, "the line offers the download again")
         verify(!findChild(box, "removeMuslim").visible)
+        verify(findChild(box, "removeNonMuslim").visible)
     }
 
     // A queued download that stored nothing is cancelled at once; one that
@@ -940,12 +954,12 @@ TestCase {
               nonMuslimName: "French for non-Muslims: 2 contents · 1.5 MB",
               afterRemoval: "Storage: 2.5 MB used, %1 free on the disk",
               muslimAfter: "1,234 contents · 1.5 MB", nonMuslimAfter: "1 content · 1.0 MB" },
-            { tag: "ar", locale: "ar", storage: "التخزين: 3.5 MB مستخدمة، %1 متاحة على القرص",
-              muslim: "1,235 محتوى · 2.0 MB", nonMuslim: "2 محتوى · 1.5 MB",
-              muslimName: "الفرنسية للمسلمين: 1,235 محتوى · 2.0 MB",
-              nonMuslimName: "الفرنسية لغير المسلمين: 2 محتوى · 1.5 MB",
-              afterRemoval: "التخزين: 2.5 MB مستخدمة، %1 متاحة على القرص",
-              muslimAfter: "1,234 محتوى · 1.5 MB", nonMuslimAfter: "1 محتوى · 1.0 MB" },
+            { tag: "ar", locale: "ar", storage: "التخزين: 3.5 م.بايت مستخدمة، %1 متاحة على القرص",
+              muslim: "1,235 محتوى · 2.0 م.بايت", nonMuslim: "2 محتوى · 1.5 م.بايت",
+              muslimName: "الفرنسية للمسلمين: 1,235 محتوى · 2.0 م.بايت",
+              nonMuslimName: "الفرنسية لغير المسلمين: 2 محتوى · 1.5 م.بايت",
+              afterRemoval: "التخزين: 2.5 م.بايت مستخدمة، %1 متاحة على القرص",
+              muslimAfter: "1,234 محتوى · 1.5 م.بايت", nonMuslimAfter: "1 محتوى · 1.0 م.بايت" },
         ]
     }
 
@@ -954,7 +968,7 @@ TestCase {
         const window = openScreen()
         const french = languageBox(window.screen, "fr")
         const storageLine = findChild(window.screen, "storageLine")
-        const storageText = template => template.replace("%1", DiskUsage.bytesText(DiskUsage.freeBytes))
+        const storageText = template => template.replace("%1", L10n.formatBytes(DiskUsage.freeBytes))
 
         const ids = storeKnownLibrary()
         measure(3.5 * 1024 * 1024)
@@ -996,8 +1010,8 @@ TestCase {
         return [
             { tag: "measuring, en", locale: "en", ready: false, text: "Storage: Measuring…" },
             { tag: "measuring, ar", locale: "ar", ready: false, text: "التخزين: جارٍ الحساب…" },
-            { tag: "free space unknown, en", locale: "en", ready: true, text: "Storage: 2048 bytes used" },
-            { tag: "free space unknown, ar", locale: "ar", ready: true, text: "التخزين: 2048 bytes مستخدمة" },
+            { tag: "free space unknown, en", locale: "en", ready: true, text: "Storage: 2.0 KB used" },
+            { tag: "free space unknown, ar", locale: "ar", ready: true, text: "التخزين: 2.0 ك.بايت مستخدمة" },
         ]
     }
 

@@ -167,8 +167,4 @@ qlonglong DiskUsageBridge::bytesFreedByRemoving(qlonglong languageId, bool musli
   return static_cast<qlonglong>(figures_.bytesFreedByRemoving(languageId, muslim, otherKept));
 }
 
-QString DiskUsageBridge::bytesText(qlonglong bytes) const {
-  return QString::fromStdString(byteText(bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0));
-}
-
 }  // namespace vexalo

@@ -66,8 +66,6 @@ class DiskUsageBridge : public QObject {
   // Measures everything again (after files were removed outside the engine,
   // e.g. a language). Nothing before start().
   Q_INVOKABLE void rescan();
-  // "2.3 GB": 1024-based, one decimal, the same digits in either UI language.
-  Q_INVOKABLE QString bytesText(qlonglong bytes) const;
 
  signals:
   void figuresChanged();

@@ -38,13 +38,13 @@ Item {
     readonly property string storageText: {
         if (!diskUsage || !diskUsage.ready)
             return L10n.text("Storage: Measuring…", "التخزين: جارٍ الحساب…")
-        const used = diskUsage.bytesText(diskUsage.storageBytes)
+        const used = L10n.formatBytes(diskUsage.storageBytes)
         // A disk whose free space cannot be read: only what is used.
         if (Number(diskUsage.freeBytes) < 0)
             return L10n.compose(L10n.text("Storage: %1 used", "التخزين: %1 مستخدمة"), [used])
         return L10n.compose(L10n.text("Storage: %1 used, %2 free on the disk",
                                       "التخزين: %1 مستخدمة، %2 متاحة على القرص"),
-                            [used, diskUsage.bytesText(diskUsage.freeBytes)])
+                            [used, L10n.formatBytes(diskUsage.freeBytes)])
     }
 
     readonly property ThemeData theme: AppTheme.current
@@ -119,7 +119,9 @@ Item {
     // The space that removing a language for one audience frees; negative
     // while it is not known.
     function spaceFreedBy(languageId, isMuslim) {
-        return -1
+        if (!diskUsage || !diskUsage.ready)
+            return -1
+        return Number(diskUsage.bytesFreedByRemoving(languageId, isMuslim, store.keepsAudience(languageId, !isMuslim)))
     }
 
     // Asks before removing what the library holds of a language for one

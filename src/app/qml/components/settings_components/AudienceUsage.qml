@@ -21,7 +21,7 @@ Text {
     // Thousands separated the same way in either UI language, as the sizes
     // keep their Latin digits too.
     readonly property string contentsText: Number(contents).toLocaleString(Qt.locale("en_US"), "f", 0)
-    readonly property string bytesText: diskUsage ? diskUsage.bytesText(figure.bytes) : ""
+    readonly property string bytesText: L10n.formatBytes(figure.bytes)
 
     visible: contents > 0
     text: L10n.compose(contents === 1 ? L10n.text("%1 content · %2", "%1 محتوى · %2")
