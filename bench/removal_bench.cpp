@@ -9,9 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +20,7 @@
 #include "database/db_api.h"
 #include "search/search_index.h"
 #include "utils/disk_space.h"
+#include "window_bench_support.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 
@@ -112,40 +110,8 @@ int main(int argc, char** argv) {
               static_cast<double>(contents) * kAttachmentBytes / 1e9, clock.elapsed() / 1000.0);
   QDir::setCurrent(QString::fromStdString(work.string()));
 
-  // A window that animates continuously, as the program's window would
-  // while the removal's progress shows.
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(R"(
-      import QtQuick
-      Window {
-          width: 640; height: 480; visible: true
-          Rectangle {
-              width: 200; height: 200; anchors.centerIn: parent; color: "#0A8270"
-              RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
-          }
-      })",
-                    QUrl());
-  std::unique_ptr<QObject> object(component.create());
-  auto* window = qobject_cast<QQuickWindow*>(object.get());
-  if (!window) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return 1;
-  }
-  QElapsedTimer frameClock;
-  qint64 lastFrame = -1, longestGap = 0, frames = 0;
-  bool measuring = false;
-  QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-    const qint64 now = frameClock.elapsed();
-    if (measuring && lastFrame >= 0) longestGap = std::max(longestGap, now - lastFrame);
-    if (measuring) ++frames;
-    lastFrame = now;
-  });
-  frameClock.start();
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 1000) app.processEvents(QEventLoop::AllEvents, 20);
+  // The program's window would show the removal's progress.
+  bench::SpinningWindow window;
 
   // The program's own path: the engine bridge's removal thread, its
   // progress posted to this thread.
@@ -159,13 +125,12 @@ int main(int argc, char** argv) {
                      removed = ok;
                    });
   const auto freeBefore = diskSpaceOf((work / "storage").string());
-  lastFrame = -1;
-  measuring = true;
+  window.setMeasuring(true);
   clock.restart();
   bridge.removeLanguage(1, true);
   while (!finished) app.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   const double seconds = clock.elapsed() / 1000.0;
-  measuring = false;
+  window.setMeasuring(false);
   bridge.shutdown();
 
   Database db = Database::openExisting((work / "vexalo_desktop.db").string());
@@ -181,7 +146,8 @@ int main(int argc, char** argv) {
   const auto freeAfter = diskSpaceOf((work / "storage").string());
   std::printf("removed %d contents with their folders in %.2f s (%.0f contents/s); %lld frames, "
               "longest gap between two frames %lld ms; %lld progress reports",
-              contents, seconds, contents / seconds, static_cast<long long>(frames), longestGap,
+              contents, seconds, contents / seconds, static_cast<long long>(window.frames()),
+              window.longestGapMs(),
               static_cast<long long>(progressReports));
   if (freeBefore && freeAfter)
     std::printf("; %.1f MB more free on the disk (the attachments are sparse)",

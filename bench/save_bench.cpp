@@ -9,14 +9,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "bridges/attachment_saver.h"
+#include "window_bench_support.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
 
@@ -34,11 +32,6 @@ bool makeSource(const QString& path, qint64 mebibytes) {
     if (file.write(block) != block.size()) return false;
   }
   return true;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -63,40 +56,8 @@ int main(int argc, char** argv) {
   const QString destination = QDir(work).filePath(QStringLiteral("saved/large.bin"));
   QDir().mkpath(QFileInfo(destination).path());
 
-  // A window that animates continuously, as the program's window would
-  // while an info bar shows the copy's progress.
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(R"(
-      import QtQuick
-      Window {
-          width: 640; height: 480; visible: true
-          Rectangle {
-              width: 200; height: 200; anchors.centerIn: parent; color: "#0A8270"
-              RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
-          }
-      })",
-                    QUrl());
-  std::unique_ptr<QObject> object(component.create());
-  auto* window = qobject_cast<QQuickWindow*>(object.get());
-  if (!window) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return 1;
-  }
-  QElapsedTimer frameClock;
-  qint64 lastFrame = -1, longestGap = 0;
-  bool measuring = false;
-  QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-    const qint64 now = frameClock.elapsed();
-    if (measuring && lastFrame >= 0) longestGap = std::max(longestGap, now - lastFrame);
-    lastFrame = now;
-  });
-  frameClock.start();
-  // Let the window settle before anything is measured.
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 1000) app.processEvents(QEventLoop::AllEvents, 20);
+  // The program's window would show the copy's progress in an info bar.
+  vexalo::bench::SpinningWindow window;
 
   vexalo::AttachmentSaver saver;
   std::vector<double> saverTimes, cpTimes;
@@ -111,8 +72,7 @@ int main(int argc, char** argv) {
     QFile::remove(destination);
 
     bool finished = false, succeeded = false;
-    lastFrame = -1;
-    measuring = true;
+    window.setMeasuring(true);
     clock.restart();
     vexalo::SaveJob* job = saver.copy(stored, destination);
     QObject::connect(job, &vexalo::SaveJob::finished, [&](bool ok) {
@@ -121,7 +81,7 @@ int main(int argc, char** argv) {
     });
     while (!finished) app.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     saverTimes.push_back(clock.elapsed() / 1000.0);
-    measuring = false;
+    window.setMeasuring(false);
     if (!succeeded || QFileInfo(destination).size() != mebibytes << 20) {
       std::fprintf(stderr, "the copy failed\n");
       return 1;
@@ -131,7 +91,9 @@ int main(int argc, char** argv) {
   }
   std::printf("median: save-as %.3f s, cp %.3f s, ratio %.2f; longest gap between frames during "
               "the copies: %lld ms\n",
-              median(saverTimes), median(cpTimes), median(saverTimes) / median(cpTimes), longestGap);
+              vexalo::bench::median(saverTimes), vexalo::bench::median(cpTimes),
+              vexalo::bench::median(saverTimes) / vexalo::bench::median(cpTimes),
+              window.longestGapMs());
   QFile::remove(destination);
   return 0;
 }

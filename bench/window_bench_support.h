@@ -8,12 +8,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vexalo::bench {
@@ -81,5 +84,59 @@ inline QObject* loadHost(QQmlApplicationEngine& engine, const QByteArray& qml) {
   if (engine.rootObjects().isEmpty()) fail(QStringLiteral("the host window did not load"));
   return engine.rootObjects().first();
 }
+
+// A window that animates all the while, as the program's window does while
+// long work shows its progress: a gap between two of its frames is time the
+// UI thread could not draw. setMeasuring(true) starts a measurement afresh.
+class SpinningWindow {
+ public:
+  SpinningWindow() {
+    engine_.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine_);
+    component.setData(R"(
+        import QtQuick
+        Window {
+            width: 640; height: 480; visible: true
+            Rectangle {
+                width: 200; height: 200; anchors.centerIn: parent; color: "#0A8270"
+                RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+            }
+        })",
+                      QUrl());
+    object_.reset(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(object_.get());
+    if (!window) fail(component.errorString());
+    QObject::connect(window, &QQuickWindow::frameSwapped, [this] {
+      const qint64 now = clock_.elapsed();
+      if (measuring_ && lastFrame_ >= 0) longestGap_ = std::max(longestGap_, now - lastFrame_);
+      if (measuring_) ++frames_;
+      lastFrame_ = now;
+    });
+    clock_.start();
+    // Settled before anything is measured.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  void setMeasuring(bool on) {
+    if (on) {
+      lastFrame_ = -1;
+      frames_ = 0;
+    }
+    measuring_ = on;
+  }
+  // Across every measurement so far.
+  qint64 longestGapMs() const { return longestGap_; }
+  // In the latest measurement.
+  qint64 frames() const { return frames_; }
+
+ private:
+  QQmlEngine engine_;
+  std::unique_ptr<QObject> object_;
+  QElapsedTimer clock_;
+  qint64 lastFrame_ = -1, longestGap_ = 0, frames_ = 0;
+  bool measuring_ = false;
+};
 
 }  // namespace vexalo::bench
