@@ -9,6 +9,7 @@
 #include "database/synchronizer.h"
 #include "disk_usage_bridge.h"
 #include "library/library_removal.h"
+#include "platform/background_priority.h"
 #include "settings/settings_controller.h"
 #include "utils/paths.h"
 
@@ -162,6 +163,9 @@ void EngineBridge::removeLanguage(qlonglong languageId, bool muslim) {
 }
 
 void EngineBridge::runRemovals() {
+  // Thousands of folders go one after the other: the window's threads come
+  // first on a machine with few cores.
+  lowerCurrentThreadPriority();
   auto post = [this](auto&& fn) {
     QMetaObject::invokeMethod(this, std::forward<decltype(fn)>(fn), Qt::QueuedConnection);
   };
