@@ -670,10 +670,12 @@ TestCase {
         return [
             { tag: "English", locale: "en", name: "Remove French for Muslims",
               question: "Remove French for Muslims?\n2.5 GB will be freed on the disk. It can be downloaded again later.",
-              remove: "Remove", cancel: "Cancel", removing: "Removing… 40%" },
+              remove: "Remove", cancel: "Cancel", removing: "Removing… 40%",
+              failed: "The contents could not be removed. Please try again." },
             { tag: "Arabic", locale: "ar", name: "إزالة الفرنسية للمسلمين",
               question: "إزالة الفرنسية للمسلمين؟\nسيتم تحرير 2.5 ج.بايت على القرص. يمكن تنزيلها مرة أخرى لاحقًا.",
-              remove: "إزالة", cancel: "إلغاء", removing: "جارٍ الإزالة… 40%" },
+              remove: "إزالة", cancel: "إلغاء", removing: "جارٍ الإزالة… 40%",
+              failed: "تعذرت إزالة المحتويات. يرجى المحاولة مرة أخرى." },
         ]
     }
     function test_a_language_is_removed_for_one_audience_after_a_confirmation(data) {
@@ -728,6 +730,13 @@ TestCase {
         verify(!box.hasMuslimContent, "the line offers the download again")
         verify(!findChild(box, "removeMuslim").visible)
         verify(findChild(box, "removeNonMuslim").visible)
+        compare(window.rootNavigator.infoBars.length, 0, "a removal that went says nothing more")
+
+        // One whose rows could not be removed says so.
+        window.engine.removalFinished(french, false, false)
+        compare(window.rootNavigator.infoBars.length, 1)
+        compare(window.rootNavigator.infoBars[0].severity, InfoBar.Error)
+        compare(window.rootNavigator.infoBars[0].message, data.failed)
     }
 
     // A queued download that stored nothing is cancelled at once; one that

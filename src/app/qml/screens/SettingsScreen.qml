@@ -68,6 +68,11 @@ Item {
         }
         function onRemovalFinished(languageId, muslim, removed) {
             screen.fetchData()
+            if (!removed && Navigators.rootNavigator)
+                Navigators.rootNavigator.displayInfoBar(
+                    "", L10n.text("The contents could not be removed. Please try again.",
+                                  "تعذرت إزالة المحتويات. يرجى المحاولة مرة أخرى."),
+                    InfoBar.Error)
         }
     }
 
