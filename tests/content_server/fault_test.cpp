@@ -170,6 +170,24 @@ TEST_F(Faults, StallBeforeTheAnswerTripsAReadTimeout) {
   EXPECT_EQ(normal.error, httplib::Error::Success);
 }
 
+// A far server: every answer, pages and files alike, starts after the
+// delay; a client that cannot wait that long gets nothing.
+TEST_F(Faults, EveryAnswerWaitsTheAnswerDelay) {
+  server->setAnswerDelay(1500ms);
+  for (const char* target : {"/en/Api/languages", "/storage/contents/a.pdf"}) {
+    SCOPED_TRACE(target);
+    const Transfer early = fetch(target, 200ms);
+    EXPECT_EQ(early.error, httplib::Error::Read);
+    EXPECT_EQ(early.received, 0u);
+  }
+  const Transfer patient = fetch("/storage/contents/a.pdf", 5000ms);
+  EXPECT_EQ(patient.error, httplib::Error::Success);
+  EXPECT_EQ(patient.received, 1000u);
+
+  server->setAnswerDelay(0ms);
+  EXPECT_EQ(fetch("/en/Api/languages", 200ms).error, httplib::Error::Success);
+}
+
 TEST_F(Faults, StallMidBodySendsTheFirstBytesThenWaits) {
   server->setFaultHook([](const RequestInfo&) { return Fault::stallMidBody(64, 1500ms); });
   const Transfer stalled = fetch("/storage/contents/a.pdf", 200ms);

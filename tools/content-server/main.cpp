@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "  --hostile-pages KIND              answer every content page with a lie, to see\n"
     "                                    the client survive it: \"huge\" (60 MB of empty\n"
     "                                    objects) or \"gzip-bomb\" (the same, gzip-packed)\n"
+    "  --delay-ms MS                     wait MS milliseconds before every answer, as a\n"
+    "                                    far server would (default 0)\n"
     "  --quiet                           no access log on stderr\n"
     "  --help\n";
 
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
       hostilePages = value();
       if (hostilePages != "huge" && hostilePages != "gzip-bomb")
         fail("--hostile-pages is huge or gzip-bomb, not \"" + hostilePages + "\"");
+    } else if (arg == "--delay-ms") {
+      options.answerDelay = std::chrono::milliseconds(number(arg, value(), 0, 600000));
     } else if (arg == "--quiet") {
       quiet = true;
     } else {

@@ -236,6 +236,9 @@ struct ContentServer::Impl {
     for (int sock : connections) ::shutdown(sock, SHUT_RDWR);
   }
 
+  // The delay before every answer (see Options::answerDelay).
+  std::atomic<long long> answerDelayMs{0};
+
   // Waits, unless the server stops meanwhile; false when it stops.
   bool pause(std::chrono::milliseconds duration) {
     std::unique_lock lock(pauseMutex);
@@ -414,7 +417,11 @@ void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response&
     }
   }
 
-  if (!hookFailed) {
+  // The round trip of a far server, before anything of the answer.
+  const std::chrono::milliseconds delay(answerDelayMs.load());
+  const bool stoppedWhileDelayed = delay.count() > 0 && !pause(delay);
+  if (stoppedWhileDelayed) reply = jsonError(503, "server stopping");
+  if (!hookFailed && !stoppedWhileDelayed) {
     if (fault.stall.count() > 0 && !fault.stallAfterBytes && !pause(fault.stall)) {
       reply = jsonError(503, "server stopping");
       fault = Fault::none();
@@ -662,6 +669,7 @@ ContentServer::ContentServer(Options options) : impl_(std::make_unique<Impl>()) 
     impl_->catalog = makeCorpusCatalog(std::move(std::get<Corpus>(options.content)));
   }
   options.content = Corpus{};
+  impl_->answerDelayMs = options.answerDelay.count();
   impl_->options = std::move(options);
 }
 
@@ -738,6 +746,10 @@ bool ContentServer::isRunning() const { return impl_->server != nullptr; }
 int ContentServer::port() const { return impl_->port; }
 
 std::string ContentServer::baseUrl() const { return impl_->baseUrl(); }
+
+void ContentServer::setAnswerDelay(std::chrono::milliseconds delay) {
+  impl_->answerDelayMs = delay.count();
+}
 
 void ContentServer::setFaultHook(FaultHook hook) {
   std::lock_guard lock(impl_->mutex);

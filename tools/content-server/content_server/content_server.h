@@ -104,6 +104,9 @@ struct Options {
   std::function<void(const LoggedRequest&)> onRequest;
   // Worker threads; an idle kept-alive connection holds one for up to 5 s.
   std::size_t threads = 16;
+  // Every answer waits this long before it starts, as a far server's does
+  // (the round trip); a fault's own stall comes on top.
+  std::chrono::milliseconds answerDelay{0};
 };
 
 // The reference content server: the content API under "/{locale}/Api/" and the
@@ -130,6 +133,8 @@ class ContentServer {
 
   // Replaces the hook; an empty hook answers everything normally.
   void setFaultHook(FaultHook hook);
+  // Replaces the options' answerDelay, for the answers that follow.
+  void setAnswerDelay(std::chrono::milliseconds delay);
 
   std::vector<LoggedRequest> requestLog() const;
   // Forgets the log and restarts the per-path counters.
