@@ -669,11 +669,11 @@ TestCase {
     function test_a_language_is_removed_for_one_audience_after_a_confirmation_data() {
         return [
             { tag: "English", locale: "en", name: "Remove French for Muslims",
-              question: "Remove French for Muslims?\n2.5 GB will be freed on the disk. It can be downloaded again later.",
+              question: "Remove French for Muslims?", details: "2.5 GB will be freed on the disk. It can be downloaded again later.",
               remove: "Remove", cancel: "Cancel", removing: "Removing… 40%",
               failed: "The contents could not be removed. Please try again." },
             { tag: "Arabic", locale: "ar", name: "إزالة الفرنسية للمسلمين",
-              question: "إزالة الفرنسية للمسلمين؟\nسيتم تحرير 2.5 ج.بايت على القرص. يمكن تنزيلها مرة أخرى لاحقًا.",
+              question: "إزالة الفرنسية للمسلمين؟", details: "سيتم تحرير 2.5 ج.بايت على القرص. يمكن تنزيلها مرة أخرى لاحقًا.",
               remove: "إزالة", cancel: "إلغاء", removing: "جارٍ الإزالة… 40%",
               failed: "تعذرت إزالة المحتويات. يرجى المحاولة مرة أخرى." },
         ]
@@ -698,6 +698,7 @@ TestCase {
         mouseClick(removeButton)
         let dialog = openDialog(window)
         compare(Bidi.readable(dialog.title), data.question)
+        compare(findChild(dialog, "dialogMessage").text, data.details)
         compare(usage.freedAsked, [french, true, true])
         let buttons = visibleButtons(dialog)
         compare(buttons.map(b => b.text), [data.cancel, data.remove])

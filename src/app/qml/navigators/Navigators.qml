@@ -88,10 +88,11 @@ QtObject {
     }
 
     // A modal confirmation over the whole window: `message` as its title,
-    // "Cancel" first, then the caller's actions ({ text, onClicked, filled }),
-    // each of which closes the dialog itself (rootNavigator.pop()). Returns at
-    // once, with the dialog for callers that want to watch it.
-    function showContentDialog(message, actions) {
-        return rootNavigator.showContentDialog(message, actions)
+    // `details` (optional) in smaller type under it, "Cancel" first, then the
+    // caller's actions ({ text, onClicked, filled }), each of which closes the
+    // dialog itself (rootNavigator.pop()). Returns at once, with the dialog
+    // for callers that want to watch it.
+    function showContentDialog(message, actions, details) {
+        return rootNavigator.showContentDialog(message, actions, details)
     }
 }

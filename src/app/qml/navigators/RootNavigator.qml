@@ -49,12 +49,13 @@ Item {
         ContentDialog {}
     }
 
-    // The shared confirmation: `message` as the title, a red "Cancel" first,
-    // then the caller's actions ({ text, onClicked, filled }), each of which
-    // closes the dialog itself with pop().
-    function showContentDialog(message, actions) {
+    // The shared confirmation: `message` as the title, `details` (if any)
+    // under it, a red "Cancel" first, then the caller's actions ({ text,
+    // onClicked, filled }), each of which closes the dialog itself with pop().
+    function showContentDialog(message, actions, details) {
         return showDialog(contentDialogComponent, {
             title: message,
+            message: details || "",
             widthFactor: 0.3,
             cancelButton: true,
             actions: actions || []

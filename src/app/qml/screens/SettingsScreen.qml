@@ -151,7 +151,7 @@ Item {
                     engine.removeLanguage(languageId, isMuslim)
             }
         }
-        return Navigators.showContentDialog(question + "\n" + details, [remove])
+        return Navigators.showContentDialog(question, [remove], details)
     }
 
     // The box keeps its highlighted entry in step with what it shows.

@@ -20,8 +20,10 @@ Dialog {
     property var actions: []
     // What the dialog was closed with, e.g. "User canceled dialog".
     property var returnValue
-    // The dialog's content below the title, if any.
+    // The dialog's content below the title, if any: a component, or else a
+    // text in the body's type.
     property Component body: null
+    property string message
 
     readonly property color cancelRed: "#E81123"
 
@@ -45,8 +47,21 @@ Dialog {
     }
 
     contentItem: Loader {
-        sourceComponent: dialog.body
-        active: dialog.body !== null
+        sourceComponent: dialog.body !== null ? dialog.body : dialog.message !== "" ? messageText : null
+        active: sourceComponent !== null
+    }
+
+    Component {
+        id: messageText
+        Label {
+            objectName: "dialogMessage"
+            text: dialog.message
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: AppTheme.current.typography.body
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
     }
 
     footer: Pane {
