@@ -36,9 +36,10 @@ geometry() {
     END { print x, y, w, h }'
 }
 
-# Waits until the window is at "X Y WIDTH HEIGHT", or fails.
+# Waits until the window is at "X Y WIDTH HEIGHT", or fails: up to 20 s, as a
+# loaded machine (the tests run side by side) can take seconds to move it.
 await_geometry() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     [ "$(geometry)" = "$1" ] && return 0
     sleep 0.1
   done
