@@ -167,5 +167,22 @@ TEST(SyntheticCorpus, SmallAttachmentArrivesWhole) {
   EXPECT_TRUE(got->body == expected);
 }
 
+TEST(SyntheticCorpus, PicturesComeOnlyWhenAskedFor) {
+  auto without = startSynthetic({.languages = 1, .contentsPerAudience = 1});
+  EXPECT_TRUE(testing::getJson(*without, "/en/Api/internal-content?lang=en")["data"][0]["image"].is_null());
+  EXPECT_EQ(testing::clientFor(*without).Get("/storage/synthetic/1/picture.jpg")->status, 404);
+
+  auto with = startSynthetic({.languages = 1, .contentsPerAudience = 2, .pictureBytes = 5000});
+  const json page = testing::getJson(*with, "/en/Api/internal-content?lang=en");
+  const int id = page["data"][1]["id"].get<int>();
+  EXPECT_EQ(page["data"][1]["image"], "synthetic/" + std::to_string(id) + "/picture.jpg");
+  const auto got = testing::clientFor(*with).Get("/storage/synthetic/" + std::to_string(id) + "/picture.jpg");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");
+  std::string expected(5000, '\0');
+  fillSyntheticBytes(syntheticFileSeed(id, 0), 0, expected.data(), expected.size());
+  EXPECT_TRUE(got->body == expected);
+}
+
 }  // namespace
 }  // namespace vexalo::content_server

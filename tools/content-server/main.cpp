@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "  --synthetic-attachments K         attachments per content (default 0, or 1 when\n"
     "                                    --synthetic-attachment-bytes is given)\n"
     "  --synthetic-attachment-bytes B    size of each attachment (default 65536)\n"
+    "  --synthetic-picture-bytes B       a picture of B bytes per content (default none)\n"
     "  --hostile-pages KIND              answer every content page with a lie, to see\n"
     "                                    the client survive it: \"huge\" (60 MB of empty\n"
     "                                    objects) or \"gzip-bomb\" (the same, gzip-packed)\n"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   std::optional<cs::SyntheticCorpus> synthetic;
   std::optional<long long> syntheticAttachments;
   std::optional<long long> syntheticBytes;
+  std::optional<long long> syntheticPictureBytes;
   bool quiet = false;
   std::string hostilePages;
 
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
       syntheticAttachments = number(arg, value(), 0, 1000);
     } else if (arg == "--synthetic-attachment-bytes") {
       syntheticBytes = number(arg, value(), 0, 1LL << 50);
+    } else if (arg == "--synthetic-picture-bytes") {
+      syntheticPictureBytes = number(arg, value(), 1, 1LL << 40);
     } else if (arg == "--hostile-pages") {
       hostilePages = value();
       if (hostilePages != "huge" && hostilePages != "gzip-bomb")
@@ -120,11 +124,13 @@ int main(int argc, char** argv) {
     synthetic->attachmentsPerContent =
         static_cast<int>(syntheticAttachments.value_or(syntheticBytes ? 1 : 0));
     if (syntheticBytes) synthetic->attachmentBytes = static_cast<std::uint64_t>(*syntheticBytes);
+    if (syntheticPictureBytes)
+      synthetic->pictureBytes = static_cast<std::uint64_t>(*syntheticPictureBytes);
     options.content = *synthetic;
-  } else if (syntheticAttachments || syntheticBytes) {
+  } else if (syntheticAttachments || syntheticBytes || syntheticPictureBytes) {
     fail(
-        "--synthetic-attachments and --synthetic-attachment-bytes need --synthetic-languages "
-        "or --synthetic-contents");
+        "--synthetic-attachments, --synthetic-attachment-bytes and --synthetic-picture-bytes "
+        "need --synthetic-languages or --synthetic-contents");
   } else {
     if (corpusDir.empty()) fail("no --corpus given and no sample corpus was built");
     try {

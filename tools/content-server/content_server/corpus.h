@@ -61,6 +61,9 @@ struct SyntheticCorpus {
   int contentsPerAudience = 100;
   int attachmentsPerContent = 0;
   std::uint64_t attachmentBytes = 64 * 1024;
+  // A picture of this size per content ("synthetic/ID/picture.jpg"); none
+  // when 0.
+  std::uint64_t pictureBytes = 0;
 };
 
 // The bytes of a synthetic attachment file, a pure function of the file's seed
@@ -68,7 +71,8 @@ struct SyntheticCorpus {
 // server keeping anything.
 void fillSyntheticBytes(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t length);
 
-// The seed of the synthetic file served at "synthetic/ID/K.bin".
+// The seed of the synthetic file served at "synthetic/ID/K.bin"; K 0 is the
+// content's picture.
 std::uint64_t syntheticFileSeed(std::int64_t contentId, int attachmentNumber);
 
 }  // namespace vexalo::content_server

@@ -119,27 +119,38 @@ class SyntheticCatalog final : public Catalog {
   }
 
   FileResult file(const std::string& relativePath) const override {
-    // "synthetic/ID/K.bin"
+    // "synthetic/ID/K.bin", or "synthetic/ID/picture.jpg"
     static constexpr std::string_view prefix = "synthetic/";
     static constexpr std::string_view suffix = ".bin";
+    static constexpr std::string_view picture = "picture.jpg";
     if (relativePath.rfind(prefix, 0) != 0) return {FileLookup::missing, std::nullopt};
     const std::string_view rest = std::string_view(relativePath).substr(prefix.size());
     const std::size_t slash = rest.find('/');
-    if (slash == std::string_view::npos || rest.size() < slash + 1 + suffix.size() ||
-        rest.substr(rest.size() - suffix.size()) != suffix) {
+    if (slash == std::string_view::npos) return {FileLookup::missing, std::nullopt};
+    const auto id = parseWholeNumber(rest.substr(0, slash), 1, lastContentId());
+    if (!id) return {FileLookup::missing, std::nullopt};
+    const std::string_view name = rest.substr(slash + 1);
+    if (name == picture) {
+      if (sizes_.pictureBytes == 0) return {FileLookup::missing, std::nullopt};
+      return {FileLookup::found,
+              syntheticFile(syntheticFileSeed(*id, 0), sizes_.pictureBytes, "image/jpeg")};
+    }
+    if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix) {
       return {FileLookup::missing, std::nullopt};
     }
-    const auto id = parseWholeNumber(rest.substr(0, slash), 1, lastContentId());
-    const auto number =
-        parseWholeNumber(rest.substr(slash + 1, rest.size() - slash - 1 - suffix.size()), 1,
-                         sizes_.attachmentsPerContent);
-    if (!id || !number) return {FileLookup::missing, std::nullopt};
+    const auto number = parseWholeNumber(name.substr(0, name.size() - suffix.size()), 1,
+                                         sizes_.attachmentsPerContent);
+    if (!number) return {FileLookup::missing, std::nullopt};
+    return {FileLookup::found, syntheticFile(syntheticFileSeed(*id, static_cast<int>(*number)),
+                                             sizes_.attachmentBytes, "application/octet-stream")};
+  }
 
-    const std::uint64_t seed = syntheticFileSeed(*id, static_cast<int>(*number));
-    const std::uint64_t size = sizes_.attachmentBytes;
+ private:
+  // A file whose bytes follow from its seed, made as it is read.
+  static StorageFile syntheticFile(std::uint64_t seed, std::uint64_t size, const char* contentType) {
     StorageFile file;
     file.size = size;
-    file.contentType = "application/octet-stream";
+    file.contentType = contentType;
     file.etag = makeEtag(seed, size);
     file.read = [seed, size](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
       if (offset >= size) return 0;
@@ -147,10 +158,9 @@ class SyntheticCatalog final : public Catalog {
       fillSyntheticBytes(seed, offset, out, n);
       return n;
     };
-    return {FileLookup::found, std::move(file)};
+    return file;
   }
 
- private:
   int languageIndex(const std::string& abr) const {
     for (int i = 0; i < sizes_.languages; ++i) {
       if (languageAbr(i) == abr) return i;
@@ -187,7 +197,8 @@ class SyntheticCatalog final : public Catalog {
         {"name_ar", "محتوى تجريبي " + number},
         {"description", "Generated description of content " + number + "."},
         {"description_ar", "وصف مولد للمحتوى " + number + "."},
-        {"image", nullptr},
+        {"image", sizes_.pictureBytes > 0 ? nlohmann::json("synthetic/" + number + "/picture.jpg")
+                                          : nlohmann::json(nullptr)},
         {"is_featured", n % 10 == 0 ? 1 : 0},
         {"impression_count", (id * 37) % 1000},
         {"language_abr", abr},
