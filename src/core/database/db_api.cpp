@@ -60,7 +60,7 @@ ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t langu
       " JOIN content_types ON content_types.id == contents.content_type_id"
       " JOIN languages ON languages.id == contents.language_id"
       " WHERE contents.language_id == ? AND subject_categories.source_id == ?";
-  std::vector<Value> params{languageId, muslim ? kMuslimCategory : kNonMuslimCategory};
+  std::vector<Value> params{languageId, audienceCategory(muslim)};
   if (!search.empty()) {
     sql += " AND (contents.name LIKE ? OR contents.name_ar LIKE ?";
     params.emplace_back(searchPattern(search));
@@ -104,7 +104,7 @@ std::int64_t API::countContents(Database& db, ContentTypes type, std::int64_t la
           " JOIN content_categories ON content_categories.content_id == contents.id"
           " JOIN subject_categories ON subject_categories.id == content_categories.subject_category_id"
           " WHERE contents.language_id == ? AND subject_categories.source_id == ?",
-          {languageId, type == ContentTypes::muslim ? kMuslimCategory : kNonMuslimCategory})
+          {languageId, audienceCategory(type == ContentTypes::muslim)})
       .front()["n"]
       .asInt();
 }
@@ -195,7 +195,7 @@ std::int64_t API::insertSyncOperation(Database& db, const std::string& abr,
       " VALUES (?, ?, 0, ?, 0, ?, ?, 0, ?, ?)",
       {id, "sync_operation_" + std::to_string(id), now,
        "lang=" + abr + (isMuslim ? "&q=muslim" : ""), now, languageId,
-       isMuslim ? "muslim" : "non-muslim"});
+       operationType(isMuslim)});
   transaction.commit();
   return id;
 }
@@ -209,7 +209,7 @@ bool API::setSyncOperationPaused(Database& db, std::int64_t operationId, bool pa
 
 bool API::keepsAudience(Database& db, std::int64_t languageId, bool isMuslim) {
   return !db.query("SELECT 1 FROM sync_operations WHERE language_id == ? AND type == ? LIMIT 1",
-                   {languageId, isMuslim ? "muslim" : "non-muslim"})
+                   {languageId, operationType(isMuslim)})
               .empty();
 }
 

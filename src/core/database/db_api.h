@@ -24,6 +24,14 @@ class API {
   static constexpr int kPageSize = 20;
   static constexpr int kMuslimCategory = 769;
   static constexpr int kNonMuslimCategory = 768;
+  // The source id of an audience's root category, the one its listing reads.
+  static constexpr int audienceCategory(bool muslim) {
+    return muslim ? kMuslimCategory : kNonMuslimCategory;
+  }
+  // The type of an audience's sync operations.
+  static constexpr const char* operationType(bool muslim) {
+    return muslim ? "muslim" : "non-muslim";
+  }
 
   // Opens "<working directory>/vexalo_desktop.db" as the shared connection.
   // False, and the shared connection stays unset, when the file is missing or

@@ -14,8 +14,6 @@ namespace {
 // Folders removed between two records of progress.
 constexpr int kFolderBatch = 256;
 
-const char* typeOf(bool muslim) { return muslim ? "muslim" : "non-muslim"; }
-
 }  // namespace
 
 LibraryRemoval::LibraryRemoval(Database& db, std::string storagePath, Hooks hooks)
@@ -29,7 +27,7 @@ bool LibraryRemoval::hasPending(Database& db) {
 
 void LibraryRemoval::recordWish(const LibraryPart& part) {
   db_.execute("INSERT OR IGNORE INTO removals_pending (language_id, type) VALUES (?, ?)",
-              {part.languageId, typeOf(part.muslim)});
+              {part.languageId, API::operationType(part.muslim)});
 }
 
 LibraryRemoval::Outcome LibraryRemoval::remove(const LibraryPart& part) {
@@ -52,8 +50,8 @@ LibraryRemoval::Outcome LibraryRemoval::finishPending() {
 }
 
 LibraryRemoval::Outcome LibraryRemoval::removeRows(const LibraryPart& part) {
-  const std::int64_t own = part.muslim ? API::kMuslimCategory : API::kNonMuslimCategory;
-  const std::int64_t other = part.muslim ? API::kNonMuslimCategory : API::kMuslimCategory;
+  const std::int64_t own = API::audienceCategory(part.muslim);
+  const std::int64_t other = API::audienceCategory(!part.muslim);
   Outcome outcome;
   WriteTransaction transaction(db_);
   db_.execute("CREATE TEMP TABLE IF NOT EXISTS removal_contents (id INTEGER PRIMARY KEY)");
@@ -110,12 +108,12 @@ LibraryRemoval::Outcome LibraryRemoval::removeRows(const LibraryPart& part) {
       "DELETE FROM subject_categories WHERE NOT EXISTS (SELECT 1 FROM content_categories"
       " WHERE content_categories.subject_category_id == subject_categories.id)");
   db_.execute("DELETE FROM sync_operations WHERE language_id == ? AND type == ?",
-              {part.languageId, typeOf(part.muslim)});
+              {part.languageId, API::operationType(part.muslim)});
   db_.execute(part.muslim ? "UPDATE languages SET muslim = 0 WHERE id == ?"
                           : "UPDATE languages SET non_muslim = 0 WHERE id == ?",
               {part.languageId});
   db_.execute("DELETE FROM removals_pending WHERE language_id == ? AND type == ?",
-              {part.languageId, typeOf(part.muslim)});
+              {part.languageId, API::operationType(part.muslim)});
   transaction.commit();
   if (hooks_.reached) hooks_.reached(Step::rowsRemoved);
   return outcome;
