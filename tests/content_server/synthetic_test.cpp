@@ -184,5 +184,22 @@ TEST(SyntheticCorpus, PicturesComeOnlyWhenAskedFor) {
   EXPECT_TRUE(got->body == expected);
 }
 
+TEST(SyntheticCorpus, AttachmentsOnEveryNthContentOnly) {
+  auto server = startSynthetic({.languages = 1, .contentsPerAudience = 7, .attachmentsPerContent = 1,
+                                .attachmentBytes = 10, .attachmentEvery = 3});
+  for (const char* audience : {"&q=muslim", ""}) {
+    const json page = testing::getJson(*server, std::string("/en/Api/internal-content?lang=en") + audience);
+    ASSERT_EQ(page["data"].size(), 7u);
+    for (std::size_t n = 0; n < 7; ++n) {
+      const int id = page["data"][n]["id"].get<int>();
+      const bool carries = n % 3 == 0;
+      EXPECT_EQ(page["data"][n]["attachments"].size(), carries ? 1u : 0u) << "content " << id;
+      EXPECT_EQ(testing::clientFor(*server).Get("/storage/synthetic/" + std::to_string(id) + "/1.bin")->status,
+                carries ? 200 : 404)
+          << "content " << id;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vexalo::content_server

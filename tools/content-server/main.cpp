@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "  --synthetic-attachments K         attachments per content (default 0, or 1 when\n"
     "                                    --synthetic-attachment-bytes is given)\n"
     "  --synthetic-attachment-bytes B    size of each attachment (default 65536)\n"
+    "  --synthetic-attachment-every N    only every Nth content has attachments (default 1)\n"
     "  --synthetic-picture-bytes B       a picture of B bytes per content (default none)\n"
     "  --hostile-pages KIND              answer every content page with a lie, to see\n"
     "                                    the client survive it: \"huge\" (60 MB of empty\n"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   std::optional<long long> syntheticAttachments;
   std::optional<long long> syntheticBytes;
   std::optional<long long> syntheticPictureBytes;
+  std::optional<long long> syntheticAttachmentEvery;
   bool quiet = false;
   std::string hostilePages;
 
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
       syntheticAttachments = number(arg, value(), 0, 1000);
     } else if (arg == "--synthetic-attachment-bytes") {
       syntheticBytes = number(arg, value(), 0, 1LL << 50);
+    } else if (arg == "--synthetic-attachment-every") {
+      syntheticAttachmentEvery = number(arg, value(), 1, 100'000'000);
     } else if (arg == "--synthetic-picture-bytes") {
       syntheticPictureBytes = number(arg, value(), 1, 1LL << 40);
     } else if (arg == "--hostile-pages") {
@@ -124,13 +128,16 @@ int main(int argc, char** argv) {
     synthetic->attachmentsPerContent =
         static_cast<int>(syntheticAttachments.value_or(syntheticBytes ? 1 : 0));
     if (syntheticBytes) synthetic->attachmentBytes = static_cast<std::uint64_t>(*syntheticBytes);
+    if (syntheticAttachmentEvery)
+      synthetic->attachmentEvery = static_cast<int>(*syntheticAttachmentEvery);
     if (syntheticPictureBytes)
       synthetic->pictureBytes = static_cast<std::uint64_t>(*syntheticPictureBytes);
     options.content = *synthetic;
-  } else if (syntheticAttachments || syntheticBytes || syntheticPictureBytes) {
+  } else if (syntheticAttachments || syntheticBytes || syntheticPictureBytes ||
+             syntheticAttachmentEvery) {
     fail(
-        "--synthetic-attachments, --synthetic-attachment-bytes and --synthetic-picture-bytes "
-        "need --synthetic-languages or --synthetic-contents");
+        "--synthetic-attachments, --synthetic-attachment-bytes, --synthetic-attachment-every and "
+        "--synthetic-picture-bytes need --synthetic-languages or --synthetic-contents");
   } else {
     if (corpusDir.empty()) fail("no --corpus given and no sample corpus was built");
     try {

@@ -64,6 +64,9 @@ struct SyntheticCorpus {
   // A picture of this size per content ("synthetic/ID/picture.jpg"); none
   // when 0.
   std::uint64_t pictureBytes = 0;
+  // Only every Nth content of an audience carries the attachments (the
+  // first, then every Nth after it): a few large files among many contents.
+  int attachmentEvery = 1;
 };
 
 // The bytes of a synthetic attachment file, a pure function of the file's seed

@@ -64,8 +64,9 @@ nlohmann::json languageObject(int index, int order) {
 class SyntheticCatalog final : public Catalog {
  public:
   explicit SyntheticCatalog(const SyntheticCorpus& sizes) : sizes_(sizes) {
-    if (sizes.languages < 0 || sizes.contentsPerAudience < 0 || sizes.attachmentsPerContent < 0) {
-      throw CorpusError("synthetic corpus sizes must not be negative");
+    if (sizes.languages < 0 || sizes.contentsPerAudience < 0 || sizes.attachmentsPerContent < 0 ||
+        sizes.attachmentEvery < 1) {
+      throw CorpusError("synthetic corpus sizes must not be negative, nor attachmentEvery below 1");
     }
     nlohmann::json priorities = nlohmann::json::array();
     for (int i = 0; i < static_cast<int>(std::size(kPriorities)); ++i) {
@@ -140,7 +141,7 @@ class SyntheticCatalog final : public Catalog {
     }
     const auto number = parseWholeNumber(name.substr(0, name.size() - suffix.size()), 1,
                                          sizes_.attachmentsPerContent);
-    if (!number) return {FileLookup::missing, std::nullopt};
+    if (!number || !carriesAttachments(*id)) return {FileLookup::missing, std::nullopt};
     return {FileLookup::found, syntheticFile(syntheticFileSeed(*id, static_cast<int>(*number)),
                                              sizes_.attachmentBytes, "application/octet-stream")};
   }
@@ -168,6 +169,13 @@ class SyntheticCatalog final : public Catalog {
     return -1;
   }
 
+  // Ids run on through the languages and audiences, each block starting at
+  // a multiple of contentsPerAudience + 1.
+  bool carriesAttachments(std::int64_t id) const {
+    const std::int64_t n = (id - 1) % std::max(sizes_.contentsPerAudience, 1);
+    return n % sizes_.attachmentEvery == 0;
+  }
+
   std::int64_t lastContentId() const {
     return static_cast<std::int64_t>(sizes_.languages) * 2 * sizes_.contentsPerAudience;
   }
@@ -181,7 +189,7 @@ class SyntheticCatalog final : public Catalog {
     const std::string number = std::to_string(id);
 
     nlohmann::json attachments = nlohmann::json::array();
-    for (int k = 1; k <= sizes_.attachmentsPerContent; ++k) {
+    for (int k = 1; k <= sizes_.attachmentsPerContent && carriesAttachments(id); ++k) {
       attachments.push_back({{"url", std::string(kServerPlaceholder) + "/storage/synthetic/" +
                                          number + "/" + std::to_string(k) + ".bin"},
                              {"order", k},
