@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the transfer was not cut\n");
     return 1;
   }
-  const std::string temporary = downloader.temporaryPathFor(target);
+  const std::string temporary = downloader.temporaryPathFor(url);
   const std::uint64_t kept = fs::file_size(temporary);
   // curl finishes a copy of the same cut file.
   fs::copy_file(temporary, work / "curl.bin");

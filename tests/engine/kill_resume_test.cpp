@@ -9,8 +9,10 @@
 #include <random>
 
 #include "api/http.h"
+#include "constants/config.h"
 #include "database/db_api.h"
 #include "engine_fixture.h"
+#include "outcome.h"
 #include "utils/paths.h"
 
 using namespace vexalo;
@@ -18,57 +20,6 @@ using namespace vexalo::fixture;
 namespace fs = std::filesystem;
 
 namespace {
-
-// What a finished run leaves: contents by server identity, their relations
-// and their files, independent of local ids.
-struct Outcome {
-  std::vector<std::string> contents, attachments, categories, authors, files, searchTexts;
-  bool operator==(const Outcome&) const = default;
-};
-
-// A failed comparison names the rows and files rather than the bytes.
-void PrintTo(const Outcome& o, std::ostream* out) {
-  const auto list = [out](const char* name, const std::vector<std::string>& items) {
-    *out << "\n  " << name << ":";
-    for (const std::string& item : items) *out << " [" << item << "]";
-  };
-  list("contents", o.contents);
-  list("attachments", o.attachments);
-  list("categories", o.categories);
-  list("authors", o.authors);
-  list("files", o.files);
-  list("search texts", o.searchTexts);
-}
-
-Outcome outcomeOf(Database& db, const fs::path& storage) {
-  Outcome o;
-  for (const Row& r : db.query("SELECT source_content_id, name, image IS NOT NULL AS has_image FROM contents ORDER BY source_content_id"))
-    o.contents.push_back(r["source_content_id"].toString() + " " + r["name"].toString() + " " + r["has_image"].toString());
-  for (const Row& r : db.query("SELECT c.source_content_id AS s, a.url, a.file IS NOT NULL AS f FROM content_attachments a JOIN contents c ON c.id == a.content_id ORDER BY s, a.url"))
-    o.attachments.push_back(r["s"].toString() + " " + r["url"].toString() + " " + r["f"].toString());
-  for (const Row& r : db.query("SELECT DISTINCT c.source_content_id AS s, sc.source_id AS k FROM content_categories cc JOIN contents c ON c.id == cc.content_id JOIN subject_categories sc ON sc.id == cc.subject_category_id ORDER BY s, k"))
-    o.categories.push_back(r["s"].toString() + " " + r["k"].toString());
-  for (const Row& r : db.query("SELECT DISTINCT c.source_content_id AS s, au.source_id AS k FROM content_authors ca JOIN contents c ON c.id == ca.content_id JOIN authors au ON au.id == ca.author_id ORDER BY s, k"))
-    o.authors.push_back(r["s"].toString() + " " + r["k"].toString());
-  for (const auto& entry : fs::recursive_directory_iterator(storage))
-    if (entry.is_regular_file()) o.files.push_back(entry.path().filename().string() + ":" + std::to_string(entry.file_size()));
-  std::sort(o.files.begin(), o.files.end());
-  // What the search finds each content by, and every content once in each
-  // full-text index.
-  for (const Row& r : db.query("SELECT c.source_content_id AS s, t.name, t.name_ar, t.author, t.description FROM search_texts t JOIN contents c ON c.id == t.content_id ORDER BY s"))
-    o.searchTexts.push_back(r["s"].toString() + " " + r["name"].toString() + " " + r["name_ar"].toString() + " " + r["author"].toString() + " " + r["description"].toString());
-  for (const char* index : {"search_words", "search_descriptions", "search_trigrams"}) {
-    // The index holds exactly the rows of the texts (it fails otherwise).
-    bool consistent = true;
-    try {
-      db.execute(std::string("INSERT INTO ") + index + " (" + index + ") VALUES ('integrity-check')");
-    } catch (const DatabaseError&) {
-      consistent = false;
-    }
-    o.searchTexts.push_back(std::string(index) + (consistent ? " consistent" : " damaged"));
-  }
-  return o;
-}
 
 cs::Corpus killCorpus() {
   cs::Corpus corpus = baseCorpus();
@@ -105,7 +56,9 @@ TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
   startEngine();
   queue("en", true);
   engine.reset();
-  // Slow the files down so that the run lasts long enough to be cut.
+  // Slow the files down so that the run lasts long enough to be cut, with
+  // pages and files in flight side by side behind a far server's wait.
+  server->setAnswerDelay(std::chrono::milliseconds(10));
   server->setFaultHook([](const cs::RequestInfo& request) {
     return request.path.find("/storage/contents/") != std::string::npos
                ? cs::Fault::stallMidBody(64 * 1024, std::chrono::milliseconds(15))
@@ -126,6 +79,7 @@ TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
     waitpid(child, &status, 0);
   }
   server->setFaultHook({});
+  server->setAnswerDelay(std::chrono::milliseconds(0));
   // A later start resumes the running operation from its mark.
   engine = std::make_unique<Synchronizer>(options);
   ASSERT_NE(engine->startupSync(), StartupState::error);
@@ -146,7 +100,7 @@ TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
 // is removed, before the attachment's row is written) are so short that the
 // random kills above land in them only now and then.
 TEST_F(EngineTest, EveryMomentOfAKilledDownloadResumesToTheSameResult) {
-  enum class Kept { nothing, empty, firstBytes, whole };
+  enum class Kept { nothing, empty, firstBytes, whole, fetchedAhead };
   struct Moment {
     const char* what;
     bool image;        // the content's picture, else its first attachment
@@ -161,6 +115,8 @@ TEST_F(EngineTest, EveryMomentOfAKilledDownloadResumesToTheSameResult) {
       {"cut in the middle", false, false, Kept::firstBytes, true, false},
       {"whole, validator kept, not yet renamed", false, false, Kept::whole, true, false},
       {"whole, validator removed, not yet renamed", false, false, Kept::whole, false, false},
+      {"fetched ahead whole, its content not yet reached", false, false, Kept::fetchedAhead, false, false},
+      {"picture fetched ahead whole, its content not yet reached", true, false, Kept::fetchedAhead, false, false},
       {"renamed, validator not yet removed", false, true, Kept::nothing, true, false},
       {"renamed and cleaned, row not yet written", false, true, Kept::nothing, false, false},
       {"picture renamed, validator not yet removed", true, true, Kept::nothing, true, true},
@@ -179,6 +135,7 @@ TEST_F(EngineTest, EveryMomentOfAKilledDownloadResumesToTheSameResult) {
     const fs::path storage = work.path() / "storage";
     Outcome expected;
     std::string stored;
+    std::string url;
     {
       Synchronizer uninterrupted(options);
       ASSERT_EQ(uninterrupted.startupSync(), StartupState::noSyncOperations);
@@ -192,6 +149,9 @@ TEST_F(EngineTest, EveryMomentOfAKilledDownloadResumesToTheSameResult) {
                             : "SELECT a.file FROM content_attachments a JOIN contents c ON c.id == a.content_id"
                               " WHERE c.source_content_id == 2 ORDER BY a.url LIMIT 1")
                    .at(0)["file"].toString();
+      url = moment.image ? Config::storageBase() + corpus.contents[1]["image"].get<std::string>()
+                         : db.query("SELECT url FROM content_attachments WHERE file == ?", {stored})
+                               .at(0)["url"].toString();
       if (!moment.rowWritten) db.execute("DELETE FROM content_attachments WHERE file == ?", {stored});
       // Killed while the operation was running.
       db.execute("UPDATE sync_operations SET is_completed = 0, is_running = 1, operation_end = NULL");
@@ -200,11 +160,13 @@ TEST_F(EngineTest, EveryMomentOfAKilledDownloadResumesToTheSameResult) {
     const std::string target = work.path().string() + stored;
     const std::string whole = readFile(target);
     ASSERT_FALSE(whole.empty());
-    const std::string temporary =
-        FileDownloader(paths::partialDownloadsPath(work.path().string())).temporaryPathFor(target);
+    const FileDownloader names(paths::partialDownloadsPath(work.path().string()));
+    const std::string temporary = names.temporaryPathFor(url);
     fs::create_directories(fs::path(temporary).parent_path());
     if (!moment.inPlace) fs::remove(target);
-    if (moment.temporary != Kept::nothing) {
+    if (moment.temporary == Kept::fetchedAhead) {
+      std::ofstream(names.finishedPathFor(url), std::ios::binary) << whole;
+    } else if (moment.temporary != Kept::nothing) {
       const std::size_t bytes = moment.temporary == Kept::whole        ? whole.size()
                                 : moment.temporary == Kept::firstBytes ? whole.size() / 2
                                                                        : 0;

@@ -450,15 +450,14 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   // received waits only under their temporary names, with the validator of
   // the answer, for a later attempt to go on from.
   FileDownloader probe(partialFolder());
-  const auto partial = [&](const std::string& target) {
-    return fs::relative(probe.temporaryPathFor((dir.path() / "storage" / target).string()),
+  const auto partial = [&](const std::string& name) {
+    return fs::relative(probe.temporaryPathFor(server->baseUrl() + "/storage/contents/" + name),
                         dir.path() / "storage").string();
   };
   std::vector<std::string> expected = {
       "contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
       "contents/" + idOf(4) + "/a%20b.pdf"};
-  for (const std::string& cut : {"contents/" + idOf(1) + "/always-fails.pdf",
-                                 "contents/" + idOf(5) + "/always-fails-too.pdf"}) {
+  for (const std::string& cut : {"always-fails.pdf", "always-fails-too.pdf"}) {
     expected.push_back(partial(cut));
     expected.push_back(partial(cut) + FileDownloader::kValidatorSuffix);
   }
@@ -561,13 +560,15 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   };
   engine->setProgress(progress);
   const std::string path = engine->databasePath();
-  server->setFaultHook([path, operation](const cs::RequestInfo& request) {
-    if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
-      Database other = Database::openExisting(path);
-      EXPECT_TRUE(API::setSyncOperationPaused(other, operation, true));
-    }
-    return cs::Fault::none();
-  });
+  // The person pauses while the second content is being stored.
+  bool pausedOnce = false;
+  progress.contentStored = [&pausedOnce, path, operation](std::int64_t, std::int64_t stored) {
+    if (stored != 2 || pausedOnce) return;
+    pausedOnce = true;
+    Database other = Database::openExisting(path);
+    EXPECT_TRUE(API::setSyncOperationPaused(other, operation, true));
+  };
+  engine->setProgress(progress);
   engine->synchronize();
   auto lines = log();
   const int paused = indexOf(lines, "Operation paused");
@@ -617,8 +618,10 @@ TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguage
   const std::string storage = engine->storagePath();
   std::thread removal;
   std::atomic<bool> held{false};
-  server->setFaultHook([&](const cs::RequestInfo& request) {
-    if (request.target.find("fr-2-1.pdf") != std::string::npos && request.targetCount == 1) {
+  // The second content's row is in, its files follow: the removal comes now.
+  SyncProgress progress;
+  progress.contentStored = [&](std::int64_t, std::int64_t stored) {
+    if (stored == 2) {
       // As the program does: the engine is held off the language, and the
       // removal runs beside it once the engine has left it.
       engine->holdLanguage(french);
@@ -630,8 +633,8 @@ TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguage
         engine->releaseLanguage(french);
       });
     }
-    return cs::Fault::none();
-  });
+  };
+  engine->setProgress(progress);
   engine->synchronize();
   ASSERT_TRUE(removal.joinable());
   removal.join();
@@ -649,7 +652,7 @@ TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguage
   EXPECT_FALSE(std::filesystem::exists(storage + "/contents/2"));
 
   // Downloaded again, it comes from the start.
-  server->setFaultHook({});
+  engine->setProgress({});
   server->clearRequestLog();
   queue("fr", true);
   engine->synchronize();
@@ -855,7 +858,7 @@ TEST_F(EngineTest, ACutFileIsResumedWithARangeAndEndsByteIdentical) {
   const auto cut = downloader.download(url, target.string());
   EXPECT_FALSE(cut.ok);
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(fs::file_size(downloader.temporaryPathFor(target.string())), 600'000u);
+  EXPECT_EQ(fs::file_size(downloader.temporaryPathFor(url)), 600'000u);
 
   std::int64_t lastReceived = 0, lastTotal = 0;
   const auto resumed = downloader.download(url, target.string(), [&](std::int64_t received, std::int64_t total) {
@@ -942,11 +945,12 @@ TEST_F(EngineTest, ADiskThatFillsUpMidwayLeavesNoPartAndMarksNothingDone) {
   fs::create_directories(target.parent_path());
   FileDownloader probe(partialFolder(), options.http);
   fs::create_directories(partialFolder());
-  fs::create_symlink("/dev/full", probe.temporaryPathFor(target.string()));
+  const std::string url = server->baseUrl() + "/storage/contents/fr-1-1.pdf";
+  fs::create_symlink("/dev/full", probe.temporaryPathFor(url));
   engine->synchronize();
 
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(probe.temporaryPathFor(target.string()))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(probe.temporaryPathFor(url))));
   EXPECT_EQ(count("content_attachments"), 0);
   Row op = db().query("SELECT * FROM sync_operations WHERE id == ?", {operation}).at(0);
   EXPECT_EQ(op["is_running"], Value(1));

@@ -1,5 +1,7 @@
 #include "api/http.h"
 
+#include "api/transfers.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -189,71 +191,97 @@ HttpClient::~HttpClient() = default;
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
+ApiResponse HttpClient::get(const std::string& path) {
+  CURL* curl = handle_->curl;
+  if (!curl) {
+    ApiResponse response;
+    response.url = encodeAddress(baseAddress_ + path);
+    response.error = "no HTTP handle";
+    return response;
+  }
+  transfers::ApiGet request(baseAddress_, path, options_, stop_);
+  request.begin(curl);
+  return request.finish(curl_easy_perform(curl));
+}
+
+namespace transfers {
+
 namespace {
 
-struct BodySink {
+std::size_t collectApiHeader(char* data, std::size_t size, std::size_t count, void* user);
+std::size_t collectBody(char* ptr, std::size_t size, std::size_t count, void* user);
+
+}  // namespace
+
+struct ApiGet::State {
+  std::string url;
   std::string data;
   std::size_t limit;
   bool tooLarge = false;
   CURL* curl = nullptr;
-  RedirectGuard* redirects = nullptr;
+  RedirectGuard redirects;
+  ProgressContext context;
+  HttpOptions options;
 };
 
+namespace {
+
 std::size_t collectApiHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<BodySink*>(user);
-  return sink->redirects->onHeader(sink->curl, std::string(data, size * count)) ? size * count : 0;
+  auto* state = static_cast<ApiGet::State*>(user);
+  return state->redirects.onHeader(state->curl, std::string(data, size * count)) ? size * count : 0;
 }
 
 std::size_t collectBody(char* ptr, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<BodySink*>(user);
+  auto* state = static_cast<ApiGet::State*>(user);
   const std::size_t bytes = size * count;
-  if (sink->data.size() + bytes > sink->limit) {
-    sink->tooLarge = true;
+  if (state->data.size() + bytes > state->limit) {
+    state->tooLarge = true;
     return 0;  // aborts the transfer
   }
-  sink->data.append(ptr, bytes);
+  state->data.append(ptr, bytes);
   return bytes;
 }
 
 }  // namespace
 
-ApiResponse HttpClient::get(const std::string& path) {
-  ApiResponse response;
-  response.url = encodeAddress(baseAddress_ + path);
-  CURL* curl = handle_->curl;
-  if (!curl) {
-    response.error = "no HTTP handle";
-    return response;
-  }
-  RedirectGuard redirects(baseAddress_);
-  BodySink sink{{}, options_.maxBodyBytes, false, curl, &redirects};
-  ProgressContext context{stop_, nullptr};
-  prepareGet(curl, response.url, options_, transferProgress, &context);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, options_.apiTimeoutSeconds);
+ApiGet::ApiGet(const std::string& baseAddress, const std::string& path, const HttpOptions& options,
+               const std::atomic<bool>* stop)
+    : state_(new State{encodeAddress(baseAddress + path), {}, options.maxBodyBytes, false, nullptr,
+                       RedirectGuard(baseAddress), ProgressContext{stop, nullptr}, options}) {}
+
+ApiGet::~ApiGet() { delete state_; }
+
+void ApiGet::begin(CURL* curl) {
+  state_->curl = curl;
+  prepareGet(curl, state_->url, state_->options, transferProgress, &state_->context);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, state_->options.apiTimeoutSeconds);
   // The pages are JSON text and worth compressing on a slow line; gzip costs
   // the server little (brotli costs it more than the whole page). libcurl
   // hands the body over as it decompresses it, so the size limit holds for
   // the unpacked bytes before they are all unpacked.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, state_);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectApiHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, state_);
+}
 
-  const CURLcode code = curl_easy_perform(curl);
+ApiResponse ApiGet::finish(CURLcode code) {
+  ApiResponse response;
+  response.url = state_->url;
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(state_->curl, CURLINFO_RESPONSE_CODE, &status);
   if (code != CURLE_OK) {
-    response.error = sink.tooLarge ? "answer larger than " + std::to_string(sink.limit) + " bytes"
-                     : !redirects.refused.empty() ? redirects.error()
-                                                  : curl_easy_strerror(code);
+    response.error = state_->tooLarge ? "answer larger than " + std::to_string(state_->limit) + " bytes"
+                     : !state_->redirects.refused.empty() ? state_->redirects.error()
+                                                          : curl_easy_strerror(code);
     return response;
   }
   if (status < 200 || status > 299) {
     response.error = statusError(status);
     return response;
   }
-  JsonReadResult read = readJson(sink.data, options_.json);
+  JsonReadResult read = readJson(state_->data, state_->options.json);
   if (!read.value) {
     response.error = std::move(read.error);
     return response;
@@ -262,6 +290,8 @@ ApiResponse HttpClient::get(const std::string& path) {
   response.body = std::move(read.value);
   return response;
 }
+
+}  // namespace transfers
 
 struct FileDownloader::Handle {
   CURL* curl = nullptr;
@@ -280,17 +310,20 @@ FileDownloader::FileDownloader(std::string temporaryFolder, HttpOptions options,
 
 FileDownloader::~FileDownloader() = default;
 
-std::string FileDownloader::temporaryPathFor(const std::string& targetPath) const {
-  return temporaryPathFor(targetPath, temporarySuffix_.c_str());
+std::string FileDownloader::temporaryPathFor(const std::string& url) const {
+  return pathFor(url, temporarySuffix_.c_str());
 }
 
-std::string FileDownloader::temporaryPathFor(const std::string& targetPath,
-                                             const char* suffix) const {
-  // FNV-1a of the target's path: stable from run to run, so that a cut
-  // download is found again. A collision only costs a fresh start, since
-  // the kept bytes are resumed only while their validator still matches.
+std::string FileDownloader::finishedPathFor(const std::string& url) const {
+  return pathFor(url, kFinishedSuffix);
+}
+
+std::string FileDownloader::pathFor(const std::string& key, const char* suffix) const {
+  // FNV-1a of the key: stable from run to run, so that a cut download is
+  // found again. A collision only costs a fresh start, since the kept bytes
+  // are resumed only while their validator still matches.
   std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : targetPath) {
+  for (unsigned char c : key) {
     hash ^= c;
     hash *= 1099511628211ull;
   }
@@ -299,47 +332,106 @@ std::string FileDownloader::temporaryPathFor(const std::string& targetPath,
   return temporaryFolder_ + "/" + name + suffix;
 }
 
-void FileDownloader::discardPartial(const std::string& targetPath) const {
-  discardPartial(targetPath, {});
+void FileDownloader::adoptEarlierPartial(const std::string& url,
+                                         const std::string& targetPath) const {
+  std::error_code ec;
+  const std::string earlier = pathFor(targetPath, temporarySuffix_.c_str());
+  if (!std::filesystem::exists(earlier, ec)) return;
+  const std::string now = temporaryPathFor(url);
+  if (std::filesystem::exists(now, ec)) return;
+  std::filesystem::rename(earlier, now, ec);
+  if (!ec) std::filesystem::rename(earlier + kValidatorSuffix, now + kValidatorSuffix, ec);
 }
 
-void FileDownloader::discardPartial(const std::string& targetPath, const std::string& keep) const {
+std::optional<FileDownloader::Result> FileDownloader::placeFetchedAhead(
+    const std::string& url, const std::string& targetPath) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string finished = finishedPathFor(url);
+  if (!fs::is_regular_file(finished, ec)) return std::nullopt;
+  Result result;
+  const auto size = fs::file_size(finished, ec);
+  fs::create_directories(fs::path(targetPath).parent_path(), ec);
+  if (!ec) fs::rename(finished, targetPath, ec);
+  if (ec) {
+    result.error = "cannot move the download into place: " + ec.message();
+    return result;
+  }
+  discardPartial(url);
+  result.ok = true;
+  result.resumedFrom = static_cast<std::int64_t>(size);
+  return result;
+}
+
+void FileDownloader::discardPartial(const std::string& url) const { discardPartial(url, {}); }
+
+void FileDownloader::discardPartial(const std::string& url, const std::string& keep) const {
   // Both writers' names: a download of the same file cut short by the end of
   // an earlier run, or by the other writer, may have left its temporary file.
   std::error_code ignored;
   for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix}) {
-    const std::string temporary = temporaryPathFor(targetPath, suffix);
+    const std::string temporary = pathFor(url, suffix);
     if (temporary == keep) continue;
     std::filesystem::remove(temporary, ignored);
     std::filesystem::remove(temporary + kValidatorSuffix, ignored);
   }
+  const std::string finished = finishedPathFor(url);
+  if (finished != keep) std::filesystem::remove(finished, ignored);
 }
+
+namespace transfers {
 
 namespace {
 
-struct FileSink {
+std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* user);
+std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* user);
+int fileTransferProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);
+
+}  // namespace
+
+struct FileGet::State {
+  const FileDownloader* owner = nullptr;
+  std::string url;
+  std::string targetPath;  // empty when fetched ahead
+  FileDownloader::Progress progress;
+  FileDownloader::SpaceCheck spaceCheck;
+  RedirectGuard redirects;
+  const std::atomic<bool>* stop = nullptr;
+
   std::FILE* file = nullptr;
-  std::string temporary;
+  std::string temporary{};
+  std::string validatorPath{};
   // Bytes already in the temporary file from an earlier attempt, asked for
   // from there on; 0 when the transfer starts at the beginning.
   std::int64_t resumeFrom = 0;
   std::int64_t written = 0;  // by this attempt
+  // Where this attempt asked to begin, whatever the answer was.
+  std::int64_t askedFrom = 0;
   bool writeFailed = false;
   CURL* curl = nullptr;
-  const FileDownloader::SpaceCheck* spaceCheck = nullptr;
   bool started = false;
   // The server answered a range that is not the one asked for.
   bool rangeMismatch = false;
-  std::optional<DiskSpaceShortage> shortage;
+  std::optional<DiskSpaceShortage> shortage{};
   // Response headers of the last response (redirects start them afresh).
-  std::string etag, lastModified, contentRange;
-  RedirectGuard* redirects = nullptr;
+  std::string etag{}, lastModified{}, contentRange{};
+  curl_slist* headers = nullptr;
+  // The target's folder, when this transfer made it.
+  bool folderMade = false;
+
+  bool fetchedAhead() const { return targetPath.empty(); }
+  void removeMadeFolder() const {
+    std::error_code ignored;
+    if (folderMade) std::filesystem::remove(std::filesystem::path(targetPath).parent_path(), ignored);
+  }
 };
 
+namespace {
+
 std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<FileSink*>(user);
+  auto* sink = static_cast<FileGet::State*>(user);
   const std::string line(data, size * count);
-  if (!sink->redirects->onHeader(sink->curl, line)) return 0;
+  if (!sink->redirects.onHeader(sink->curl, line)) return 0;
   if (line.rfind("HTTP/", 0) == 0) {
     sink->etag.clear();
     sink->lastModified.clear();
@@ -359,7 +451,7 @@ std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void*
 
 // Called with the first bytes of the body, when the headers are in: whether
 // the answer continues the bytes on disk, replaces them or does not fit.
-bool beginBody(FileSink* sink) {
+bool beginBody(FileGet::State* sink) {
   long status = 0;
   curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
   if (sink->resumeFrom > 0) {
@@ -380,27 +472,26 @@ bool beginBody(FileSink* sink) {
       sink->resumeFrom = 0;
     }
   }
-  if (sink->spaceCheck && *sink->spaceCheck) {
+  if (sink->spaceCheck) {
     curl_off_t declared = -1;
     curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
-    sink->shortage = (*sink->spaceCheck)(static_cast<std::int64_t>(declared));
+    sink->shortage = sink->spaceCheck(static_cast<std::int64_t>(declared));
     if (sink->shortage) return false;
   }
   // What a later attempt checks the rest against: the ETag, else the time
   // of change. Without either, a cut transfer starts over.
   const std::string validator = !sink->etag.empty() ? sink->etag : sink->lastModified;
-  const std::string validatorPath = sink->temporary + FileDownloader::kValidatorSuffix;
   std::error_code ignored;
   if (validator.empty()) {
-    std::filesystem::remove(validatorPath, ignored);
+    std::filesystem::remove(sink->validatorPath, ignored);
   } else {
-    std::ofstream(validatorPath, std::ios::binary | std::ios::trunc) << validator;
+    std::ofstream(sink->validatorPath, std::ios::binary | std::ios::trunc) << validator;
   }
   return true;
 }
 
 std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<FileSink*>(user);
+  auto* sink = static_cast<FileGet::State*>(user);
   const std::size_t bytes = size * count;
   if (!sink->started) {
     sink->started = true;
@@ -422,104 +513,117 @@ std::size_t writeToFile(char* ptr, std::size_t size, std::size_t count, void* us
   return bytes;
 }
 
-struct FileProgressContext {
-  const std::atomic<bool>* stop;
-  const FileDownloader::Progress* progress;  // may be null
-  const FileSink* sink;
-};
-
 // The progress of the whole file: what an earlier attempt kept counts too.
 int fileTransferProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-  auto* context = static_cast<FileProgressContext*>(user);
-  if (context->stop && context->stop->load()) return 1;
-  if (context->progress && *context->progress) {
-    const std::int64_t kept = context->sink->resumeFrom;
-    (*context->progress)(kept + received, total > 0 ? kept + total : total);
+  auto* sink = static_cast<FileGet::State*>(user);
+  if (sink->stop && sink->stop->load()) return 1;
+  if (sink->progress) {
+    const std::int64_t kept = sink->resumeFrom;
+    sink->progress(kept + received, total > 0 ? kept + total : total);
   }
   return 0;
 }
 
 }  // namespace
 
-FileDownloader::Result FileDownloader::download(const std::string& url,
-                                                const std::string& targetPath,
-                                                const Progress& progress,
-                                                const SpaceCheck& spaceCheck,
-                                                const std::string& redirectsWithin) {
+FileGet::FileGet(const FileDownloader& owner, std::string url, std::string targetPath,
+                 FileDownloader::Progress progress, FileDownloader::SpaceCheck spaceCheck,
+                 std::string redirectsWithin, const std::atomic<bool>* stop)
+    : state_(new State{.owner = &owner,
+                       .url = std::move(url),
+                       .targetPath = std::move(targetPath),
+                       .progress = std::move(progress),
+                       .spaceCheck = std::move(spaceCheck),
+                       .redirects = RedirectGuard(redirectsWithin),
+                       .stop = stop}) {}
+
+FileGet::~FileGet() {
+  if (state_->file) std::fclose(state_->file);
+  curl_slist_free_all(state_->headers);
+  delete state_;
+}
+
+void FileGet::reportTo(FileDownloader::Progress progress) { state_->progress = std::move(progress); }
+
+std::optional<FileDownloader::Result> FileGet::begin(CURL* curl) {
   namespace fs = std::filesystem;
-  Result result;
-  CURL* curl = handle_->curl;
-  if (!curl) {
-    result.error = "no HTTP handle";
-    return result;
-  }
+  State& sink = *state_;
+  const FileDownloader& owner = *sink.owner;
+  FileDownloader::Result result;
   std::error_code ec;
-  // The folder exists only with a file in it: a download that fails removes
-  // the folder it made.
-  const fs::path folder = fs::path(targetPath).parent_path();
-  const bool folderMade = !fs::is_directory(folder, ec);
-  fs::create_directories(folder, ec);
-  if (ec) {
-    result.error = "cannot create folder: " + ec.message();
+  const std::string finished = owner.finishedPathFor(sink.url);
+  if (!sink.fetchedAhead()) {
+    if (auto placed = owner.placeFetchedAhead(sink.url, sink.targetPath)) return placed;
+    // The folder exists only with a file in it: a download that fails
+    // removes the folder it made.
+    const fs::path folder = fs::path(sink.targetPath).parent_path();
+    sink.folderMade = !fs::is_directory(folder, ec);
+    fs::create_directories(folder, ec);
+    if (ec) {
+      result.error = "cannot create folder: " + ec.message();
+      return result;
+    }
+    owner.adoptEarlierPartial(sink.url, sink.targetPath);
+  } else if (fs::is_regular_file(finished, ec)) {
+    result.ok = true;
     return result;
   }
-  const auto removeMadeFolder = [&] {
-    std::error_code ignored;
-    if (folderMade) fs::remove(folder, ignored);  // only while empty
-  };
-  fs::create_directories(temporaryFolder_, ec);
+  fs::create_directories(owner.temporaryFolder(), ec);
   if (ec) {
     result.error = "cannot create folder: " + ec.message();
-    removeMadeFolder();
+    sink.removeMadeFolder();
     return result;
   }
 
-  RedirectGuard redirects(redirectsWithin);
-  FileSink sink;
   sink.curl = curl;
-  sink.redirects = &redirects;
-  sink.spaceCheck = &spaceCheck;
-  sink.temporary = temporaryPathFor(targetPath);
-  const std::string validatorPath = sink.temporary + kValidatorSuffix;
+  sink.temporary = owner.temporaryPathFor(sink.url);
+  sink.validatorPath = sink.temporary + FileDownloader::kValidatorSuffix;
   // A transfer cut earlier left its bytes and the validator of its answer:
   // ask for the rest of those same bytes.
   std::string validator;
   {
-    std::ifstream in(validatorPath, std::ios::binary);
+    std::ifstream in(sink.validatorPath, std::ios::binary);
     std::getline(in, validator);
   }
   const auto kept = fs::file_size(sink.temporary, ec);
   if (!ec && kept > 0 && !validator.empty()) sink.resumeFrom = static_cast<std::int64_t>(kept);
+  sink.askedFrom = sink.resumeFrom;
   sink.file = std::fopen(sink.temporary.c_str(), sink.resumeFrom > 0 ? "ab" : "wb");
   if (!sink.file) {
     result.error = "cannot write " + sink.temporary;
-    removeMadeFolder();
+    sink.removeMadeFolder();
     return result;
   }
   std::setvbuf(sink.file, nullptr, _IOFBF, kDownloadBufferBytes);
-  result.resumedFrom = sink.resumeFrom;
 
-  const std::string address = encodeAddress(url);
-  FileProgressContext context{stop_, &progress, &sink};
-  prepareGet(curl, address, options_, fileTransferProgress, &context);
+  const std::string address = encodeAddress(sink.url);
+  prepareGet(curl, address, owner.options(), fileTransferProgress, &sink);
   // Files travel as they are: they are mostly compressed already, and the
   // length check compares the bytes written with the declared length.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, nullptr);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
-  curl_slist* headers = nullptr;
   if (sink.resumeFrom > 0) {
-    headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(sink.resumeFrom) + "-").c_str());
-    headers = curl_slist_append(headers, ("If-Range: " + validator).c_str());
+    sink.headers = curl_slist_append(sink.headers, ("Range: bytes=" + std::to_string(sink.resumeFrom) + "-").c_str());
+    sink.headers = curl_slist_append(sink.headers, ("If-Range: " + validator).c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, sink.headers);
   // A failing status must not leave its error page in the file.
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  return std::nullopt;
+}
 
-  const CURLcode code = curl_easy_perform(curl);
+FileDownloader::Result FileGet::finish(CURLcode code) {
+  namespace fs = std::filesystem;
+  State& sink = *state_;
+  const FileDownloader& owner = *sink.owner;
+  CURL* curl = sink.curl;
+  FileDownloader::Result result;
+  result.resumedFrom = sink.askedFrom;
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t declared = -1;
@@ -528,7 +632,8 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-  curl_slist_free_all(headers);
+  curl_slist_free_all(sink.headers);
+  sink.headers = nullptr;
 
   // Whole against an interrupted program or transfer: the rename happens only
   // after the last byte reached the file. (No fsync: it would bound every
@@ -536,6 +641,7 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   bool flushed = sink.file && std::fflush(sink.file) == 0;
   bool diskFull = !flushed && errno == ENOSPC;
   const bool closed = sink.file && std::fclose(sink.file) == 0;
+  sink.file = nullptr;
   if (!closed && errno == ENOSPC) diskFull = true;
   flushed = closed && flushed;
   // The last buffered bytes found the disk full.
@@ -546,12 +652,13 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
 
   // A transfer cut by the network, a time limit or the program's stop keeps
   // its bytes for the next attempt; anything else starts over.
+  std::error_code ec;
   bool keepForResume = false;
   if (sink.shortage) {
     result.error = sink.shortage->what();
     result.noSpace = sink.shortage;
-  } else if (!redirects.refused.empty()) {
-    result.error = redirects.error();
+  } else if (!sink.redirects.refused.empty()) {
+    result.error = sink.redirects.error();
   } else if (sink.rangeMismatch) {
     result.error = "the server answered another range than bytes " +
                    std::to_string(sink.resumeFrom) + "-";
@@ -575,9 +682,11 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
     // fetches again (without its validator it is not resumed). Removed after
     // the rename, a validator outlived a kill in between, beside no bytes and
     // for a file that no attempt asks for again.
-    discardPartial(targetPath, sink.temporary);
-    fs::remove(validatorPath, ec);
-    fs::rename(sink.temporary, targetPath, ec);
+    owner.discardPartial(sink.url, sink.temporary);
+    fs::remove(sink.validatorPath, ec);
+    // Fetched ahead, the whole file waits under its own name for the
+    // download that places it.
+    fs::rename(sink.temporary, sink.fetchedAhead() ? owner.finishedPathFor(sink.url) : sink.targetPath, ec);
     if (ec) {
       result.error = "cannot move the download into place: " + ec.message();
     } else {
@@ -588,14 +697,32 @@ FileDownloader::Result FileDownloader::download(const std::string& url,
   }
   result.received = sink.written;
   const auto onDisk = fs::file_size(sink.temporary, ec);
-  if (keepForResume && !ec && onDisk > 0 && fs::exists(validatorPath, ec)) {
-    removeMadeFolder();  // the kept bytes live in the folder of partial downloads
+  if (keepForResume && !ec && onDisk > 0 && fs::exists(sink.validatorPath, ec)) {
+    sink.removeMadeFolder();  // the kept bytes live in the folder of partial downloads
     return result;
   }
   fs::remove(sink.temporary, ec);
-  fs::remove(validatorPath, ec);
-  removeMadeFolder();
+  fs::remove(sink.validatorPath, ec);
+  sink.removeMadeFolder();
   return result;
+}
+
+}  // namespace transfers
+
+FileDownloader::Result FileDownloader::download(const std::string& url,
+                                                const std::string& targetPath,
+                                                const Progress& progress,
+                                                const SpaceCheck& spaceCheck,
+                                                const std::string& redirectsWithin) {
+  CURL* curl = handle_->curl;
+  if (!curl) {
+    Result result;
+    result.error = "no HTTP handle";
+    return result;
+  }
+  transfers::FileGet transfer(*this, url, targetPath, progress, spaceCheck, redirectsWithin, stop_);
+  if (auto done = transfer.begin(curl)) return *done;
+  return transfer.finish(curl_easy_perform(curl));
 }
 
 }  // namespace vexalo

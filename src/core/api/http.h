@@ -76,11 +76,12 @@ class HttpClient {
 // temporary file in a folder of its own and is renamed into place only after
 // a complete 2xx transfer, so a file under its final name is always whole and
 // memory stays bounded whatever the file's size. The temporary file's name is
-// short and made from the target's path, so no name a server chooses can
-// reach it or push it past the file system's name length. A transfer that is
-// cut keeps its temporary file; the next attempt asks for the rest (Range,
-// If-Range) and appends it when the server sends exactly that, else starts
-// over.
+// short and made from the file's address, so no name a server chooses can
+// reach it or push it past the file system's name length, and a transfer
+// started before its target was known (see TransferPool) is found by the
+// download that places it. A transfer that is cut keeps its temporary file;
+// the next attempt asks for the rest (Range, If-Range) and appends it when
+// the server sends exactly that, else starts over.
 class FileDownloader {
  public:
   using Progress = std::function<void(std::int64_t received, std::int64_t total)>;
@@ -107,6 +108,8 @@ class FileDownloader {
   // the answer its bytes came from, so that the rest is asked for only while
   // the file is the same.
   static constexpr const char* kValidatorSuffix = ".validator";
+  // A whole file fetched ahead of its target, waiting to be placed.
+  static constexpr const char* kFinishedSuffix = ".done";
 
   // `temporaryFolder` must be on the targets' file system (the rename into
   // place does not copy) and hold nothing else.
@@ -118,21 +121,37 @@ class FileDownloader {
 
   // Creates the target's folder (with parents) when missing. With
   // `redirectsWithin`, redirects are followed only to that address's server
-  // (scheme, host and port); without, to any http or https address.
+  // (scheme, host and port); without, to any http or https address. A whole
+  // file fetched ahead from `url` is moved into place without a request.
   Result download(const std::string& url, const std::string& targetPath,
                   const Progress& progress = {}, const SpaceCheck& spaceCheck = {},
                   const std::string& redirectsWithin = {});
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
-  // The temporary name this downloader writes `targetPath` to.
-  std::string temporaryPathFor(const std::string& targetPath) const;
-  // Removes what cut downloads of `targetPath` left under the temporary names
-  // of either writer, with their validators: for a target already in place.
-  void discardPartial(const std::string& targetPath) const;
+  // The temporary name this downloader writes the file at `url` to, and the
+  // name of the whole file when it was fetched ahead.
+  std::string temporaryPathFor(const std::string& url) const;
+  std::string finishedPathFor(const std::string& url) const;
+  // Removes what cut downloads of `url` left under the temporary names of
+  // either writer, with their validators, and a copy fetched ahead: for a
+  // target already in place.
+  void discardPartial(const std::string& url) const;
+
+  const std::string& temporaryFolder() const { return temporaryFolder_; }
+  const HttpOptions& options() const { return options_; }
+  const std::string& temporarySuffix() const { return temporarySuffix_; }
+  // Moves the whole file fetched ahead from `url` to `targetPath` (making
+  // its folder); none when there is no such file.
+  std::optional<Result> placeFetchedAhead(const std::string& url,
+                                          const std::string& targetPath) const;
+  // Earlier builds named the temporary file after the target's path: a cut
+  // download of theirs is taken over under the address's name.
+  void adoptEarlierPartial(const std::string& url, const std::string& targetPath) const;
+  // `keep` survives (the temporary file of the transfer that just ended).
+  void discardPartial(const std::string& url, const std::string& keep) const;
 
  private:
-  std::string temporaryPathFor(const std::string& targetPath, const char* suffix) const;
-  void discardPartial(const std::string& targetPath, const std::string& keep) const;
+  std::string pathFor(const std::string& key, const char* suffix) const;
 
   struct Handle;
   std::string temporaryFolder_;

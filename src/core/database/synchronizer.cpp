@@ -33,6 +33,8 @@ Synchronizer::Synchronizer(SynchronizerOptions options)
   downloader_ = std::make_unique<FileDownloader>(
       paths::partialDownloadsPath(options_.workingDirectory), options_.http);
   downloader_->setStopFlag(&stop_);
+  pool_ = std::make_unique<TransferPool>(*downloader_, options_.transfers);
+  pool_->setStopFlag(&stop_);
   imageWorker_ = std::thread([this] { imageRetryLoop(); });
 }
 
@@ -54,7 +56,9 @@ void Synchronizer::requestStop() {
 void Synchronizer::logString(const std::string& message) { log_.write(message); }
 
 ApiResponse Synchronizer::requestApi(const std::string& path) {
-  ApiResponse response = client.get(path);
+  // Through the pool, over the connections of the files: the engine stays
+  // within the limit of connections to the server.
+  ApiResponse response = pool_->waitApi(pool_->startApi(client.baseAddress(), path));
   noteReachability(response);
   return response;
 }

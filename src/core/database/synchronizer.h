@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/endpoints_base.h"
+#include "api/transfer_pool.h"
 #include "database/database.h"
 #include "utils/disk_space.h"
 #include "utils/log.h"
@@ -38,6 +39,10 @@ struct SynchronizerOptions {
   // base address until the next start.
   std::string uiLanguageCode = "en";
   HttpOptions http;
+  // Transfers in flight side by side. With fetchAhead off, every file and
+  // page is fetched when its turn comes, one after another.
+  TransferLimits transfers;
+  bool fetchAhead = true;
   int verificationAttempts = 5;
   std::chrono::milliseconds verificationPause{500};
   // Images that fail are tried again in the background, a few times.
@@ -168,6 +173,13 @@ class Synchronizer : public EndpointsBase {
   // Finishes a removal that a crash or a kill cut short, before any
   // operation runs; a failure is logged and tried again at the next start.
   void finishPendingRemovals();
+  // Starts fetching a content's picture and attachments ahead of its turn,
+  // those it does not hold already; a content that cannot be read is left
+  // to its turn, which says why.
+  void fetchFilesAhead(const nlohmann::json& content);
+  TransferPool::FileRequest pictureRequest(const std::string& url) const;
+  TransferPool::FileRequest attachmentRequest(const nlohmann::json& attachment,
+                                              const std::string& url) const;
   void downloadImageInBackground(std::string url, std::string target, std::int64_t contentId);
   void imageRetryLoop();
 
@@ -200,8 +212,10 @@ class Synchronizer : public EndpointsBase {
   HttpClient probeClient_;
   // Why the pages of the current run failed, for the line after "Page: null".
   std::string pageFailure_;
-  // One connection, kept alive, for all files of a run.
+  // The files of a run and the pages after its first, many at once over
+  // connections kept alive; downloader_ names their temporary files.
   std::unique_ptr<FileDownloader> downloader_;
+  std::unique_ptr<TransferPool> pool_;
 
   // The languages held off (see holdLanguage) and the language of the
   // operation being run, -1 between operations.

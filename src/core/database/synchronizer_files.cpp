@@ -22,6 +22,55 @@ constexpr int kLastAttachmentRetry = 2;
 
 }  // namespace
 
+TransferPool::FileRequest Synchronizer::pictureRequest(const std::string& url) const {
+  // Pictures come from the content server itself, and may be redirected
+  // only within it.
+  return {url, Config::serverBase(), -1,
+          [this](std::int64_t declared) { return checkSpace(declared); }};
+}
+
+TransferPool::FileRequest Synchronizer::attachmentRequest(const json& attachment,
+                                                          const std::string& url) const {
+  const json& size = field(attachment, "size");
+  return {url, {}, size.is_number_integer() ? size.get<std::int64_t>() : -1,
+          [this](std::int64_t declared) { return checkSpace(declared); }};
+}
+
+void Synchronizer::fetchFilesAhead(const json& content) {
+  try {
+    const Rows existing = db_->query(
+        "SELECT id FROM contents WHERE source_content_id == ? LIMIT 1",
+        {optionalId(content, "source_id")});
+    // A new content's folders are made at its turn: it has no files yet.
+    const std::string id = existing.empty() ? "" : existing.front()["id"].toString();
+    const auto heldAlready = [&](const char* folder, const std::string& name) {
+      std::error_code ec;
+      return !id.empty() && fs::exists(storagePath_ + "/" + folder + "/" + id + "/" + name, ec);
+    };
+    const json& image = field(content, "image");
+    if (image.is_string()) {
+      const std::string reference = image.get<std::string>();
+      const auto name = safeFileName(reference);
+      if (name && !heldAlready("images", *name) &&
+          reference.find(Config::mediaHostMarker()) == std::string::npos)
+        pool_->fetchAhead(pictureRequest(Config::storageBase() + reference));
+    }
+    const json& attachments = field(content, "attachments");
+    if (!attachments.is_array()) return;
+    for (const json& attachment : attachments) {
+      const json& url = field(attachment, "url");
+      if (!url.is_string()) continue;
+      const std::string address = url.get<std::string>();
+      if (address.find('?') != std::string::npos) continue;  // a link
+      const auto name = safeFileName(address);
+      if (name && !heldAlready("contents", *name))
+        pool_->fetchAhead(attachmentRequest(attachment, address));
+    }
+  } catch (const std::exception&) {
+    // Its turn meets the same fault and says so.
+  }
+}
+
 std::optional<DiskSpaceShortage> Synchronizer::checkSpace(std::int64_t declared) const {
   const std::optional<DiskSpace> disk = options_.diskSpace ? options_.diskSpace(storagePath_)
                                                            : std::nullopt;
@@ -79,7 +128,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
         // A folder written by an earlier build may hold a validator left
         // beside a file already in place (it was removed after the rename);
         // no attempt asks for this file again, so it goes here.
-        downloader_->discardPartial(target);
+        downloader_->discardPartial(url);
         continue;
       }
       FileDownloader::Progress progress;
@@ -88,8 +137,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
           progress_.fileProgress(*name, received, total);
         };
       }
-      auto result = downloader_->download(url, target, progress,
-                                          [this](std::int64_t declared) { return checkSpace(declared); });
+      const auto result = pool_->place(attachmentRequest(attachment, url), target, progress);
       // Not retried: the run stops here, with nothing marked done.
       if (result.noSpace) throw *result.noSpace;
       if (!result.ok) throw std::runtime_error(result.error);
@@ -122,19 +170,15 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (!name) return std::nullopt;
     const std::string stored = "/storage/images/" + std::to_string(contentId) + "/" + *name;
     const std::string target = storagePath_ + "/images/" + std::to_string(contentId) + "/" + *name;
+    const std::string url = Config::storageBase() + reference;
     std::error_code ec;
     if (fs::exists(target, ec)) {
       // As for the attachments: what a cut download left beside it goes.
-      downloader_->discardPartial(target);
+      downloader_->discardPartial(url);
       return stored;
     }
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
-    const std::string url = Config::storageBase() + reference;
-    // Pictures come from the content server itself, and may be redirected
-    // only within it.
-    const FileDownloader::Result result = downloader_->download(
-        url, target, {}, [this](std::int64_t declared) { return checkSpace(declared); },
-        Config::serverBase());
+    const FileDownloader::Result result = pool_->place(pictureRequest(url), target);
     if (result.ok) return stored;
     if (result.noSpace) throw *result.noSpace;
     if (stopRequested()) return std::nullopt;

@@ -48,9 +48,14 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
                                             int retries) {
   contentsStoredThisRun_ = 0;
   // Whatever way the run ends, what it stored is searchable after it.
+  // Nor does anything fetched ahead outlive the run: what is whole waits for
+  // its content's turn in a later run, what is cut is resumed then.
   struct SearchTextsAtEnd {
     Synchronizer& engine;
-    ~SearchTextsAtEnd() { engine.writeSearchTexts(); }
+    ~SearchTextsAtEnd() {
+      engine.pool_->cancelAll();
+      engine.writeSearchTexts();
+    }
   } searchTextsAtEnd{*this};
   // The first page is tried up to three times, one try right after the other.
   for (;; ++retries) {
@@ -66,11 +71,32 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
       if (result == PageResult::failed && !pageFailure_.empty()) logString("Cause: " + pageFailure_);
       if (result == PageResult::failed) return RunResult::failed;
       if (result == PageResult::paused) return RunResult::paused;
+      // Whatever was fetched ahead and not placed belongs to contents that
+      // failed: nothing will ask for it.
+      pool_->cancelAll(true);
       return RunResult::success;
     }
     if (retries >= kLastFirstPageRetry) return RunResult::failed;
   }
 }
+
+namespace {
+
+// The number of the page after `page`, when the page says there is one and
+// its own number allows it; the checks that refuse the page run after its
+// contents, as they always did.
+std::optional<std::int64_t> nextPageNumber(const json& page, std::int64_t previousNumber) {
+  const json& links = page.is_object() ? page.value("links", json()) : json();
+  if (!links.is_object() || !links.contains("next") || links["next"].is_null()) return std::nullopt;
+  const json& meta = page.value("meta", json());
+  if (!meta.is_object() || !meta.contains("current_page")) return std::nullopt;
+  const std::optional<std::int64_t> number = pageNumber(meta["current_page"]);
+  if (!number || *number + 1 > static_cast<std::int64_t>(kLastPageNumber) || *number <= previousNumber)
+    return std::nullopt;
+  return *number + 1;
+}
+
+}  // namespace
 
 PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t operationId,
                                             const std::string& query) {
@@ -80,13 +106,46 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
   const json* page = &firstPage;
   json laterPage;
   std::int64_t previousNumber = 0;
+  const auto pagePath = [&](std::int64_t number) {
+    return "/internal-content?" + query + "&page=" + std::to_string(number);
+  };
+  // The page after the current one travels while the current one is stored,
+  // and the files of both pages' contents ahead of their turns.
+  struct NextPage {
+    std::int64_t number = 0;
+    TransferPool::ApiTicket ticket = 0;
+    std::optional<ApiResponse> response;
+  };
+  std::optional<NextPage> next;
+  const auto fetchAheadFor = [&](const json& listed) {
+    if (!options_.fetchAhead) return;
+    const json& contents = listed.is_object() ? listed.value("data", json()) : json();
+    if (contents.is_array())
+      for (const json& content : contents) fetchFilesAhead(content);
+  };
+  const auto askForNextPage = [&](const json& current) {
+    next.reset();
+    if (!options_.fetchAhead) return;
+    if (const auto number = nextPageNumber(current, previousNumber))
+      next = NextPage{*number, pool_->startApi(client.baseAddress(), pagePath(*number)), {}};
+  };
+  // Called between contents: once the next page is in, its files start.
+  const auto collectNextPage = [&] {
+    if (!next || next->response || !pool_->apiFinished(next->ticket)) return;
+    next->response = pool_->waitApi(next->ticket);
+    if (next->response->body) fetchAheadFor(*next->response->body);
+  };
   try {
+    fetchAheadFor(firstPage);
     for (;;) {
+      askForNextPage(*page);
       const json& contents = field(*page, "data");
       if (!contents.is_array()) throw std::runtime_error("data is not a list");
       for (const json& content : contents) {
         if (synchronizeContent(content, operationId)) return PageResult::paused;
         if (stopRequested()) return PageResult::stopped;
+        pool_->pump();
+        collectNextPage();
       }
       const json& links = field(*page, "links");
       if (!links.is_object()) throw std::runtime_error("links is not an object");
@@ -102,10 +161,18 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
         throw std::runtime_error("page " + std::to_string(*number) + " follows page " +
                                  std::to_string(previousNumber));
       previousNumber = *number;
-      const std::string next = std::to_string(*number + 1);
       logString("Handling content in next page of link /internal-content?lang=" +
-                options_.uiLanguageCode + "&page=" + next);
-      ApiResponse response = requestApi("/internal-content?" + query + "&page=" + next);
+                options_.uiLanguageCode + "&page=" + std::to_string(*number + 1));
+      ApiResponse response;
+      if (next && next->number == *number + 1) {
+        response = next->response ? std::move(*next->response) : pool_->waitApi(next->ticket);
+        noteReachability(response);
+        if (!next->response && response.body) fetchAheadFor(*response.body);
+      } else {
+        response = requestApi(pagePath(*number + 1));
+        if (response.body) fetchAheadFor(*response.body);
+      }
+      next.reset();
       logString("RESPONSE");
       if (!response.body) {
         if (stopRequested()) return PageResult::stopped;

@@ -1,0 +1,254 @@
+#include "api/transfer_pool.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "api/transfers.h"
+
+namespace vexalo {
+
+struct TransferPool::Job {
+  std::string url;
+  std::int64_t expectedBytes = -1;
+  std::unique_ptr<transfers::FileGet> file;
+  std::unique_ptr<transfers::ApiGet> api;
+  CURL* curl = nullptr;
+  bool started = false;
+  bool done = false;
+  FileDownloader::Result fileResult;
+  ApiResponse apiResult;
+};
+
+namespace {
+
+CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
+
+}  // namespace
+
+TransferPool::TransferPool(const FileDownloader& files, TransferLimits limits)
+    : files_(files), limits_(limits) {
+  CURLM* multi = curl_multi_init();
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits_.connectionsPerHost));
+  curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  multi_ = multi;
+}
+
+TransferPool::~TransferPool() {
+  cancelAll();
+  for (void* handle : idleHandles_) curl_easy_cleanup(static_cast<CURL*>(handle));
+  curl_multi_cleanup(asMulti(multi_));
+}
+
+bool TransferPool::isLarge(const Job& job) const {
+  return job.file && job.expectedBytes > limits_.largeFileBytes;
+}
+
+TransferPool::JobPointer TransferPool::queueFile(const FileRequest& request,
+                                                 const std::string& targetPath,
+                                                 const FileDownloader::Progress& progress,
+                                                 bool first) {
+  auto job = std::make_shared<Job>();
+  job->url = request.url;
+  job->expectedBytes = request.expectedBytes;
+  job->file = std::make_unique<transfers::FileGet>(files_, request.url, targetPath, progress,
+                                                   request.spaceCheck, request.redirectsWithin,
+                                                   stop_);
+  if (first) {
+    queued_.push_front(job);
+  } else {
+    queued_.push_back(job);
+  }
+  startWaiting();
+  return job;
+}
+
+void TransferPool::fetchAhead(const FileRequest& request) {
+  if (ahead_.count(request.url)) return;
+  ahead_[request.url] = queueFile(request, {}, {}, false);
+}
+
+FileDownloader::Result TransferPool::place(const FileRequest& request,
+                                           const std::string& targetPath,
+                                           const FileDownloader::Progress& progress) {
+  const auto found = ahead_.find(request.url);
+  if (found != ahead_.end()) {
+    JobPointer ahead = found->second;
+    ahead_.erase(found);
+    if (!ahead->started) {
+      // Not begun yet: it is fetched now, straight into place.
+      queued_.erase(std::find(queued_.begin(), queued_.end(), ahead));
+    } else {
+      if (!ahead->done) ahead->file->reportTo(progress);
+      driveUntilDone(ahead);
+      if (!ahead->fileResult.ok) return ahead->fileResult;
+      // Whole in the folder of partial downloads: it only moves, without
+      // waiting for a free connection.
+      if (auto placed = files_.placeFetchedAhead(request.url, targetPath)) return *placed;
+    }
+  }
+  JobPointer job = queueFile(request, targetPath, progress, true);
+  driveUntilDone(job);
+  return job->fileResult;
+}
+
+TransferPool::ApiTicket TransferPool::startApi(const std::string& baseAddress,
+                                               const std::string& path) {
+  auto job = std::make_shared<Job>();
+  job->api = std::make_unique<transfers::ApiGet>(baseAddress, path, files_.options(), stop_);
+  const ApiTicket ticket = nextTicket_++;
+  apis_[ticket] = job;
+  queued_.push_front(job);
+  startWaiting();
+  return ticket;
+}
+
+ApiResponse TransferPool::waitApi(ApiTicket ticket) {
+  const auto found = apis_.find(ticket);
+  if (found == apis_.end()) {
+    ApiResponse response;
+    response.error = "no such request";
+    return response;
+  }
+  JobPointer job = found->second;
+  apis_.erase(found);
+  driveUntilDone(job);
+  return std::move(job->apiResult);
+}
+
+bool TransferPool::apiFinished(ApiTicket ticket) const {
+  const auto found = apis_.find(ticket);
+  return found == apis_.end() || found->second->done;
+}
+
+void TransferPool::startWaiting() {
+  for (auto it = queued_.begin(); it != queued_.end();) {
+    if (static_cast<int>(running_.size()) >= limits_.connectionsPerHost) return;
+    Job& job = **it;
+    if (job.file && (isLarge(job) ? runningLarge_ >= limits_.largeFiles
+                                  : runningSmall_ >= limits_.smallFiles)) {
+      ++it;
+      continue;
+    }
+    JobPointer taken = *it;
+    it = queued_.erase(it);
+    start(taken);
+  }
+}
+
+bool TransferPool::start(const JobPointer& job) {
+  job->started = true;
+  CURL* curl = nullptr;
+  if (!idleHandles_.empty()) {
+    curl = static_cast<CURL*>(idleHandles_.back());
+    idleHandles_.pop_back();
+    curl_easy_reset(curl);
+  } else {
+    curl = curl_easy_init();
+  }
+  if (!curl) {
+    job->done = true;
+    job->fileResult.error = job->apiResult.error = "no HTTP handle";
+    return false;
+  }
+  if (job->file) {
+    if (auto finished = job->file->begin(curl)) {
+      job->done = true;
+      job->fileResult = std::move(*finished);
+      idleHandles_.push_back(curl);
+      return false;
+    }
+  } else {
+    job->api->begin(curl);
+  }
+  // A second transfer to a server that speaks HTTP/2 waits for the first
+  // connection to say so and then shares it, rather than opening another.
+  curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+  job->curl = curl;
+  curl_multi_add_handle(asMulti(multi_), curl);
+  running_[curl] = job;
+  if (job->file) ++(isLarge(*job) ? runningLarge_ : runningSmall_);
+  mostInFlight_ = std::max(mostInFlight_, static_cast<int>(running_.size()));
+  return true;
+}
+
+void TransferPool::finishDone() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(asMulti(multi_), &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* curl = message->easy_handle;
+    const CURLcode code = message->data.result;
+    const auto found = running_.find(curl);
+    if (found == running_.end()) continue;
+    JobPointer job = found->second;
+    running_.erase(found);
+    curl_multi_remove_handle(asMulti(multi_), curl);
+    if (job->file) {
+      --(isLarge(*job) ? runningLarge_ : runningSmall_);
+      job->fileResult = job->file->finish(code);
+      // Its progress reports went to whoever waited for it.
+      job->file->reportTo({});
+    } else {
+      job->apiResult = job->api->finish(code);
+    }
+    job->done = true;
+    job->curl = nullptr;
+    idleHandles_.push_back(curl);
+  }
+  startWaiting();
+}
+
+void TransferPool::pump() {
+  int active = 0;
+  curl_multi_perform(asMulti(multi_), &active);
+  finishDone();
+}
+
+void TransferPool::abandonQueued(const std::string& why) {
+  for (const JobPointer& job : queued_) {
+    job->started = true;
+    job->done = true;
+    job->fileResult.error = why;
+    job->apiResult.error = why;
+  }
+  queued_.clear();
+}
+
+void TransferPool::driveUntilDone(const JobPointer& job) {
+  while (!job->done) {
+    // A stop cuts the running transfers through their progress callbacks;
+    // nothing new begins.
+    if (stopped()) abandonQueued("stopped");
+    pump();
+    if (job->done) break;
+    curl_multi_poll(asMulti(multi_), nullptr, 0, 100, nullptr);
+  }
+}
+
+void TransferPool::cancelAll(bool removeFetchedAhead) {
+  if (removeFetchedAhead) {
+    std::error_code ignored;
+    for (const auto& [url, job] : ahead_)
+      if (job->done && job->fileResult.ok) std::filesystem::remove(files_.finishedPathFor(url), ignored);
+  }
+  abandonQueued("cancelled");
+  for (auto& [handle, job] : running_) {
+    CURL* curl = static_cast<CURL*>(handle);
+    curl_multi_remove_handle(asMulti(multi_), curl);
+    if (job->file) {
+      job->fileResult = job->file->finish(CURLE_ABORTED_BY_CALLBACK);
+    } else {
+      job->apiResult = job->api->finish(CURLE_ABORTED_BY_CALLBACK);
+    }
+    job->done = true;
+    job->curl = nullptr;
+    idleHandles_.push_back(curl);
+  }
+  running_.clear();
+  runningLarge_ = runningSmall_ = 0;
+  ahead_.clear();
+  apis_.clear();
+}
+
+}  // namespace vexalo

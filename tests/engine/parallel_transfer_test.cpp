@@ -1,0 +1,175 @@
+// Files and pages fetched side by side against a server that waits before
+// every answer, as a far one does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "database/db_api.h"
+#include "engine_fixture.h"
+#include "outcome.h"
+
+using namespace vexalo;
+using namespace vexalo::fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The server's side of the TCP connections established on `port` of the
+// loopback, as the kernel lists them.
+int establishedConnectionsTo(int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the header
+  int count = 0;
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (state == "01" && local.size() >= 5 && local.substr(local.size() - 5) == wanted) ++count;
+  }
+  return count;
+}
+
+// 45 English contents over three pages of 20, each with a picture and two
+// attachments; every fifth declares a size that makes its files large.
+// Content 9 shares its first attachment with content 8, and content 13
+// lacks its Arabic title, so its turn fails after its files were fetched.
+cs::Corpus farCorpus() {
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= 45; ++i) {
+    json content = makeContent(i, "en", true, i % 4 == 0, 2);
+    if (i % 5 == 0)
+      for (json& attachment : content["attachments"]) attachment["size"] = 64ll * 1024 * 1024;
+    if (i == 9) content["attachments"][0]["url"] = "{server}/storage/contents/en-8-1.pdf";
+    if (i == 13) content.erase("name_ar");
+    corpus.contents.push_back(content);
+  }
+  addFilesFor(corpus);
+  for (auto& [path, body] : corpus.files)
+    if (path.rfind("contents/", 0) == 0) body.append(std::string(30 * 1024, 'f'));
+  return corpus;
+}
+
+// The log's lines, with the working folder's path taken out.
+std::vector<std::string> runLog(const fs::path& folder) {
+  std::vector<std::string> lines = logMessages((folder / "log.txt").string());
+  const std::string path = folder.string();
+  for (std::string& line : lines)
+    for (std::size_t at; (at = line.find(path)) != std::string::npos;) line.replace(at, path.size(), "WORK");
+  return lines;
+}
+
+}  // namespace
+
+// The same download, once with every file and page fetched at its turn and
+// once with transfers side by side, against a server 20 ms away and a
+// transfer that fails twice before it comes whole: the same rows, files,
+// search texts and log lines, in the same order; nothing left in the folder
+// of partial downloads; and every other file asked for once.
+TEST_F(EngineTest, TransfersSideBySideStoreExactlyWhatOneAtATimeStores) {
+  startServer(farCorpus());
+  server->setAnswerDelay(std::chrono::milliseconds(20));
+  struct Run {
+    Outcome outcome;
+    std::vector<std::string> log;
+    std::vector<std::string> requests;
+    int mostConnections = 0;
+  };
+  const auto run = [&](bool fetchAhead) {
+    TempDir work;
+    SynchronizerOptions o = options;
+    o.workingDirectory = work.path().string();
+    o.fetchAhead = fetchAhead;
+    server->clearRequestLog();
+    std::atomic<int> most{0};
+    const int port = server->port();
+    server->setFaultHook([&, port](const cs::RequestInfo& request) {
+      most = std::max(most.load(), establishedConnectionsTo(port));
+      return request.path == "/storage/contents/en-7-2.pdf" && request.pathCount <= 2
+                 ? cs::Fault::dropAfter(1000)
+                 : cs::Fault::none();
+    });
+    Synchronizer engine(o);
+    EXPECT_EQ(engine.startupSync(), StartupState::noSyncOperations);
+    Database& db = *engine.database();
+    API::insertSyncOperation(db, "en", db.query("SELECT id FROM languages WHERE abr == 'en'").at(0)["id"].asInt(), true);
+    engine.synchronize();
+    server->setFaultHook({});
+    Run result{outcomeOf(db, work.path() / "storage"), runLog(work.path()), {}, most.load()};
+    // Content 13's files are fetched ahead of a turn that fails; the rest
+    // is asked for alike.
+    for (const auto& request : server->requestLog())
+      if (request.target.find("en-13") == std::string::npos) result.requests.push_back(request.target);
+    std::sort(result.requests.begin(), result.requests.end());
+    EXPECT_EQ(db.query("SELECT is_completed FROM sync_operations WHERE is_update == 0").at(0)["is_completed"], Value(1));
+    return result;
+  };
+  const Run serial = run(false);
+  const Run parallel = run(true);
+
+  EXPECT_EQ(parallel.outcome, serial.outcome);
+  EXPECT_EQ(parallel.log, serial.log);
+  for (std::size_t i = 0; i < std::min(parallel.log.size(), serial.log.size()); ++i)
+    if (parallel.log[i] != serial.log[i]) {
+      ADD_FAILURE() << "line " << i << ": " << parallel.log[i] << " / " << serial.log[i];
+      break;
+    }
+  EXPECT_EQ(parallel.requests, serial.requests);
+  // The failing file was retried as always, twice, and then came whole.
+  EXPECT_EQ(std::count_if(parallel.log.begin(), parallel.log.end(),
+                          [](const std::string& line) { return line.rfind("Downloading error = ", 0) == 0; }),
+            2);
+  EXPECT_EQ(std::count(parallel.requests.begin(), parallel.requests.end(), "/storage/contents/en-7-2.pdf"), 3);
+  // Every other file was asked for once (the shared one once per content).
+  for (const std::string& target : parallel.requests) {
+    if (target.rfind("/storage/", 0) != 0 || target == "/storage/contents/en-7-2.pdf") continue;
+    const auto times = std::count(parallel.requests.begin(), parallel.requests.end(), target);
+    EXPECT_EQ(times, target == "/storage/contents/en-8-1.pdf" ? 2 : 1) << target;
+  }
+  // The contents are all there but the one without its Arabic title.
+  EXPECT_EQ(parallel.outcome.contents.size(), 44u);
+  // One at a time used one connection; side by side used several, and
+  // never more than the limit.
+  EXPECT_EQ(serial.mostConnections, 1);
+  EXPECT_EQ(parallel.outcome.files.size(), serial.outcome.files.size());
+  EXPECT_GT(parallel.mostConnections, 1);
+  EXPECT_LE(parallel.mostConnections, TransferLimits{}.connectionsPerHost);
+}
+
+// However many transfers wait, the server sees at most the limit's number
+// of connections from the engine.
+TEST_F(EngineTest, TheConnectionsToTheServerStayWithinTheLimit) {
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= 40; ++i) corpus.contents.push_back(makeContent(i, "fr", true, false, 3));
+  addFilesFor(corpus);
+  startServer(corpus);
+  server->setAnswerDelay(std::chrono::milliseconds(30));
+  for (const int limit : {2, 6}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    TempDir work;
+    options.workingDirectory = work.path().string();
+    options.transfers.connectionsPerHost = limit;
+    std::atomic<int> most{0};
+    const int port = server->port();
+    server->setFaultHook([&, port](const cs::RequestInfo&) {
+      most = std::max(most.load(), establishedConnectionsTo(port));
+      return cs::Fault::none();
+    });
+    Synchronizer engine(options);
+    ASSERT_EQ(engine.startupSync(), StartupState::noSyncOperations);
+    Database& db = *engine.database();
+    API::insertSyncOperation(db, "fr", db.query("SELECT id FROM languages WHERE abr == 'fr'").at(0)["id"].asInt(), true);
+    engine.synchronize();
+    server->setFaultHook({});
+    EXPECT_EQ(db.query("SELECT count(*) AS n FROM content_attachments WHERE file IS NOT NULL").at(0)["n"], Value(120));
+    EXPECT_LE(most.load(), limit);
+    EXPECT_GE(most.load(), 2);
+  }
+}
