@@ -29,6 +29,10 @@ CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
 
 TransferPool::TransferPool(const FileDownloader& files, TransferLimits limits)
     : files_(files), limits_(limits) {
+  // A lane without room would never start its transfers.
+  limits_.smallFiles = std::max(limits_.smallFiles, 1);
+  limits_.largeFiles = std::max(limits_.largeFiles, 1);
+  limits_.connectionsPerHost = std::max(limits_.connectionsPerHost, 1);
   CURLM* multi = curl_multi_init();
   curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits_.connectionsPerHost));
   curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
