@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "database/db_api.h"
 #include "engine_fixture.h"
@@ -172,4 +173,84 @@ TEST_F(EngineTest, TheConnectionsToTheServerStayWithinTheLimit) {
     EXPECT_LE(most.load(), limit);
     EXPECT_GE(most.load(), 2);
   }
+}
+
+// A file fetched ahead is asked for once, however often it is asked ahead,
+// and its placing moves it without another request; what a run leaves
+// fetched ahead is placed by a later one without a request, unless the run
+// removed it.
+TEST_F(EngineTest, AFileFetchedAheadIsAskedForOnceAndPlacedWithoutAnotherRequest) {
+  cs::Corpus corpus = baseCorpus();
+  corpus.files["contents/a.bin"] = std::string(300'000, 'a');
+  corpus.files["contents/b.bin"] = std::string(200'000, 'b');
+  startServer(corpus);
+  FileDownloader names(partialFolder(), options.http);
+  const std::string a = server->baseUrl() + "/storage/contents/a.bin";
+  const std::string b = server->baseUrl() + "/storage/contents/b.bin";
+  const auto requestsFor = [&](const std::string& name) {
+    int n = 0;
+    for (const auto& request : server->requestLog()) n += request.path == "/storage/contents/" + name;
+    return n;
+  };
+  {
+    TransferPool pool(names);
+    pool.fetchAhead({a});
+    pool.fetchAhead({a});
+    pool.fetchAhead({b});
+    const auto placed = pool.place({a}, (dir.path() / "storage/contents/1/a.bin").string());
+    ASSERT_TRUE(placed.ok) << placed.error;
+    EXPECT_EQ(readFile(dir.path() / "storage/contents/1/a.bin"), corpus.files["contents/a.bin"]);
+    EXPECT_EQ(requestsFor("a.bin"), 1);
+    // b is whole in the partial folder once its transfer ends; the pool is
+    // dropped before b is placed.
+    while (!fs::exists(names.finishedPathFor(b))) pool.pump();
+  }
+  EXPECT_FALSE(fs::exists(names.finishedPathFor(a)));
+  const auto later = names.download(b, (dir.path() / "storage/contents/2/b.bin").string());
+  ASSERT_TRUE(later.ok) << later.error;
+  EXPECT_EQ(readFile(dir.path() / "storage/contents/2/b.bin"), corpus.files["contents/b.bin"]);
+  EXPECT_EQ(requestsFor("b.bin"), 1);
+  EXPECT_TRUE(fs::is_empty(partialFolder()));
+
+  // Removed at the end: nothing asks for it.
+  {
+    TransferPool pool(names);
+    pool.fetchAhead({a});
+    while (!fs::exists(names.finishedPathFor(a))) pool.pump();
+    pool.cancelAll(true);
+  }
+  EXPECT_TRUE(fs::is_empty(partialFolder()));
+}
+
+// A stop ends the wait for a file at once: the transfers in flight are cut
+// (their bytes kept for the next attempt) and the queued ones never start.
+TEST_F(EngineTest, AStopCutsTheTransfersInFlightAndStartsNoOther) {
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= 12; ++i) corpus.files["contents/" + std::to_string(i) + ".bin"] = std::string(400'000, 'x');
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo&) {
+    return cs::Fault::stallMidBody(100'000, std::chrono::milliseconds(5000));
+  });
+  FileDownloader names(partialFolder(), options.http);
+  std::atomic<bool> stop{false};
+  TransferPool pool(names);
+  pool.setStopFlag(&stop);
+  for (int i = 1; i <= 12; ++i) pool.fetchAhead({server->baseUrl() + "/storage/contents/" + std::to_string(i) + ".bin"});
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = pool.place({server->baseUrl() + "/storage/contents/1.bin"},
+                                 (dir.path() / "storage/contents/1/1.bin").string());
+  stopper.join();
+  EXPECT_FALSE(result.ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  // Six in flight (the connections' limit) were cut; the others never asked.
+  EXPECT_EQ(server->requestLog().size(), 6u);
+  EXPECT_EQ(pool.mostInFlight(), 6);
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(partialFolder()))
+    kept += entry.path().extension() == FileDownloader::kTemporarySuffix && fs::file_size(entry.path()) > 0;
+  EXPECT_EQ(kept, 6);
 }

@@ -100,6 +100,7 @@ FileDownloader::Result TransferPool::place(const FileRequest& request,
 TransferPool::ApiTicket TransferPool::startApi(const std::string& baseAddress,
                                                const std::string& path) {
   auto job = std::make_shared<Job>();
+  job->url = baseAddress + path;
   job->api = std::make_unique<transfers::ApiGet>(baseAddress, path, files_.options(), stop_);
   const ApiTicket ticket = nextTicket_++;
   apis_[ticket] = job;
@@ -166,9 +167,11 @@ bool TransferPool::start(const JobPointer& job) {
   } else {
     job->api->begin(curl);
   }
-  // A second transfer to a server that speaks HTTP/2 waits for the first
-  // connection to say so and then shares it, rather than opening another.
-  curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+  // A second transfer to a server that may speak HTTP/2 waits for the first
+  // connection to say so (in its TLS handshake) and then shares it, rather
+  // than opening another. Without TLS there is no HTTP/2 to wait for, and
+  // the wait would last until the first transfer ends.
+  if (job->url.rfind("https://", 0) == 0) curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
   job->curl = curl;
   curl_multi_add_handle(asMulti(multi_), curl);
   running_[curl] = job;
