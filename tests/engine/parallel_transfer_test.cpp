@@ -222,6 +222,33 @@ TEST_F(EngineTest, AFileFetchedAheadIsAskedForOnceAndPlacedWithoutAnotherRequest
   EXPECT_TRUE(fs::is_empty(partialFolder()));
 }
 
+// However long the listing, only so many files are ahead at once; those
+// asked for beyond are fetched at their turn. A file placed retires the
+// finished ones asked for before it that were never placed.
+TEST_F(EngineTest, FilesAheadAreBoundedAndThoseNeverPlacedAreRetired) {
+  constexpr int kFiles = static_cast<int>(TransferPool::kMostAhead) + 20;
+  cs::Corpus corpus = baseCorpus();
+  for (int i = 1; i <= kFiles; ++i) corpus.files["contents/" + std::to_string(i) + ".bin"] = std::to_string(i);
+  startServer(corpus);
+  const auto url = [&](int i) { return server->baseUrl() + "/storage/contents/" + std::to_string(i) + ".bin"; };
+  FileDownloader names(partialFolder(), options.http);
+  TransferPool pool(names);
+  for (int i = 1; i <= kFiles; ++i) pool.fetchAhead({url(i)});
+  // The last one ahead finishes last: the queue runs in order.
+  while (!fs::exists(names.finishedPathFor(url(kFiles - 20)))) pool.pump();
+  EXPECT_EQ(server->requestLog().size(), TransferPool::kMostAhead);
+  // File 3 placed: 1 and 2, finished and never placed, are gone with it.
+  ASSERT_TRUE(pool.place({url(3)}, (dir.path() / "storage/contents/3/3.bin").string()).ok);
+  EXPECT_FALSE(fs::exists(names.finishedPathFor(url(1))));
+  EXPECT_FALSE(fs::exists(names.finishedPathFor(url(2))));
+  EXPECT_TRUE(fs::exists(names.finishedPathFor(url(4))));
+  // One beyond the bound comes at its turn.
+  const auto beyond = pool.place({url(kFiles)}, (dir.path() / "storage/contents/9/last.bin").string());
+  ASSERT_TRUE(beyond.ok) << beyond.error;
+  EXPECT_EQ(readFile(dir.path() / "storage/contents/9/last.bin"), std::to_string(kFiles));
+  EXPECT_EQ(server->requestLog().size(), TransferPool::kMostAhead + 1);
+}
+
 // A stop ends the wait for a file at once: the transfers in flight are cut
 // (their bytes kept for the next attempt) and the queued ones never start.
 TEST_F(EngineTest, AStopCutsTheTransfersInFlightAndStartsNoOther) {

@@ -69,8 +69,23 @@ TransferPool::JobPointer TransferPool::queueFile(const FileRequest& request,
 }
 
 void TransferPool::fetchAhead(const FileRequest& request) {
-  if (ahead_.count(request.url)) return;
+  if (ahead_.count(request.url) || ahead_.size() >= kMostAhead) return;
   ahead_[request.url] = queueFile(request, {}, {}, false);
+  aheadOrder_.push_back(request.url);
+}
+
+void TransferPool::retireBefore(const std::string& url) {
+  std::error_code ignored;
+  for (auto it = aheadOrder_.begin(); it != aheadOrder_.end() && *it != url;) {
+    const JobPointer& job = ahead_.at(*it);
+    if (!job->done) {
+      ++it;
+      continue;
+    }
+    if (job->fileResult.ok) std::filesystem::remove(files_.finishedPathFor(*it), ignored);
+    ahead_.erase(*it);
+    it = aheadOrder_.erase(it);
+  }
 }
 
 FileDownloader::Result TransferPool::place(const FileRequest& request,
@@ -79,7 +94,9 @@ FileDownloader::Result TransferPool::place(const FileRequest& request,
   const auto found = ahead_.find(request.url);
   if (found != ahead_.end()) {
     JobPointer ahead = found->second;
-    ahead_.erase(found);
+    retireBefore(request.url);
+    ahead_.erase(request.url);
+    aheadOrder_.erase(std::find(aheadOrder_.begin(), aheadOrder_.end(), request.url));
     if (!ahead->started) {
       // Not begun yet: it is fetched now, straight into place.
       queued_.erase(std::find(queued_.begin(), queued_.end(), ahead));
@@ -255,6 +272,7 @@ void TransferPool::cancelAll(bool removeFetchedAhead) {
   running_.clear();
   runningLarge_ = runningSmall_ = 0;
   ahead_.clear();
+  aheadOrder_.clear();
   apis_.clear();
 }
 

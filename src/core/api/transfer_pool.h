@@ -59,8 +59,13 @@ class TransferPool {
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
   // Starts fetching a file ahead, or queues it behind those asked for
-  // before; nothing when it was asked for already.
+  // before; nothing when it was asked for already, or when kMostAhead files
+  // are ahead already (a listing of any length costs bounded memory; the
+  // rest is fetched at its turn). Files are expected to be placed in the
+  // order they were asked for: one placed retires the finished ones asked
+  // for before it and never placed (their contents were given up).
   void fetchAhead(const FileRequest& request);
+  static constexpr std::size_t kMostAhead = 256;
   // Puts the file at `targetPath`: waits for its transfer fetched ahead
   // (reporting its progress from then on) and moves it into place, or, when
   // it was not fetched ahead, fetches it now ahead of those still queued. A
@@ -110,8 +115,13 @@ class TransferPool {
   std::map<void*, JobPointer> running_;
   int runningLarge_ = 0;
   int runningSmall_ = 0;
-  // Files fetched ahead and not yet placed, by address.
+  // Files fetched ahead and not yet placed, by address, and their addresses
+  // in the order asked for.
   std::unordered_map<std::string, JobPointer> ahead_;
+  std::deque<std::string> aheadOrder_;
+  // Forgets the files ahead of `url` that finished and were never placed,
+  // with what they left in the folder of partial downloads.
+  void retireBefore(const std::string& url);
   std::map<ApiTicket, JobPointer> apis_;
   ApiTicket nextTicket_ = 1;
   int mostInFlight_ = 0;
