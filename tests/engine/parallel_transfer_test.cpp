@@ -67,6 +67,33 @@ std::vector<std::string> runLog(const fs::path& folder) {
   return lines;
 }
 
+// A download of `abr` for Muslims run to its end by a fresh engine on
+// `options`, with the most connections the server had at any request;
+// `fault` answers each request.
+struct CountedRun {
+  std::unique_ptr<Synchronizer> engine;
+  int mostConnections = 0;
+};
+
+CountedRun downloadCountingConnections(cs::ContentServer& server, const SynchronizerOptions& options,
+                                       const std::string& abr, cs::FaultHook fault = {}) {
+  CountedRun run;
+  std::atomic<int> most{0};
+  const int port = server.port();
+  server.setFaultHook([&, port](const cs::RequestInfo& request) {
+    most = std::max(most.load(), establishedConnectionsTo(port));
+    return fault ? fault(request) : cs::Fault::none();
+  });
+  run.engine = std::make_unique<Synchronizer>(options);
+  EXPECT_EQ(run.engine->startupSync(), StartupState::noSyncOperations);
+  Database& db = *run.engine->database();
+  API::insertSyncOperation(db, abr, db.query("SELECT id FROM languages WHERE abr == ?", {abr}).at(0)["id"].asInt(), true);
+  run.engine->synchronize();
+  server.setFaultHook({});
+  run.mostConnections = most.load();
+  return run;
+}
+
 }  // namespace
 
 // The same download, once with every file and page fetched at its turn and
@@ -89,21 +116,12 @@ TEST_F(EngineTest, TransfersSideBySideStoreExactlyWhatOneAtATimeStores) {
     o.workingDirectory = work.path().string();
     o.fetchAhead = fetchAhead;
     server->clearRequestLog();
-    std::atomic<int> most{0};
-    const int port = server->port();
-    server->setFaultHook([&, port](const cs::RequestInfo& request) {
-      most = std::max(most.load(), establishedConnectionsTo(port));
-      return request.path == "/storage/contents/en-7-2.pdf" && request.pathCount <= 2
-                 ? cs::Fault::dropAfter(1000)
-                 : cs::Fault::none();
+    const CountedRun counted = downloadCountingConnections(*server, o, "en", [](const cs::RequestInfo& request) {
+      return request.path == "/storage/contents/en-7-2.pdf" && request.pathCount <= 2 ? cs::Fault::dropAfter(1000)
+                                                                                       : cs::Fault::none();
     });
-    Synchronizer engine(o);
-    EXPECT_EQ(engine.startupSync(), StartupState::noSyncOperations);
-    Database& db = *engine.database();
-    API::insertSyncOperation(db, "en", db.query("SELECT id FROM languages WHERE abr == 'en'").at(0)["id"].asInt(), true);
-    engine.synchronize();
-    server->setFaultHook({});
-    Run result{outcomeOf(db, work.path() / "storage"), runLog(work.path()), {}, most.load()};
+    Database& db = *counted.engine->database();
+    Run result{outcomeOf(db, work.path() / "storage"), runLog(work.path()), {}, counted.mostConnections};
     // Content 13's files are fetched ahead of a turn that fails; the rest
     // is asked for alike.
     for (const auto& request : server->requestLog())
@@ -157,21 +175,11 @@ TEST_F(EngineTest, TheConnectionsToTheServerStayWithinTheLimit) {
     TempDir work;
     options.workingDirectory = work.path().string();
     options.transfers.connectionsPerHost = limit;
-    std::atomic<int> most{0};
-    const int port = server->port();
-    server->setFaultHook([&, port](const cs::RequestInfo&) {
-      most = std::max(most.load(), establishedConnectionsTo(port));
-      return cs::Fault::none();
-    });
-    Synchronizer engine(options);
-    ASSERT_EQ(engine.startupSync(), StartupState::noSyncOperations);
-    Database& db = *engine.database();
-    API::insertSyncOperation(db, "fr", db.query("SELECT id FROM languages WHERE abr == 'fr'").at(0)["id"].asInt(), true);
-    engine.synchronize();
-    server->setFaultHook({});
+    const CountedRun run = downloadCountingConnections(*server, options, "fr");
+    Database& db = *run.engine->database();
     EXPECT_EQ(db.query("SELECT count(*) AS n FROM content_attachments WHERE file IS NOT NULL").at(0)["n"], Value(120));
-    EXPECT_LE(most.load(), limit);
-    EXPECT_GE(most.load(), 2);
+    EXPECT_LE(run.mostConnections, limit);
+    EXPECT_GE(run.mostConnections, 2);
   }
 }
 
