@@ -523,7 +523,8 @@ int runDownload(Window& window, const QString& serverBase) {
   page(20);
   std::printf("  %lld contents stored meanwhile\n", stored() - startStored);
   // The same paging once the download is over, on the same store.
-  if (!waitFor([&]() -> bool { return stored() >= 20000; }, 120000))
+  // A far server's download takes minutes.
+  if (!waitFor([&]() -> bool { return stored() >= 20000; }, 3600 * 1000))
     fail(QStringLiteral("the download did not finish"));
   settle(3000);
   std::printf("after the download: the same paging for 20 s\n");
