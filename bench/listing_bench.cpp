@@ -518,6 +518,13 @@ int runDownload(Window& window, const QString& serverBase) {
     std::printf("  longest \"More\" call (the page's query and its new rows) %.1f ms\n", longestMoreCall);
     std::printf("  longest hold of the UI thread while %s\n", window.phaseStalls().c_str());
   };
+  // The first listing of the process loads and compiles its components; the
+  // paging after the download finds them loaded, so this one does too.
+  QObject* warmUp = listingOf(window.call("push", languageId, QStringLiteral("en")));
+  waitFor([&] { return !warmUp->property("loading").toBool(); }, 5000);
+  settle(400);
+  window.call("popAll");
+  settle(200);
   const long long startStored = stored();
   std::printf("download: paging for 20 s while the engine stores contents\n");
   page(20);
