@@ -1,0 +1,189 @@
+#include "share/library_catalog.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "database/database.h"
+#include "database/db_api.h"
+#include "utils/file_names.h"
+
+namespace vexalo {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+json toJson(const Value& value) {
+  if (value.isInt()) return value.asInt();
+  if (value.isReal()) return value.asReal();
+  if (value.isText()) return value.asText();
+  return nullptr;
+}
+
+// The stored path "/storage/<folder>/<id>/<name>" of one of the library's
+// own files, below the storage folder: "<folder>/<id>/<name>"; none for
+// anything else.
+std::optional<std::string> storedRelative(const Value& stored, const char* folder) {
+  if (!stored.isText()) return std::nullopt;
+  const std::string prefix = std::string("/storage/") + folder + "/";
+  const std::string& path = stored.asText();
+  if (path.rfind(prefix, 0) != 0) return std::nullopt;
+  return path.substr(std::string("/storage/").size());
+}
+
+}  // namespace
+
+LibraryCatalog::LibraryCatalog(std::string databasePath, std::string storagePath)
+    : databasePath_(std::move(databasePath)), storagePath_(std::move(storagePath)) {}
+
+std::string LibraryCatalog::prioritiesJson() const {
+  Database db = Database::openExisting(databasePath_);
+  json list = json::array();
+  for (const Row& row : db.query("SELECT name, priority_order FROM priorities ORDER BY id"))
+    list.push_back({{"name", toJson(row["name"])}, {"order", toJson(row["priority_order"])}});
+  return list.dump();
+}
+
+std::string LibraryCatalog::contentTypesJson() const {
+  Database db = Database::openExisting(databasePath_);
+  json list = json::array();
+  for (const Row& row : db.query("SELECT name, key FROM content_types ORDER BY id"))
+    list.push_back({{"name", toJson(row["name"])}, {"key", toJson(row["key"])}});
+  return list.dump();
+}
+
+std::string LibraryCatalog::languagesJson() const {
+  Database db = Database::openExisting(databasePath_);
+  json list = json::array();
+  for (const Row& row : db.query(
+           "SELECT * FROM languages l WHERE EXISTS (SELECT 1 FROM sync_operations o"
+           " WHERE o.language_id == l.id AND o.is_update == 0 AND o.is_completed == 1)"
+           " ORDER BY l.id")) {
+    json language = json::object();
+    for (const char* column : {"name_ar", "name_en", "abr", "locale", "language_order",
+                               "original_name", "muslim_slang", "non_muslim_slang"})
+      language[column] = toJson(row[column]);
+    list.push_back(std::move(language));
+  }
+  return json{{"data", std::move(list)}}.dump();
+}
+
+std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& abr, bool muslim,
+                                                             std::size_t offset,
+                                                             std::size_t count) const {
+  Database db = Database::openExisting(databasePath_);
+  // Only what a completed download holds: a language still arriving would
+  // be taken for whole.
+  const Rows language = db.query(
+      "SELECT l.id FROM languages l JOIN sync_operations o ON o.language_id == l.id"
+      " WHERE l.abr == ? AND o.type == ? AND o.is_update == 0 AND o.is_completed == 1 LIMIT 1",
+      {abr, API::operationType(muslim)});
+  if (language.empty()) return std::nullopt;
+  const Value languageId = language.front()["id"];
+  const Value audience = API::audienceCategory(muslim);
+  // The audience's contents of the language: those linked to its root
+  // category.
+  static constexpr const char* kAudienceContents =
+      " FROM contents c WHERE c.language_id == ? AND EXISTS (SELECT 1 FROM content_categories cc"
+      " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
+      " WHERE cc.content_id == c.id AND sc.source_id == ?)";
+
+  Page page;
+  page.total = static_cast<std::size_t>(
+      db.query(std::string("SELECT count(*) AS n") + kAudienceContents, {languageId, audience})
+          .front()["n"]
+          .asInt());
+  const Rows pageRows = db.query(
+      std::string("SELECT c.*, (SELECT key FROM content_types WHERE id == c.content_type_id) AS type_key,"
+                  " (SELECT name FROM priorities WHERE id == c.priority_id) AS priority_name") +
+          kAudienceContents + " ORDER BY c.id LIMIT ? OFFSET ?",
+      {languageId, audience, static_cast<long long>(count), static_cast<long long>(offset)});
+  for (const Row& row : pageRows) {
+    const Value id = row["id"];
+    json content = {
+        {"id", toJson(row["content_source_id"])},
+        {"source_id", toJson(row["source_content_id"])},
+        {"parent_source_id", toJson(row["translated_id"])},
+        {"name", toJson(row["name"])},
+        {"name_ar", toJson(row["name_ar"])},
+        {"description", toJson(row["description"])},
+        {"description_ar", toJson(row["description_ar"])},
+        {"is_featured", toJson(row["is_featured"])},
+        {"impression_count", toJson(row["impression_count"])},
+        {"language_abr", toJson(row["locale"])},
+        {"content_type", toJson(row["type_key"])},
+        {"priority", toJson(row["priority_name"])},
+        {"content_order", toJson(row["content_order"])},
+        {"non_muslim_order", toJson(row["non_muslim_order"])},
+    };
+    // A picture the library holds is offered from its storage; one it never
+    // got is not offered at all (its first address is not kept).
+    const auto image = storedRelative(row["image"], "images");
+    content["image"] = image ? json(*image) : json(nullptr);
+
+    json categories = json::array();
+    for (const Row& category : db.query(
+             "SELECT sc.source_id, sc.name FROM content_categories cc"
+             " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
+             " WHERE cc.content_id == ? ORDER BY cc.id",
+             {id}))
+      categories.push_back({{"source_id", toJson(category["source_id"])}, {"name", toJson(category["name"])}});
+    content["categories"] = std::move(categories);
+
+    json attachments = json::array();
+    for (const Row& attachment : db.query(
+             "SELECT content_order, size, extension, url, file, description FROM content_attachments"
+             " WHERE content_id == ? ORDER BY content_order, rowid",
+             {id})) {
+      const auto file = storedRelative(attachment["file"], "contents");
+      attachments.push_back({{"url", file ? json(std::string(kServerPlaceholder) + "/storage/" + *file)
+                                          : toJson(attachment["url"])},
+                             {"order", toJson(attachment["content_order"])},
+                             {"size", toJson(attachment["size"])},
+                             {"extension", toJson(attachment["extension"])},
+                             {"description", toJson(attachment["description"])}});
+    }
+    content["attachments"] = std::move(attachments);
+
+    const Rows author = db.query(
+        "SELECT a.source_id, a.name, a.locale FROM content_authors ca JOIN authors a ON a.id == ca.author_id"
+        " WHERE ca.content_id == ? LIMIT 1",
+        {id});
+    content["authors"] = author.empty() ? json(nullptr)
+                                        : json{{"source_id", toJson(author.front()["source_id"])},
+                                               {"name", toJson(author.front()["name"])},
+                                               {"locale", toJson(author.front()["locale"])}};
+    page.items.push_back(content.dump());
+  }
+  return page;
+}
+
+std::optional<std::string> LibraryCatalog::filePath(const std::string& relativePath) const {
+  // "<contents|images>/<id>/<name>": nothing else is shared.
+  const std::size_t first = relativePath.find('/');
+  if (first == std::string::npos) return std::nullopt;
+  const std::size_t second = relativePath.find('/', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  const std::string folder = relativePath.substr(0, first);
+  const std::string id = relativePath.substr(first + 1, second - first - 1);
+  const std::string name = relativePath.substr(second + 1);
+  if (folder != "contents" && folder != "images") return std::nullopt;
+  if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  if (name.find('/') != std::string::npos || safeFileName(name) != name) return std::nullopt;
+  // No step of the way may be a link: a link placed in the storage folder
+  // must not lead a peer anywhere else.
+  std::error_code ec;
+  fs::path path = storagePath_;
+  for (const std::string& step : {folder, id, name}) {
+    path /= step;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || fs::is_symlink(status)) return std::nullopt;
+  }
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
+  return path.string();
+}
+
+}  // namespace vexalo
