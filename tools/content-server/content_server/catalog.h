@@ -64,8 +64,17 @@ class Catalog {
   virtual ContentSlice contents(const ContentQuery& query, std::size_t offset,
                                 std::size_t count) const = 0;
 
-  // `relativePath` has passed normalizeStoragePath.
+  // `relativePath` has passed normalizeStoragePath, or is the address's
+  // own spelling (not decoded) when takesAddressesAsSent().
   virtual FileResult file(const std::string& relativePath) const = 0;
+
+  // Whether the catalog lists the contents of `query` at all; a query it
+  // does not is answered 404 rather than with an empty list.
+  virtual bool offers(const ContentQuery&) const { return true; }
+  // A catalog whose file names keep the escapes of the addresses they came
+  // from looks its files up by the path as the request spells it, and
+  // checks that path itself.
+  virtual bool takesAddressesAsSent() const { return false; }
 };
 
 std::unique_ptr<Catalog> makeCorpusCatalog(Corpus corpus);

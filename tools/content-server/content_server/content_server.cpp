@@ -195,7 +195,7 @@ std::string queryWithoutPage(const std::string& rawQuery) {
 
 struct ContentServer::Impl {
   Options options;
-  std::unique_ptr<Catalog> catalog;
+  std::shared_ptr<const Catalog> catalog;
 
   class HttpServer;
   std::unique_ptr<HttpServer> server;
@@ -212,15 +212,25 @@ struct ContentServer::Impl {
   std::condition_variable pauseWake;
   std::atomic<bool> stopping{false};
 
-  // Open client connections, so that stop() can end them, idle or not.
+  // Open client connections, so that stop() can end them, idle or not, with
+  // the address of their peer, and how many each peer holds.
   std::mutex connectionsMutex;
-  std::set<int> connections;
+  std::map<int, std::string> connections;
+  std::map<std::string, std::size_t> connectionsOfPeer;
 
-  // False when the server is stopping: the connection must not be served.
-  bool track(int sock) {
+  // False when the connection must not be served: the server is stopping,
+  // the peer is not accepted, or it holds as many connections as it may.
+  bool track(int sock, const std::string& peer) {
+    if (options.acceptPeer && !options.acceptPeer(peer)) return false;
     std::lock_guard lock(connectionsMutex);
     if (stopping) return false;
-    connections.insert(sock);
+    std::size_t& held = connectionsOfPeer[peer];
+    if (options.connectionsPerPeer > 0 && held >= options.connectionsPerPeer) {
+      if (held == 0) connectionsOfPeer.erase(peer);
+      return false;
+    }
+    ++held;
+    connections[sock] = peer;
     return true;
   }
 
@@ -228,12 +238,15 @@ struct ContentServer::Impl {
   // that the system has handed out again.
   void untrack(int sock) {
     std::lock_guard lock(connectionsMutex);
-    connections.erase(sock);
+    const auto found = connections.find(sock);
+    if (found == connections.end()) return;
+    if (--connectionsOfPeer[found->second] == 0) connectionsOfPeer.erase(found->second);
+    connections.erase(found);
   }
 
   void shutDownConnections() {
     std::lock_guard lock(connectionsMutex);
-    for (int sock : connections) ::shutdown(sock, SHUT_RDWR);
+    for (const auto& [sock, peer] : connections) ::shutdown(sock, SHUT_RDWR);
   }
 
   // The delay before every answer (see Options::answerDelay).
@@ -260,6 +273,7 @@ struct ContentServer::Impl {
   void handle(const httplib::Request& req, httplib::Response& res);
   Reply route(const RequestInfo& info, const httplib::Request& req) const;
   Reply storage(const std::string& relative) const;
+  Reply storedFile(FileResult found) const;
   Reply contentPage(const std::string& locale, const RequestInfo& info,
                     const httplib::Request& req) const;
   void send(Reply reply, const Fault& fault, const httplib::Request& req, httplib::Response& res);
@@ -359,10 +373,13 @@ class ContentServer::Impl::HttpServer final : public httplib::Server {
  private:
   bool process_and_close_socket(socket_t sock) override {
     bool ok = false;
-    if (owner_.track(sock)) {
+    ConnectionStream stream(sock);
+    std::string peer;
+    int peerPort = 0;
+    stream.get_remote_ip_and_port(peer, peerPort);
+    if (owner_.track(sock, peer)) {
       int yes = 1;
       ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-      ConnectionStream stream(sock);
       for (std::size_t served = 0; served < kKeepAliveRequests; ++served) {
         if (owner_.stopping || !stream.awaitRequest()) break;
         const bool last = served + 1 == kKeepAliveRequests;
@@ -461,6 +478,11 @@ Reply ContentServer::Impl::route(const RequestInfo& info, const httplib::Request
 
   static constexpr std::string_view storagePrefix = "/storage/";
   if (info.path.rfind(storagePrefix, 0) == 0) {
+    if (catalog->takesAddressesAsSent()) {
+      const std::string raw = info.target.substr(0, info.target.find('?'));
+      if (raw.rfind(storagePrefix, 0) != 0) return jsonError(404, "no such file");
+      return storedFile(catalog->file(raw.substr(storagePrefix.size())));
+    }
     return storage(info.path.substr(storagePrefix.size()));
   }
 
@@ -479,7 +501,10 @@ Reply ContentServer::Impl::route(const RequestInfo& info, const httplib::Request
 Reply ContentServer::Impl::storage(const std::string& relative) const {
   const auto normalized = normalizeStoragePath(relative);
   if (!normalized) return jsonError(403, "path leaves the storage folder");
-  FileResult found = catalog->file(*normalized);
+  return storedFile(catalog->file(*normalized));
+}
+
+Reply ContentServer::Impl::storedFile(FileResult found) const {
   if (found.outcome == FileLookup::forbidden)
     return jsonError(403, "path leaves the storage folder");
   if (!found.file) return jsonError(404, "no such file");
@@ -520,6 +545,8 @@ Reply ContentServer::Impl::contentPage(const std::string& locale, const RequestI
       return jsonError(400, "last_content_id must be null or a number: " + id);
     }
   }
+
+  if (!catalog->offers(query)) return jsonError(404, "these contents are not offered here");
 
   std::int64_t page = 1;
   const auto pages = info.paramValues("page");
@@ -665,6 +692,9 @@ void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::R
 ContentServer::ContentServer(Options options) : impl_(std::make_unique<Impl>()) {
   if (auto* synthetic = std::get_if<SyntheticCorpus>(&options.content)) {
     impl_->catalog = makeSyntheticCatalog(*synthetic);
+  } else if (auto* given = std::get_if<std::shared_ptr<const Catalog>>(&options.content)) {
+    impl_->catalog = *given;
+    if (!impl_->catalog) throw CorpusError("no catalog to serve");
   } else {
     impl_->catalog = makeCorpusCatalog(std::move(std::get<Corpus>(options.content)));
   }

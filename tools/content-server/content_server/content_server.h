@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "content_server/catalog.h"
 #include "content_server/corpus.h"
 
 namespace vexalo::content_server {
@@ -94,7 +95,8 @@ using FaultHook = std::function<Fault(const RequestInfo&)>;
 struct Options {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
-  std::variant<Corpus, SyntheticCorpus> content = Corpus{};
+  // What is served: a corpus, a generated one, or any catalog.
+  std::variant<Corpus, SyntheticCorpus, std::shared_ptr<const Catalog>> content = Corpus{};
   std::size_t pageSize = 20;
   // Put in place of "{server}" and used in links.next. Empty: "http://" and the
   // request's Host header, so the addresses work the way the client came.
@@ -107,6 +109,13 @@ struct Options {
   // Every answer waits this long before it starts, as a far server's does
   // (the round trip); a fault's own stall comes on top.
   std::chrono::milliseconds answerDelay{0};
+  // Peers are served only when this accepts their address (as the system
+  // gives it: "192.168.1.7", "fe80::1%eth0"); the connection of any other is
+  // closed unanswered. Empty: every peer.
+  std::function<bool(const std::string& peerAddress)> acceptPeer;
+  // Connections one peer address may hold open at once (0: no limit); a
+  // further one is closed unanswered.
+  std::size_t connectionsPerPeer = 0;
 };
 
 // The reference content server: the content API under "/{locale}/Api/" and the
