@@ -67,9 +67,9 @@ TEST(Peers, APeerHoldsAtMostItsShareOfConnections) {
 // list; its files are looked up by the path as the request spells it.
 class OwnCatalog final : public Catalog {
  public:
-  const std::string& prioritiesJson() const override { return empty_; }
-  const std::string& contentTypesJson() const override { return empty_; }
-  const std::string& languagesJson() const override { return languages_; }
+  std::string prioritiesJson() const override { return empty_; }
+  std::string contentTypesJson() const override { return empty_; }
+  std::string languagesJson() const override { return languages_; }
   ContentSlice contents(const ContentQuery& query, std::size_t, std::size_t) const override {
     return {{"{\"id\":1,\"language\":\"" + query.language + "\",\"url\":\"{server}/storage/a\"}"}, 1};
   }

@@ -46,12 +46,11 @@ class LibraryCatalogTest : public EngineTest {
 
 }  // namespace
 
-// The lists name what the library holds: only French has a completed
-// download, and the reference lists are the server's.
-TEST_F(LibraryCatalogTest, TheListsAreTheServersAndOnlyCompletedLanguagesAreOffered) {
+// The reference lists are the server's, every language among them, held or
+// not.
+TEST_F(LibraryCatalogTest, TheReferenceListsAreTheServers) {
   const json languages = json::parse(catalog->languagesJson());
-  ASSERT_EQ(languages["data"].size(), 1u);
-  EXPECT_EQ(languages["data"][0], corpus.languages[2]);
+  EXPECT_EQ(languages["data"], corpus.languages);
   const json priorities = json::parse(catalog->prioritiesJson());
   EXPECT_EQ(priorities, corpus.priorities);
   const json types = json::parse(catalog->contentTypesJson());

@@ -57,10 +57,7 @@ std::string LibraryCatalog::contentTypesJson() const {
 std::string LibraryCatalog::languagesJson() const {
   Database db = Database::openExisting(databasePath_);
   json list = json::array();
-  for (const Row& row : db.query(
-           "SELECT * FROM languages l WHERE EXISTS (SELECT 1 FROM sync_operations o"
-           " WHERE o.language_id == l.id AND o.is_update == 0 AND o.is_completed == 1)"
-           " ORDER BY l.id")) {
+  for (const Row& row : db.query("SELECT * FROM languages ORDER BY id")) {
     json language = json::object();
     for (const char* column : {"name_ar", "name_en", "abr", "locale", "language_order",
                                "original_name", "muslim_slang", "non_muslim_slang"})

@@ -27,8 +27,9 @@ class LibraryCatalog {
 
   LibraryCatalog(std::string databasePath, std::string storagePath);
 
-  // As "/get-priorities", "/content-types" and "/languages" answer; the
-  // languages are those with at least one completed download.
+  // As "/get-priorities", "/content-types" and "/languages" answer: every
+  // row the library has (a peer needs them all, Arabic's among them, to
+  // store contents; it asks for pages of what is held only).
   std::string prioritiesJson() const;
   std::string contentTypesJson() const;
   std::string languagesJson() const;

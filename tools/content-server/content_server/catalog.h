@@ -51,15 +51,16 @@ struct FileResult {
   std::optional<StorageFile> file;
 };
 
-// What a server serves, whatever holds it. Read from many threads at once, so
-// it never changes after construction.
+// What a server serves, whatever holds it. Read from many threads at once:
+// its answers may change (a library that grows) but every call must be safe
+// beside the others.
 class Catalog {
  public:
   virtual ~Catalog() = default;
 
-  virtual const std::string& prioritiesJson() const = 0;
-  virtual const std::string& contentTypesJson() const = 0;
-  virtual const std::string& languagesJson() const = 0;  // {"data": [...]}
+  virtual std::string prioritiesJson() const = 0;
+  virtual std::string contentTypesJson() const = 0;
+  virtual std::string languagesJson() const = 0;  // {"data": [...]}
 
   virtual ContentSlice contents(const ContentQuery& query, std::size_t offset,
                                 std::size_t count) const = 0;

@@ -72,9 +72,9 @@ class CorpusCatalog final : public Catalog {
     }
   }
 
-  const std::string& prioritiesJson() const override { return priorities_; }
-  const std::string& contentTypesJson() const override { return contentTypes_; }
-  const std::string& languagesJson() const override { return languages_; }
+  std::string prioritiesJson() const override { return priorities_; }
+  std::string contentTypesJson() const override { return contentTypes_; }
+  std::string languagesJson() const override { return languages_; }
 
   ContentSlice contents(const ContentQuery& query, std::size_t offset,
                         std::size_t count) const override {

@@ -1,0 +1,121 @@
+#include "share/library_share.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+
+#include "content_server/catalog.h"
+#include "content_server/content_server.h"
+#include "share/library_catalog.h"
+#include "share/peer_address.h"
+#include "utils/paths.h"
+
+namespace vexalo {
+
+namespace fs = std::filesystem;
+namespace cs = content_server;
+
+namespace {
+
+// The library's catalog in the terms of the content server.
+class SharedCatalog final : public cs::Catalog {
+ public:
+  SharedCatalog(const std::string& databasePath, const std::string& storagePath)
+      : library_(databasePath, storagePath) {}
+
+  std::string prioritiesJson() const override { return library_.prioritiesJson(); }
+  std::string contentTypesJson() const override { return library_.contentTypesJson(); }
+  std::string languagesJson() const override { return library_.languagesJson(); }
+
+  cs::ContentSlice contents(const cs::ContentQuery& query, std::size_t offset,
+                            std::size_t count) const override {
+    const auto page = library_.contents(query.language, query.muslim, offset, count);
+    if (!page) return {};
+    return {page->items, page->total};
+  }
+
+  // Updates are the content server's: a library knows no dates of change.
+  bool offers(const cs::ContentQuery& query) const override {
+    return !query.updatedAfter && library_.contents(query.language, query.muslim, 0, 0).has_value();
+  }
+
+  bool takesAddressesAsSent() const override { return true; }
+
+  cs::FileResult file(const std::string& relativePath) const override {
+    const auto path = library_.filePath(relativePath);
+    if (!path) return {cs::FileLookup::missing, std::nullopt};
+    std::error_code ec;
+    const auto size = fs::file_size(*path, ec);
+    if (ec) return {cs::FileLookup::missing, std::nullopt};
+    const auto changed = fs::last_write_time(*path, ec).time_since_epoch().count();
+    // The file's bytes change only with its size or time of change.
+    const std::string identity = *path + "\n" + std::to_string(changed);
+    cs::StorageFile file;
+    file.size = size;
+    file.contentType = cs::contentTypeForPath(*path);
+    file.etag = cs::makeEtag(cs::fingerprintBytes(identity.data(), identity.size()), size);
+    struct Reader {
+      std::mutex mutex;
+      std::FILE* file = nullptr;
+      ~Reader() {
+        if (file) std::fclose(file);
+      }
+    };
+    auto reader = std::make_shared<Reader>();
+    reader->file = std::fopen(path->c_str(), "rb");
+    if (!reader->file) return {cs::FileLookup::missing, std::nullopt};
+    file.read = [reader](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
+      std::lock_guard lock(reader->mutex);
+      if (fseeko(reader->file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+      return std::fread(out, 1, length, reader->file);
+    };
+    return {cs::FileLookup::found, std::move(file)};
+  }
+
+ private:
+  LibraryCatalog library_;
+};
+
+}  // namespace
+
+struct LibraryShare::Impl {
+  Options options;
+  std::unique_ptr<cs::ContentServer> server;
+};
+
+LibraryShare::LibraryShare(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+LibraryShare::~LibraryShare() { stop(); }
+
+int LibraryShare::start() {
+  if (impl_->server) return impl_->server->port();
+  const std::string& folder = impl_->options.workingDirectory;
+  const std::string database = paths::databasePath(folder);
+  std::error_code ec;
+  if (!fs::is_regular_file(database, ec)) throw std::runtime_error("no library in " + folder);
+  cs::Options server;
+  server.host = impl_->options.host;
+  server.port = impl_->options.port;
+  server.content = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder));
+  server.keepRequestLog = false;
+  server.acceptPeer = [](const std::string& peer) { return isLocalNetworkPeer(peer); };
+  server.connectionsPerPeer = impl_->options.connectionsPerPeer;
+  auto running = std::make_unique<cs::ContentServer>(std::move(server));
+  const int port = running->start();
+  impl_->server = std::move(running);
+  return port;
+}
+
+void LibraryShare::stop() {
+  if (impl_->server) impl_->server->stop();
+  impl_->server.reset();
+}
+
+bool LibraryShare::running() const { return impl_->server && impl_->server->isRunning(); }
+
+int LibraryShare::port() const { return impl_->server ? impl_->server->port() : 0; }
+
+}  // namespace vexalo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vexalo {
+
+// Serves the library of a working folder to other copies of the program on
+// the local network, in the content server's protocol: another copy whose
+// server address is this one downloads from it as from the content server.
+// Read-only; only peers of the local network are answered, each with a few
+// connections at most; the server runs on threads of its own.
+class LibraryShare {
+ public:
+  static constexpr int kDefaultPort = 8471;
+  struct Options {
+    // Where the library's database and storage folder are.
+    std::string workingDirectory;
+    // 0: any free port.
+    int port = kDefaultPort;
+    // Every interface by default; tests give the loopback.
+    std::string host = "0.0.0.0";
+    std::size_t connectionsPerPeer = 8;
+  };
+
+  explicit LibraryShare(Options options);
+  ~LibraryShare();
+  LibraryShare(const LibraryShare&) = delete;
+  LibraryShare& operator=(const LibraryShare&) = delete;
+
+  // Starts serving; the port. Throws std::runtime_error when the port cannot
+  // be had or the folder holds no library.
+  int start();
+  void stop();
+  bool running() const;
+  int port() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vexalo
