@@ -33,6 +33,19 @@ std::optional<std::string> storedRelative(const Value& stored, const char* folde
   return path.substr(std::string("/storage/").size());
 }
 
+// The rows of `sql` as a list of objects: each field under its name on the
+// wire, from its column.
+json rowsAsJson(Database& db, const char* sql,
+                std::initializer_list<std::pair<const char*, const char*>> fields) {
+  json list = json::array();
+  for (const Row& row : db.query(sql)) {
+    json object = json::object();
+    for (const auto& [name, column] : fields) object[name] = toJson(row[column]);
+    list.push_back(std::move(object));
+  }
+  return list;
+}
+
 }  // namespace
 
 LibraryCatalog::LibraryCatalog(std::string databasePath, std::string storagePath)
@@ -40,31 +53,23 @@ LibraryCatalog::LibraryCatalog(std::string databasePath, std::string storagePath
 
 std::string LibraryCatalog::prioritiesJson() const {
   Database db = Database::openExisting(databasePath_);
-  json list = json::array();
-  for (const Row& row : db.query("SELECT name, priority_order FROM priorities ORDER BY id"))
-    list.push_back({{"name", toJson(row["name"])}, {"order", toJson(row["priority_order"])}});
-  return list.dump();
+  return rowsAsJson(db, "SELECT * FROM priorities ORDER BY id", {{"name", "name"}, {"order", "priority_order"}})
+      .dump();
 }
 
 std::string LibraryCatalog::contentTypesJson() const {
   Database db = Database::openExisting(databasePath_);
-  json list = json::array();
-  for (const Row& row : db.query("SELECT name, key FROM content_types ORDER BY id"))
-    list.push_back({{"name", toJson(row["name"])}, {"key", toJson(row["key"])}});
-  return list.dump();
+  return rowsAsJson(db, "SELECT * FROM content_types ORDER BY id", {{"name", "name"}, {"key", "key"}}).dump();
 }
 
 std::string LibraryCatalog::languagesJson() const {
   Database db = Database::openExisting(databasePath_);
-  json list = json::array();
-  for (const Row& row : db.query("SELECT * FROM languages ORDER BY id")) {
-    json language = json::object();
-    for (const char* column : {"name_ar", "name_en", "abr", "locale", "language_order",
-                               "original_name", "muslim_slang", "non_muslim_slang"})
-      language[column] = toJson(row[column]);
-    list.push_back(std::move(language));
-  }
-  return json{{"data", std::move(list)}}.dump();
+  json languages = rowsAsJson(db, "SELECT * FROM languages ORDER BY id",
+                              {{"name_ar", "name_ar"}, {"name_en", "name_en"}, {"abr", "abr"},
+                               {"locale", "locale"}, {"language_order", "language_order"},
+                               {"original_name", "original_name"}, {"muslim_slang", "muslim_slang"},
+                               {"non_muslim_slang", "non_muslim_slang"}});
+  return json{{"data", std::move(languages)}}.dump();
 }
 
 std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& abr, bool muslim,
