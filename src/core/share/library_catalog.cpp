@@ -48,23 +48,51 @@ json rowsAsJson(Database& db, const char* sql,
 
 }  // namespace
 
+// A connection of the catalog's for one call, given back at its end.
+class LibraryCatalog::Connection {
+ public:
+  explicit Connection(const LibraryCatalog& catalog) : catalog_(catalog) {
+    {
+      std::lock_guard lock(catalog_.connectionsMutex_);
+      if (!catalog_.idleConnections_.empty()) {
+        db_ = std::move(catalog_.idleConnections_.back());
+        catalog_.idleConnections_.pop_back();
+      }
+    }
+    if (!db_) db_ = std::make_unique<Database>(Database::openExisting(catalog_.databasePath_));
+  }
+  ~Connection() {
+    std::lock_guard lock(catalog_.connectionsMutex_);
+    catalog_.idleConnections_.push_back(std::move(db_));
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Database& operator*() { return *db_; }
+
+ private:
+  const LibraryCatalog& catalog_;
+  std::unique_ptr<Database> db_;
+};
+
 LibraryCatalog::LibraryCatalog(std::string databasePath, std::string storagePath)
     : databasePath_(std::move(databasePath)), storagePath_(std::move(storagePath)) {}
 
+LibraryCatalog::~LibraryCatalog() = default;
+
 std::string LibraryCatalog::prioritiesJson() const {
-  Database db = Database::openExisting(databasePath_);
-  return rowsAsJson(db, "SELECT * FROM priorities ORDER BY id", {{"name", "name"}, {"order", "priority_order"}})
+  Connection db(*this);
+  return rowsAsJson(*db, "SELECT * FROM priorities ORDER BY id", {{"name", "name"}, {"order", "priority_order"}})
       .dump();
 }
 
 std::string LibraryCatalog::contentTypesJson() const {
-  Database db = Database::openExisting(databasePath_);
-  return rowsAsJson(db, "SELECT * FROM content_types ORDER BY id", {{"name", "name"}, {"key", "key"}}).dump();
+  Connection db(*this);
+  return rowsAsJson(*db, "SELECT * FROM content_types ORDER BY id", {{"name", "name"}, {"key", "key"}}).dump();
 }
 
 std::string LibraryCatalog::languagesJson() const {
-  Database db = Database::openExisting(databasePath_);
-  json languages = rowsAsJson(db, "SELECT * FROM languages ORDER BY id",
+  Connection db(*this);
+  json languages = rowsAsJson(*db, "SELECT * FROM languages ORDER BY id",
                               {{"name_ar", "name_ar"}, {"name_en", "name_en"}, {"abr", "abr"},
                                {"locale", "locale"}, {"language_order", "language_order"},
                                {"original_name", "original_name"}, {"muslim_slang", "muslim_slang"},
@@ -72,36 +100,58 @@ std::string LibraryCatalog::languagesJson() const {
   return json{{"data", std::move(languages)}}.dump();
 }
 
-std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& abr, bool muslim,
-                                                             std::size_t offset,
-                                                             std::size_t count) const {
-  Database db = Database::openExisting(databasePath_);
+std::optional<std::vector<std::int64_t>> LibraryCatalog::contentIds(Database& db,
+                                                                     const std::string& abr,
+                                                                     bool muslim) const {
+  const auto key = std::make_pair(abr, muslim);
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(idsMutex_);
+    const auto found = idLists_.find(key);
+    if (found != idLists_.end() && now - found->second.readAt < std::chrono::seconds(5))
+      return found->second.ids;
+  }
+  std::optional<std::vector<std::int64_t>> ids;
   // Only what a completed download holds: a language still arriving would
   // be taken for whole.
   const Rows language = db.query(
       "SELECT l.id FROM languages l JOIN sync_operations o ON o.language_id == l.id"
       " WHERE l.abr == ? AND o.type == ? AND o.is_update == 0 AND o.is_completed == 1 LIMIT 1",
       {abr, API::operationType(muslim)});
-  if (language.empty()) return std::nullopt;
-  const Value languageId = language.front()["id"];
-  const Value audience = API::audienceCategory(muslim);
-  // The audience's contents of the language: those linked to its root
-  // category.
-  static constexpr const char* kAudienceContents =
-      " FROM contents c WHERE c.language_id == ? AND EXISTS (SELECT 1 FROM content_categories cc"
-      " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
-      " WHERE cc.content_id == c.id AND sc.source_id == ?)";
+  if (!language.empty()) {
+    // The audience's contents of the language: those linked to its root
+    // category.
+    ids.emplace();
+    for (const Row& row : db.query(
+             "SELECT c.id FROM contents c WHERE c.language_id == ? AND EXISTS (SELECT 1 FROM"
+             " content_categories cc JOIN subject_categories sc ON sc.id == cc.subject_category_id"
+             " WHERE cc.content_id == c.id AND sc.source_id == ?) ORDER BY c.id",
+             {language.front()["id"], API::audienceCategory(muslim)}))
+      ids->push_back(row["id"].asInt());
+  }
+  std::lock_guard lock(idsMutex_);
+  idLists_[key] = {ids, now};
+  return ids;
+}
 
+std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& abr, bool muslim,
+                                                             std::size_t offset,
+                                                             std::size_t count) const {
+  Connection db(*this);
+  const auto ids = contentIds(*db, abr, muslim);
+  if (!ids) return std::nullopt;
   Page page;
-  page.total = static_cast<std::size_t>(
-      db.query(std::string("SELECT count(*) AS n") + kAudienceContents, {languageId, audience})
-          .front()["n"]
-          .asInt());
-  const Rows pageRows = db.query(
-      std::string("SELECT c.*, (SELECT key FROM content_types WHERE id == c.content_type_id) AS type_key,"
-                  " (SELECT name FROM priorities WHERE id == c.priority_id) AS priority_name") +
-          kAudienceContents + " ORDER BY c.id LIMIT ? OFFSET ?",
-      {languageId, audience, static_cast<long long>(count), static_cast<long long>(offset)});
+  page.total = ids->size();
+  Rows pageRows;
+  for (std::size_t i = offset; i < ids->size() && i < offset + count; ++i) {
+    Rows row = (*db).query(
+        "SELECT c.*, (SELECT key FROM content_types WHERE id == c.content_type_id) AS type_key,"
+        " (SELECT name FROM priorities WHERE id == c.priority_id) AS priority_name"
+        " FROM contents c WHERE c.id == ?",
+        {(*ids)[i]});
+    // Gone since the list was read: the page is a little shorter.
+    if (!row.empty()) pageRows.push_back(std::move(row.front()));
+  }
   for (const Row& row : pageRows) {
     const Value id = row["id"];
     json content = {
@@ -126,7 +176,7 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
     content["image"] = image ? json(*image) : json(nullptr);
 
     json categories = json::array();
-    for (const Row& category : db.query(
+    for (const Row& category : (*db).query(
              "SELECT sc.source_id, sc.name FROM content_categories cc"
              " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
              " WHERE cc.content_id == ? ORDER BY cc.id",
@@ -135,7 +185,7 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
     content["categories"] = std::move(categories);
 
     json attachments = json::array();
-    for (const Row& attachment : db.query(
+    for (const Row& attachment : (*db).query(
              "SELECT content_order, size, extension, url, file, description FROM content_attachments"
              " WHERE content_id == ? ORDER BY content_order, rowid",
              {id})) {
@@ -149,7 +199,7 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
     }
     content["attachments"] = std::move(attachments);
 
-    const Rows author = db.query(
+    const Rows author = (*db).query(
         "SELECT a.source_id, a.name, a.locale FROM content_authors ca JOIN authors a ON a.id == ca.author_id"
         " WHERE ca.content_id == ? LIMIT 1",
         {id});

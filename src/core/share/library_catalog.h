@@ -1,8 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexalo {
@@ -12,8 +18,8 @@ namespace vexalo {
 // contents of each language and audience whose download it has completed,
 // and its stored files. Addresses of its own files carry the placeholder
 // "{server}", which the server replaces with the address a peer reached it
-// by. Read-only; every call opens its own connection to the database, so
-// calls may come from many threads at once.
+// by. Read-only; calls may come from many threads at once, each on a
+// connection of its own.
 class LibraryCatalog {
  public:
   static constexpr const char* kServerPlaceholder = "{server}";
@@ -26,6 +32,9 @@ class LibraryCatalog {
   };
 
   LibraryCatalog(std::string databasePath, std::string storagePath);
+  ~LibraryCatalog();
+  LibraryCatalog(const LibraryCatalog&) = delete;
+  LibraryCatalog& operator=(const LibraryCatalog&) = delete;
 
   // As "/get-priorities", "/content-types" and "/languages" answer: every
   // row the library has (a peer needs them all, Arabic's among them, to
@@ -35,7 +44,9 @@ class LibraryCatalog {
   std::string languagesJson() const;
 
   // Contents `offset` to `offset + count` of language `abr` for one
-  // audience; none when the library holds no completed download of it.
+  // audience; none when the library holds no completed download of it. A
+  // peer pages through the whole list: the list's ids are read once and
+  // kept a few seconds, so a page costs its own contents only.
   // A file the library holds is offered at the library's own address; a
   // link keeps its address; a picture the library never got is not offered.
   std::optional<Page> contents(const std::string& abr, bool muslim, std::size_t offset,
@@ -50,8 +61,23 @@ class LibraryCatalog {
   std::optional<std::string> filePath(const std::string& relativePath) const;
 
  private:
+  class Connection;
+  // The ids of a language's contents for one audience, in the order stored;
+  // none when no completed download holds them.
+  std::optional<std::vector<std::int64_t>> contentIds(class Database& db, const std::string& abr,
+                                                      bool muslim) const;
+
   std::string databasePath_;
   std::string storagePath_;
+  // Connections not in use, taken by one call at a time.
+  mutable std::mutex connectionsMutex_;
+  mutable std::vector<std::unique_ptr<class Database>> idleConnections_;
+  struct IdList {
+    std::optional<std::vector<std::int64_t>> ids;
+    std::chrono::steady_clock::time_point readAt;
+  };
+  mutable std::mutex idsMutex_;
+  mutable std::map<std::pair<std::string, bool>, IdList> idLists_;
 };
 
 }  // namespace vexalo
