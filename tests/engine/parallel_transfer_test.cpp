@@ -242,8 +242,13 @@ TEST_F(EngineTest, FilesAheadAreBoundedAndThoseNeverPlacedAreRetired) {
   FileDownloader names(partialFolder(), options.http);
   TransferPool pool(names);
   for (int i = 1; i <= kFiles; ++i) pool.fetchAhead({url(i)});
-  // The last one ahead finishes last: the queue runs in order.
-  while (!fs::exists(names.finishedPathFor(url(kFiles - 20)))) pool.pump();
+  // Every file ahead has come whole, so the server has answered each.
+  const auto allAheadFinished = [&] {
+    for (int i = 1; i <= static_cast<int>(TransferPool::kMostAhead); ++i)
+      if (!fs::exists(names.finishedPathFor(url(i)))) return false;
+    return true;
+  };
+  while (!allAheadFinished()) pool.pump();
   EXPECT_EQ(server->requestLog().size(), TransferPool::kMostAhead);
   // File 3 placed: 1 and 2, finished and never placed, are gone with it.
   ASSERT_TRUE(pool.place({url(3)}, (dir.path() / "storage/contents/3/3.bin").string()).ok);
