@@ -139,7 +139,6 @@ class FileDownloader {
 
   const std::string& temporaryFolder() const { return temporaryFolder_; }
   const HttpOptions& options() const { return options_; }
-  const std::string& temporarySuffix() const { return temporarySuffix_; }
   // Moves the whole file fetched ahead from `url` to `targetPath` (making
   // its folder); none when there is no such file.
   std::optional<Result> placeFetchedAhead(const std::string& url,

@@ -159,7 +159,7 @@ void TransferPool::startWaiting() {
   }
 }
 
-bool TransferPool::start(const JobPointer& job) {
+void TransferPool::start(const JobPointer& job) {
   job->started = true;
   CURL* curl = nullptr;
   if (!idleHandles_.empty()) {
@@ -172,14 +172,14 @@ bool TransferPool::start(const JobPointer& job) {
   if (!curl) {
     job->done = true;
     job->fileResult.error = job->apiResult.error = "no HTTP handle";
-    return false;
+    return;
   }
   if (job->file) {
     if (auto finished = job->file->begin(curl)) {
       job->done = true;
       job->fileResult = std::move(*finished);
       idleHandles_.push_back(curl);
-      return false;
+      return;
     }
   } else {
     job->api->begin(curl);
@@ -194,7 +194,6 @@ bool TransferPool::start(const JobPointer& job) {
   running_[curl] = job;
   if (job->file) ++(isLarge(*job) ? runningLarge_ : runningSmall_);
   mostInFlight_ = std::max(mostInFlight_, static_cast<int>(running_.size()));
-  return true;
 }
 
 void TransferPool::finishDone() {

@@ -97,7 +97,7 @@ class TransferPool {
   JobPointer queueFile(const FileRequest& request, const std::string& targetPath,
                        const FileDownloader::Progress& progress, bool first);
   void startWaiting();
-  bool start(const JobPointer& job);
+  void start(const JobPointer& job);
   void finishDone();
   void driveUntilDone(const JobPointer& job);
   void abandonQueued(const std::string& why);

@@ -177,6 +177,7 @@ class Synchronizer : public EndpointsBase {
   // those it does not hold already; a content that cannot be read is left
   // to its turn, which says why.
   void fetchFilesAhead(const nlohmann::json& content);
+  FileDownloader::SpaceCheck spaceCheck() const;
   TransferPool::FileRequest pictureRequest(const std::string& url) const;
   TransferPool::FileRequest attachmentRequest(const nlohmann::json& attachment,
                                               const std::string& url) const;

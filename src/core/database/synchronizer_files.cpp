@@ -22,18 +22,20 @@ constexpr int kLastAttachmentRetry = 2;
 
 }  // namespace
 
+FileDownloader::SpaceCheck Synchronizer::spaceCheck() const {
+  return [this](std::int64_t declared) { return checkSpace(declared); };
+}
+
 TransferPool::FileRequest Synchronizer::pictureRequest(const std::string& url) const {
   // Pictures come from the content server itself, and may be redirected
   // only within it.
-  return {url, Config::serverBase(), -1,
-          [this](std::int64_t declared) { return checkSpace(declared); }};
+  return {url, Config::serverBase(), -1, spaceCheck()};
 }
 
 TransferPool::FileRequest Synchronizer::attachmentRequest(const json& attachment,
                                                           const std::string& url) const {
   const json& size = field(attachment, "size");
-  return {url, {}, size.is_number_integer() ? size.get<std::int64_t>() : -1,
-          [this](std::int64_t declared) { return checkSpace(declared); }};
+  return {url, {}, size.is_number_integer() ? size.get<std::int64_t>() : -1, spaceCheck()};
 }
 
 void Synchronizer::fetchFilesAhead(const json& content) {

@@ -36,9 +36,10 @@ std::optional<std::string> storedRelative(const Value& stored, const char* folde
 // The rows of `sql` as a list of objects: each field under its name on the
 // wire, from its column.
 json rowsAsJson(Database& db, const char* sql,
-                std::initializer_list<std::pair<const char*, const char*>> fields) {
+                std::initializer_list<std::pair<const char*, const char*>> fields,
+                const std::vector<Value>& params = {}) {
   json list = json::array();
-  for (const Row& row : db.query(sql)) {
+  for (const Row& row : db.query(sql, params)) {
     json object = json::object();
     for (const auto& [name, column] : fields) object[name] = toJson(row[column]);
     list.push_back(std::move(object));
@@ -68,6 +69,7 @@ class LibraryCatalog::Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   Database& operator*() { return *db_; }
+  Database* operator->() { return db_.get(); }
 
  private:
   const LibraryCatalog& catalog_;
@@ -142,18 +144,16 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
   if (!ids) return std::nullopt;
   Page page;
   page.total = ids->size();
-  Rows pageRows;
   for (std::size_t i = offset; i < ids->size() && i < offset + count; ++i) {
-    Rows row = (*db).query(
+    const Value id = (*ids)[i];
+    const Rows found = db->query(
         "SELECT c.*, (SELECT key FROM content_types WHERE id == c.content_type_id) AS type_key,"
         " (SELECT name FROM priorities WHERE id == c.priority_id) AS priority_name"
         " FROM contents c WHERE c.id == ?",
-        {(*ids)[i]});
+        {id});
     // Gone since the list was read: the page is a little shorter.
-    if (!row.empty()) pageRows.push_back(std::move(row.front()));
-  }
-  for (const Row& row : pageRows) {
-    const Value id = row["id"];
+    if (found.empty()) continue;
+    const Row& row = found.front();
     json content = {
         {"id", toJson(row["content_source_id"])},
         {"source_id", toJson(row["source_content_id"])},
@@ -174,18 +174,15 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
     // got is not offered at all (its first address is not kept).
     const auto image = storedRelative(row["image"], "images");
     content["image"] = image ? json(*image) : json(nullptr);
-
-    json categories = json::array();
-    for (const Row& category : (*db).query(
-             "SELECT sc.source_id, sc.name FROM content_categories cc"
-             " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
-             " WHERE cc.content_id == ? ORDER BY cc.id",
-             {id}))
-      categories.push_back({{"source_id", toJson(category["source_id"])}, {"name", toJson(category["name"])}});
-    content["categories"] = std::move(categories);
+    content["categories"] = rowsAsJson(
+        *db,
+        "SELECT sc.source_id, sc.name FROM content_categories cc"
+        " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
+        " WHERE cc.content_id == ? ORDER BY cc.id",
+        {{"source_id", "source_id"}, {"name", "name"}}, {id});
 
     json attachments = json::array();
-    for (const Row& attachment : (*db).query(
+    for (const Row& attachment : db->query(
              "SELECT content_order, size, extension, url, file, description FROM content_attachments"
              " WHERE content_id == ? ORDER BY content_order, rowid",
              {id})) {
@@ -199,14 +196,13 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
     }
     content["attachments"] = std::move(attachments);
 
-    const Rows author = (*db).query(
+    // The content's author: one object, not a list.
+    const json author = rowsAsJson(
+        *db,
         "SELECT a.source_id, a.name, a.locale FROM content_authors ca JOIN authors a ON a.id == ca.author_id"
         " WHERE ca.content_id == ? LIMIT 1",
-        {id});
-    content["authors"] = author.empty() ? json(nullptr)
-                                        : json{{"source_id", toJson(author.front()["source_id"])},
-                                               {"name", toJson(author.front()["name"])},
-                                               {"locale", toJson(author.front()["locale"])}};
+        {{"source_id", "source_id"}, {"name", "name"}, {"locale", "locale"}}, {id});
+    content["authors"] = author.empty() ? json(nullptr) : author.front();
     page.items.push_back(content.dump());
   }
   return page;
