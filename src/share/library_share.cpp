@@ -32,7 +32,7 @@ class SharedCatalog final : public cs::Catalog {
                             std::size_t count) const override {
     const auto page = library_.contents(query.language, query.muslim, offset, count);
     if (!page) return {};
-    return {page->items, page->total};
+    return {page->items, page->total, page->heldAsOf};
   }
 
   // Updates are the content server's: a library knows no dates of change.

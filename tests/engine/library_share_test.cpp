@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+
 #include "database/db_api.h"
 #include "engine_fixture.h"
 #include "outcome.h"
@@ -37,6 +39,8 @@ class LibraryShareTest : public EngineTest {
     for (int i = 1; i <= 30; ++i) corpus.contents.push_back(makeContent(i, "fr", true, i % 3 == 0, 2));
     corpus.contents[3]["attachments"][1]["url"] = "{server}/storage/contents/a%20b.pdf";
     corpus.contents[4]["attachments"][1]["url"] = "https://video.example.invalid/watch?v=5";
+    // A language that A does not hold.
+    for (int i = 101; i <= 104; ++i) corpus.contents.push_back(makeContent(i, "en", true, false, 1));
     addFilesFor(corpus);
     corpus.files["contents/a b.pdf"] = "escaped name";
     startServer(corpus);
@@ -46,6 +50,39 @@ class LibraryShareTest : public EngineTest {
     share = std::make_unique<LibraryShare>(LibraryShare::Options{dir.path().string(), 0, "127.0.0.1", 8});
     shareBase = "http://127.0.0.1:" + std::to_string(share->start());
     server->clearRequestLog();
+  }
+
+  // B: another copy in its own folder, against the content server, with A
+  // as its neighbour.
+  std::unique_ptr<Synchronizer> startCopy(const TempDir& folder, SynchronizerOptions b = {}) {
+    if (b.workingDirectory.empty()) b = options;
+    b.workingDirectory = folder.path().string();
+    auto copy = std::make_unique<Synchronizer>(b);
+    EXPECT_EQ(copy->startupSync(), StartupState::noSyncOperations);
+    copy->setNeighbour(shareBase);
+    return copy;
+  }
+  static void queueIn(Synchronizer& copy, const std::string& abr, bool muslim) {
+    Database& db = *copy.database();
+    API::insertSyncOperation(db, abr, db.query("SELECT id FROM languages WHERE abr == ?", {abr}).at(0)["id"].asInt(), muslim);
+  }
+  // The languages whose contents the content server listed, in order.
+  std::vector<std::string> languagesListedByServer() const {
+    std::vector<std::string> languages;
+    for (const auto& request : server->requestLog())
+      if (request.path.find("/internal-content") != std::string::npos) languages.push_back(request.param("lang"));
+    return languages;
+  }
+  // Every content of B once, whatever way it came.
+  static void expectNoDuplicates(Database& db) {
+    EXPECT_EQ(db.query("SELECT count(*) AS n FROM contents").at(0)["n"],
+              db.query("SELECT count(DISTINCT source_content_id) AS n FROM contents").at(0)["n"]);
+    EXPECT_EQ(db.query("SELECT count(*) AS n FROM content_attachments").at(0)["n"],
+              db.query("SELECT count(*) AS n FROM (SELECT DISTINCT content_id, coalesce(file, url) FROM content_attachments)").at(0)["n"]);
+  }
+  static bool logHas(const TempDir& folder, const std::string& line) {
+    const auto lines = logMessages(folder.file("log.txt"));
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
   std::unique_ptr<LibraryShare> share;
@@ -108,4 +145,106 @@ TEST_F(LibraryShareTest, WhatIsNotHeldIsNotOfferedAndNothingCanBeWrittenOrReache
   EXPECT_TRUE(fs::exists(engine->storagePath() + "/contents/" + id + "/fr-1-1.pdf"));
   EXPECT_FALSE(fs::exists(engine->storagePath() + "/contents/" + id + "/new.pdf"));
   EXPECT_EQ(fs::file_size(engine->databasePath()), before);
+}
+
+// A language A holds comes from A, one it lacks from the content server; the
+// update that follows asks the content server for what changed since A's
+// copy was current, not since B finished.
+TEST_F(LibraryShareTest, ACopyTakesFromItsNeighbourWhatItHoldsAndTheRestFromTheContentServer) {
+  // A's download ended long ago, and A never updated since.
+  this->db().execute("UPDATE sync_operations SET operation_end = '2026-01-02 03:04:05' WHERE is_update == 0");
+  TempDir other;
+  auto copy = startCopy(other);
+  copy->database()->execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
+  queueIn(*copy, "fr", true);
+  queueIn(*copy, "en", true);
+  copy->synchronize();
+  Database& db = *copy->database();
+  EXPECT_EQ(db.query("SELECT count(*) AS n FROM sync_operations WHERE is_update == 0 AND is_completed == 1").at(0)["n"], Value(2));
+  EXPECT_EQ(languagesListedByServer(), std::vector<std::string>{"en"});
+  for (const auto& request : server->requestLog())
+    EXPECT_EQ(request.path.find("/storage/contents/fr-"), std::string::npos) << request.path;
+  EXPECT_EQ(db.query("SELECT count(*) AS n FROM contents WHERE locale == 'fr'").at(0)["n"], Value(30));
+  EXPECT_EQ(db.query("SELECT count(*) AS n FROM contents WHERE locale == 'en'").at(0)["n"], Value(4));
+  EXPECT_TRUE(logHas(other, "Taking these contents from the library at " + shareBase));
+  EXPECT_TRUE(logHas(other, "Going on from the content server: the library at " + shareBase + " does not offer them"));
+
+  const auto updateSince = [](Database& in, const std::string& abr) {
+    const std::string query = in.query("SELECT o.operation_query FROM sync_operations o JOIN languages l ON l.id == o.language_id"
+                                       " WHERE o.is_update == 1 AND l.abr == ? LIMIT 1", {abr}).at(0)["operation_query"].asText();
+    return query.substr(query.find("update_date=") + 12);
+  };
+  EXPECT_EQ(updateSince(db, "fr"), "2026-01-02 03:04:05");
+  EXPECT_NE(updateSince(db, "en"), "2026-01-02 03:04:05");
+
+  // Once A has an update waiting, A's copy is as current as that update's
+  // start says.
+  this->db().execute("INSERT INTO sync_operations (name, is_update, operation_start, is_completed, is_paused, operation_query,"
+                     " created_at, update_every, language_id, type) VALUES ('u', 1, '2027-01-01 00:00:00', 0, 0,"
+                     " 'lang=fr&q=muslim&update_date=2026-02-03 04:05:06', '2026-02-03 04:05:06', 7, ?, 'muslim')",
+                     {languageId("fr")});
+  share = std::make_unique<LibraryShare>(LibraryShare::Options{dir.path().string(), 0, "127.0.0.1", 8});
+  shareBase = "http://127.0.0.1:" + std::to_string(share->start());
+  TempDir third;
+  auto later = startCopy(third);
+  later->database()->execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
+  queueIn(*later, "fr", true);
+  later->synchronize();
+  EXPECT_EQ(updateSince(*later->database(), "fr"), "2026-02-03 04:05:06");
+}
+
+
+// A goes away while B is on its first page: B goes on from the content
+// server from the same progress mark and ends with A's rows and files, each
+// once.
+TEST_F(LibraryShareTest, WhenTheNeighbourStopsMidwayTheCopyFinishesFromTheContentServer) {
+  TempDir other;
+  auto copy = startCopy(other);
+  copy->setProgress({.contentStored = [&](std::int64_t, std::int64_t stored) {
+    if (stored == 8) share->stop();
+  }});
+  queueIn(*copy, "fr", true);
+  copy->synchronize();
+  Database& db = *copy->database();
+  EXPECT_EQ(db.query("SELECT is_completed FROM sync_operations WHERE is_update == 0").at(0)["is_completed"], Value(1));
+  EXPECT_EQ(withoutAddresses(outcomeOf(db, other.path() / "storage")),
+            withoutAddresses(outcomeOf(this->db(), dir.path() / "storage")));
+  expectNoDuplicates(db);
+  EXPECT_TRUE(logHas(other, "Going on from the content server: the library at " + shareBase + " stopped answering"));
+  EXPECT_FALSE(languagesListedByServer().empty());
+}
+
+// B starts while A is away, takes from the content server, and goes back to
+// A once A answers again.
+TEST_F(LibraryShareTest, TheCopyGoesBackToTheNeighbourWhenItAnswersAgain) {
+  const int port = share->port();
+  share->stop();
+  server->setAnswerDelay(std::chrono::milliseconds(20));
+  TempDir other;
+  SynchronizerOptions b = options;
+  b.neighbourRecheck = std::chrono::milliseconds(100);
+  b.fetchAhead = false;
+  auto copy = startCopy(other, b);
+  copy->setProgress({.contentStored = [&](std::int64_t, std::int64_t stored) {
+    if (stored == 3 && !share->running()) {
+      share = std::make_unique<LibraryShare>(LibraryShare::Options{dir.path().string(), port, "127.0.0.1", 8});
+      share->start();
+    }
+  }});
+  queueIn(*copy, "fr", true);
+  copy->synchronize();
+  Database& db = *copy->database();
+  EXPECT_EQ(db.query("SELECT is_completed FROM sync_operations WHERE is_update == 0").at(0)["is_completed"], Value(1));
+  EXPECT_EQ(withoutAddresses(outcomeOf(db, other.path() / "storage")),
+            withoutAddresses(outcomeOf(this->db(), dir.path() / "storage")));
+  expectNoDuplicates(db);
+  EXPECT_TRUE(logHas(other, "Going on from the content server: the library at " + shareBase + " does not answer"));
+  EXPECT_TRUE(logHas(other, "Cause: the library at " + shareBase + " answers again"));
+  const auto lines = logMessages(other.file("log.txt"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Taking these contents from the library at " + shareBase), 2);
+  // The second page came from A.
+  int serverFiles = 0;
+  for (const auto& request : server->requestLog()) serverFiles += request.path.find("/storage/contents/") == 0;
+  EXPECT_GT(serverFiles, 0);
+  EXPECT_LT(serverFiles, 59);
 }

@@ -277,6 +277,8 @@ ApiResponse ApiGet::finish(CURLcode code) {
                                                           : curl_easy_strerror(code);
     return response;
   }
+  // An answer, even a refusal, says the server is there.
+  response.status = status;
   if (status < 200 || status > 299) {
     response.error = statusError(status);
     return response;
@@ -286,7 +288,6 @@ ApiResponse ApiGet::finish(CURLcode code) {
     response.error = std::move(read.error);
     return response;
   }
-  response.status = status;
   response.body = std::move(read.value);
   return response;
 }

@@ -44,7 +44,8 @@ bool sameOrigin(const std::string& address, const std::string& base);
 // an exception.
 struct ApiResponse {
   std::string url;
-  long status = 0;  // 0 when the request failed
+  // The HTTP status of the answer (a refusal too), 0 when none came.
+  long status = 0;
   std::optional<nlohmann::json> body;
   std::string error;  // why there is no body
 };

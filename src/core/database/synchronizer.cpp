@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "api/client_api.h"
+#include "constants/config.h"
 #include "utils/paths.h"
 
 namespace vexalo {
@@ -55,10 +56,30 @@ void Synchronizer::requestStop() {
 
 void Synchronizer::logString(const std::string& message) { log_.write(message); }
 
+void Synchronizer::setNeighbour(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  std::lock_guard lock(neighbourMutex_);
+  neighbour_ = std::move(base);
+}
+
+std::string Synchronizer::neighbour() const {
+  std::lock_guard lock(neighbourMutex_);
+  return neighbour_;
+}
+
+std::string Synchronizer::runServerBase() const {
+  return run_.base.empty() ? Config::serverBase() : run_.base;
+}
+
+std::string Synchronizer::runApiBase() const {
+  return run_.base.empty() ? client.baseAddress()
+                           : run_.base + "/" + options_.uiLanguageCode + "/Api";
+}
+
 ApiResponse Synchronizer::requestApi(const std::string& path) {
   // Through the pool, over the connections of the files: the engine stays
   // within the limit of connections to the server.
-  ApiResponse response = pool_->waitApi(pool_->startApi(client.baseAddress(), path));
+  ApiResponse response = pool_->waitApi(pool_->startApi(runApiBase(), path));
   noteReachability(response);
   return response;
 }
@@ -66,6 +87,11 @@ ApiResponse Synchronizer::requestApi(const std::string& path) {
 void Synchronizer::noteReachability(const ApiResponse& response) {
   // A request cut by the program's own stop says nothing about the server.
   if (response.status == 0 && stopRequested()) return;
+  // Nor does a neighbour's answer: its silence ends its run instead.
+  if (!run_.base.empty()) {
+    if (response.status == 0) run_.lost = true;
+    return;
+  }
   const int reached = response.status != 0 ? 1 : 0;
   if (reached != serverReached_) {
     serverReached_ = reached;

@@ -50,6 +50,10 @@ struct SynchronizerOptions {
   std::chrono::milliseconds imageRetryPause{5000};
   // The free space of the storage folder's disk (tests give their own).
   std::function<std::optional<DiskSpace>(const std::string& path)> diskSpace = diskSpaceOf;
+  // While a download comes from the content server because the chosen
+  // library on the local network stopped answering, it is asked this often
+  // whether it is back.
+  std::chrono::milliseconds neighbourRecheck{30000};
 };
 
 // Live progress for whoever watches the engine. Called on the engine's
@@ -133,6 +137,15 @@ class Synchronizer : public EndpointsBase {
   void waitUntilLanguageIdle(std::int64_t languageId);
   void releaseLanguage(std::int64_t languageId);
 
+  // A library on the local network (another copy of the program sharing
+  // its own) to take downloads from, as "http://host:port"; empty for none.
+  // Each download run asks it first for its language and audience and takes
+  // from the content server what it does not hold, or everything once it
+  // stops answering; updates always come from the content server.
+  // Thread-safe; read at the start of each run.
+  void setNeighbour(std::string base);
+  std::string neighbour() const;
+
   // Asks every loop, transfer and wait to end soon. Thread-safe.
   void requestStop();
   bool stopRequested() const { return stop_.load(); }
@@ -155,13 +168,27 @@ class Synchronizer : public EndpointsBase {
   // A GET of the content API, telling the watcher whether the server answered.
   ApiResponse requestApi(const std::string& path);
   void noteReachability(const ApiResponse& response);
-  // Runs an operation's pages from its progress mark, telling the watcher.
-  RunResult runPages(const Row& operation);
+  // Runs an operation's pages from its progress mark, telling the watcher,
+  // from `neighbour` (empty: from the content server).
+  RunResult runPages(const Row& operation, const std::string& neighbour = {});
+  // A download's turn: from the neighbour while it offers the contents and
+  // answers, from the content server otherwise, and back to the neighbour
+  // when it answers again.
+  RunResult runDownloadFromSources(const Row& operation);
+  // Why the current run should go on from its other source, checked between
+  // contents: its neighbour stopped answering, or (a run from the content
+  // server) the neighbour that had stopped answers again.
+  std::optional<std::string> reasonToChangeSource();
+  // The server the current run takes its pages and files from.
+  std::string runServerBase() const;
+  std::string runApiBase() const;
   void runDownloadOperation(const Row& operation);
   void runUpdateOperation(const Row& operation);
   std::string runQuery(const Row& operation) const;
   std::int64_t readUpdateInterval();
-  void insertSuccessor(const Row& operation, std::int64_t days);
+  // The update that follows a finished run asks for what changed after
+  // `since` ("yyyy-MM-dd HH:mm:ss"; empty: now).
+  void insertSuccessor(const Row& operation, std::int64_t days, const std::string& since = {});
   void storeReferenceItems(const nlohmann::json& body, int kind);
   void refreshReference(int kind, int attempt);
   bool verifyFiles();
@@ -218,6 +245,35 @@ class Synchronizer : public EndpointsBase {
   std::unique_ptr<FileDownloader> downloader_;
   std::unique_ptr<TransferPool> pool_;
 
+  // The chosen neighbour, set from any thread.
+  mutable std::mutex neighbourMutex_;
+  std::string neighbour_;
+  // What the current run knows of its neighbour (engine's thread).
+  struct NeighbourRun {
+    // The run's neighbour; empty for a run from the content server.
+    std::string base;
+    // The run's query, progress mark included.
+    std::string query;
+    // It left a request of the run unanswered.
+    bool lost = false;
+    // A file from it failed: whether it is still there is asked after the
+    // content.
+    bool fileFailed = false;
+    // Up to when its copy is current, from its first page.
+    std::string heldAsOf;
+    // A run from the content server while the neighbour is away: when to
+    // ask it again, the question in flight, and whether it answered.
+    std::string away;
+    std::chrono::steady_clock::time_point nextCheck;
+    std::optional<TransferPool::ApiTicket> check;
+    bool back = false;
+  };
+  NeighbourRun run_;
+  // The neighbour stopped answering: later runs go to the content server
+  // until this moment, when the neighbour is tried again.
+  std::string neighbourAway_;
+  std::chrono::steady_clock::time_point neighbourRetryAt_;
+
   // The languages held off (see holdLanguage) and the language of the
   // operation being run, -1 between operations.
   std::mutex holdMutex_;
@@ -230,6 +286,7 @@ class Synchronizer : public EndpointsBase {
   std::condition_variable imageWake_;
   struct ImageJob {
     std::string url;
+    std::string server;  // redirects stay within it
     std::string target;
     std::int64_t contentId = 0;
   };

@@ -27,9 +27,9 @@ FileDownloader::SpaceCheck Synchronizer::spaceCheck() const {
 }
 
 TransferPool::FileRequest Synchronizer::pictureRequest(const std::string& url) const {
-  // Pictures come from the content server itself, and may be redirected
+  // Pictures come from the run's server itself, and may be redirected
   // only within it.
-  return {url, Config::serverBase(), -1, spaceCheck()};
+  return {url, runServerBase(), -1, spaceCheck()};
 }
 
 TransferPool::FileRequest Synchronizer::attachmentRequest(const json& attachment,
@@ -55,7 +55,7 @@ void Synchronizer::fetchFilesAhead(const json& content) {
       const auto name = safeFileName(reference);
       if (name && !heldAlready("images", *name) &&
           reference.find(Config::mediaHostMarker()) == std::string::npos)
-        pool_->fetchAhead(pictureRequest(Config::storageBase() + reference));
+        pool_->fetchAhead(pictureRequest(runServerBase() + "/storage/" + reference));
     }
     const json& attachments = field(content, "attachments");
     if (!attachments.is_array()) return;
@@ -149,6 +149,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
       throw;
     } catch (const std::exception& e) {
       if (stopRequested()) return;
+      if (!run_.base.empty()) run_.fileFailed = true;
       if (retryCount > kLastAttachmentRetry) {
         logFailure("Attachment downloading failed!", e.what());
         continue;
@@ -172,7 +173,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (!name) return std::nullopt;
     const std::string stored = "/storage/images/" + std::to_string(contentId) + "/" + *name;
     const std::string target = storagePath_ + "/images/" + std::to_string(contentId) + "/" + *name;
-    const std::string url = Config::storageBase() + reference;
+    const std::string url = runServerBase() + "/storage/" + reference;
     std::error_code ec;
     if (fs::exists(target, ec)) {
       // As for the attachments: what a cut download left beside it goes.
@@ -184,6 +185,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (result.ok) return stored;
     if (result.noSpace) throw *result.noSpace;
     if (stopRequested()) return std::nullopt;
+    if (!run_.base.empty()) run_.fileFailed = true;
     logFailure("Image downloading failed, trying again in the background", result.error);
     downloadImageInBackground(url, target, contentId);
   } catch (const DiskSpaceShortage&) {
@@ -198,7 +200,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
 void Synchronizer::downloadImageInBackground(std::string url, std::string target,
                                              std::int64_t contentId) {
   std::lock_guard lock(imageMutex_);
-  imageJobs_.push_back({std::move(url), std::move(target), contentId});
+  imageJobs_.push_back({std::move(url), runServerBase(), std::move(target), contentId});
   imageWake_.notify_all();
 }
 
@@ -212,7 +214,7 @@ void Synchronizer::imageRetryLoop() {
   while (!stop_) {
     imageWake_.wait(lock, [this] { return stop_ || !imageJobs_.empty(); });
     if (stop_) break;
-    auto [url, target, contentId] = imageJobs_.front();
+    auto [url, server, target, contentId] = imageJobs_.front();
     imageJobs_.pop_front();
     for (int attempt = 0; attempt < options_.imageRetryAttempts && !stop_; ++attempt) {
       // Pause first: the attempt that just failed was the engine's own.
@@ -223,7 +225,7 @@ void Synchronizer::imageRetryLoop() {
       bool done = fs::exists(target, ec);
       if (!done) {
         const FileDownloader::Result result =
-            downloader.download(url, target, {}, {}, Config::serverBase());
+            downloader.download(url, target, {}, {}, server);
         done = result.ok;
         if (!done && !stop_) logFailure("Image retry failed", result.error);
         // Outside the lock, as every report is: the watcher may take its time.

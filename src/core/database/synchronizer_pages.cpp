@@ -8,6 +8,7 @@
 #include "database/sync_json.h"
 #include "models/content.h"
 #include "search/search_index.h"
+#include "utils/date_time.h"
 
 namespace vexalo {
 
@@ -17,6 +18,18 @@ using namespace sync;
 namespace {
 
 constexpr int kLastFirstPageRetry = 2;     // three tries of a run's first page
+
+// Up to when a neighbour's copy of the contents is current, as its first page
+// says: a time no later than now, or empty.
+std::string heldAsOf(const json& page) {
+  const json& meta = page.value("meta", json());
+  if (!meta.is_object() || !meta.contains("held_as_of") || !meta["held_as_of"].is_string())
+    return {};
+  const std::string text = meta["held_as_of"].get<std::string>();
+  date_time::Clock::time_point moment;
+  if (!date_time::parseDateTime(text, moment) || moment > date_time::Clock::now()) return {};
+  return text;
+}
 
 }  // namespace
 
@@ -65,6 +78,7 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
     // try like any other.
     if (hasJsonData(response.body) && (*response.body)["links"].is_object()) {
       pageFailure_.clear();
+      if (!run_.base.empty()) run_.heldAsOf = heldAsOf(*response.body);
       const PageResult result = handleContentsList(*response.body, operationId, query);
       if (result == PageResult::stopped) return RunResult::stopped;
       logString("Page: " + pageResultText(result));
@@ -76,8 +90,49 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
       pool_->cancelAll(true);
       return RunResult::success;
     }
+    // A neighbour that does not hold these contents says so at once, and
+    // one that does not answer is not waited for: the content server has them.
+    if (!run_.base.empty() && (response.status == 404 || run_.lost)) {
+      pageFailure_ = response.status == 404 ? "the library at " + run_.base + " does not offer them"
+                                            : "the library at " + run_.base + " does not answer";
+      return RunResult::failed;
+    }
     if (retries >= kLastFirstPageRetry) return RunResult::failed;
   }
+}
+
+std::optional<std::string> Synchronizer::reasonToChangeSource() {
+  if (!run_.base.empty()) {
+    if (!run_.lost && run_.fileFailed) {
+      // A file failed: is the neighbour gone, or only that file?
+      HttpOptions limits = options_.http;
+      limits.connectTimeoutSeconds = std::min(limits.connectTimeoutSeconds, 3L);
+      limits.apiTimeoutSeconds = std::min(limits.apiTimeoutSeconds, 5L);
+      HttpClient probe(runApiBase(), limits);
+      probe.setStopFlag(&stop_);
+      if (probe.get("/get-priorities").status == 0 && !stopRequested()) run_.lost = true;
+    }
+    run_.fileFailed = false;
+    if (run_.lost) return "the library at " + run_.base + " stopped answering";
+    return std::nullopt;
+  }
+  if (run_.away.empty()) return std::nullopt;
+  const auto now = std::chrono::steady_clock::now();
+  if (!run_.check) {
+    if (now < run_.nextCheck) return std::nullopt;
+    // Asked for the run's own first page: an answer with contents means it
+    // is back and holds them.
+    run_.check = pool_->startApi(run_.away + "/" + options_.uiLanguageCode + "/Api",
+                                 "/internal-content?" + run_.query);
+    return std::nullopt;
+  }
+  if (!pool_->apiFinished(*run_.check)) return std::nullopt;
+  const ApiResponse answer = pool_->waitApi(*run_.check);
+  run_.check.reset();
+  run_.nextCheck = now + options_.neighbourRecheck;
+  if (answer.status != 200 || !hasJsonData(answer.body)) return std::nullopt;
+  run_.back = true;
+  return "the library at " + run_.away + " answers again";
 }
 
 namespace {
@@ -127,7 +182,7 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
     next.reset();
     if (!options_.fetchAhead) return;
     if (const auto number = nextPageNumber(current, previousNumber))
-      next = NextPage{*number, pool_->startApi(client.baseAddress(), pagePath(*number)), {}};
+      next = NextPage{*number, pool_->startApi(runApiBase(), pagePath(*number)), {}};
   };
   // Called between contents: once the next page is in, its files start.
   const auto collectNextPage = [&] {
@@ -144,6 +199,10 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
       for (const json& content : contents) {
         if (synchronizeContent(content, operationId)) return PageResult::paused;
         if (stopRequested()) return PageResult::stopped;
+        if (auto reason = reasonToChangeSource()) {
+          pageFailure_ = std::move(*reason);
+          return PageResult::failed;
+        }
         pool_->pump();
         collectNextPage();
       }

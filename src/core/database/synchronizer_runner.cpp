@@ -25,7 +25,8 @@ std::string Synchronizer::runQuery(const Row& operation) const {
   return operation["operation_query"].toString() + "&last_content_id=" + mark.toString();
 }
 
-void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
+void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days,
+                                   const std::string& since) {
   // A download paused and resumed reaches here once per run: its language
   // and audience keep the one update already waiting.
   const Rows waiting = db_->query(
@@ -40,7 +41,8 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days) {
       " operation_query, created_at, update_every, language_id, type)"
       " VALUES (?, 1, ?, 0, 0, ?, ?, ?, ?, ?)",
       {"sync_operation_" + start, start,
-       operation["operation_query"].toString() + "&update_date=" + now, now, days,
+       operation["operation_query"].toString() + "&update_date=" + (since.empty() ? now : since),
+       now, days,
        operation["language_id"], operation["type"]});
 }
 
@@ -120,18 +122,66 @@ void Synchronizer::synchronize() {
   }
 }
 
-RunResult Synchronizer::runPages(const Row& operation) {
+RunResult Synchronizer::runPages(const Row& operation, const std::string& neighbour) {
   const std::int64_t id = operation["id"].asInt();
+  // The progress mark as it stands now: a run that follows another in the
+  // same turn goes on from where that one left it.
+  const Rows current = db_->query("SELECT * FROM sync_operations WHERE id == ?", {id});
+  if (current.empty()) throw std::runtime_error("the operation is gone");
+  run_ = NeighbourRun{};
+  run_.base = neighbour;
+  run_.query = runQuery(current.front());
+  // A run from the content server while the neighbour is away asks it now
+  // and then whether it is back.
+  if (neighbour.empty() && operation["is_update"] == Value(0) && !neighbourAway_.empty() &&
+      neighbourAway_ == this->neighbour()) {
+    run_.away = neighbourAway_;
+    run_.nextCheck = neighbourRetryAt_;
+  }
   if (progress_.operationChanged) progress_.operationChanged(id, true);
-  const RunResult result = synchronizeContents(runQuery(operation), id);
+  const RunResult result = synchronizeContents(run_.query, id);
   if (progress_.operationChanged) progress_.operationChanged(id, false);
+  return result;
+}
+
+RunResult Synchronizer::runDownloadFromSources(const Row& operation) {
+  // A neighbour that comes and goes every few seconds must not keep the
+  // turn going over the pages already stored: a few changes of source, then
+  // the next pass.
+  constexpr int kMostRuns = 4;
+  RunResult result = RunResult::failed;
+  std::string neighbour = this->neighbour();
+  if (neighbour == neighbourAway_ && std::chrono::steady_clock::now() < neighbourRetryAt_)
+    neighbour.clear();
+  for (int run = 0; run < kMostRuns; ++run) {
+    if (!neighbour.empty()) logString("Taking these contents from the library at " + neighbour);
+    result = runPages(operation, neighbour);
+    if (result != RunResult::failed || stopRequested()) return result;
+    if (languageHeld(operation["language_id"].toInt().value_or(-1))) return result;
+    if (!neighbour.empty()) {
+      // What the neighbour could not give comes from the content server,
+      // from the same progress mark.
+      if (run_.lost) {
+        neighbourAway_ = neighbour;
+        neighbourRetryAt_ = std::chrono::steady_clock::now() + options_.neighbourRecheck;
+      }
+      logString("Going on from the content server: " + pageFailure_);
+      neighbour.clear();
+      continue;
+    }
+    // From the content server: only a neighbour that answers again is a
+    // reason to go on at once.
+    if (!run_.back) return result;
+    neighbour = neighbourAway_;
+    neighbourAway_.clear();
+  }
   return result;
 }
 
 void Synchronizer::runDownloadOperation(const Row& operation) {
   const Value& id = operation["id"];
   logString("SYNCHING WITH SYNC OPERATION " + id.toString());
-  const RunResult result = runPages(operation);
+  const RunResult result = runDownloadFromSources(operation);
   if (result == RunResult::stopped) return;
   // Set aside for a removal, which takes the operation away.
   if (languageHeld(operation["language_id"].toInt().value_or(-1))) return;
@@ -156,7 +206,9 @@ void Synchronizer::runDownloadOperation(const Row& operation) {
     }
   }
   const std::int64_t days = readUpdateInterval();
-  if (days != 0) insertSuccessor(operation, days);
+  // A download completed from a neighbour is as current as the neighbour's
+  // copy: the update asks the content server for what changed since then.
+  if (days != 0) insertSuccessor(operation, days, run_.base.empty() ? "" : run_.heldAsOf);
 }
 
 void Synchronizer::runUpdateOperation(const Row& operation) {

@@ -102,48 +102,65 @@ std::string LibraryCatalog::languagesJson() const {
   return json{{"data", std::move(languages)}}.dump();
 }
 
-std::optional<std::vector<std::int64_t>> LibraryCatalog::contentIds(Database& db,
-                                                                     const std::string& abr,
-                                                                     bool muslim) const {
+std::optional<LibraryCatalog::Held> LibraryCatalog::held(Database& db, const std::string& abr,
+                                                         bool muslim) const {
   const auto key = std::make_pair(abr, muslim);
   const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(idsMutex_);
     const auto found = idLists_.find(key);
     if (found != idLists_.end() && now - found->second.readAt < std::chrono::seconds(5))
-      return found->second.ids;
+      return found->second.held;
   }
-  std::optional<std::vector<std::int64_t>> ids;
+  std::optional<Held> held;
   // Only what a completed download holds: a language still arriving would
   // be taken for whole.
   const Rows language = db.query(
-      "SELECT l.id FROM languages l JOIN sync_operations o ON o.language_id == l.id"
+      "SELECT l.id, o.operation_end FROM languages l JOIN sync_operations o"
+      " ON o.language_id == l.id"
       " WHERE l.abr == ? AND o.type == ? AND o.is_update == 0 AND o.is_completed == 1 LIMIT 1",
       {abr, API::operationType(muslim)});
   if (!language.empty()) {
+    held.emplace();
+    const Value& languageId = language.front()["id"];
     // The audience's contents of the language: those linked to its root
     // category.
-    ids.emplace();
     for (const Row& row : db.query(
              "SELECT c.id FROM contents c WHERE c.language_id == ? AND EXISTS (SELECT 1 FROM"
              " content_categories cc JOIN subject_categories sc ON sc.id == cc.subject_category_id"
              " WHERE cc.content_id == c.id AND sc.source_id == ?) ORDER BY c.id",
-             {language.front()["id"], API::audienceCategory(muslim)}))
-      ids->push_back(row["id"].asInt());
+             {languageId, API::audienceCategory(muslim)}))
+      held->ids.push_back(row["id"].asInt());
+    // The update waiting for this language asks for what changed since the
+    // copy was last brought up to date; without one, the download's end.
+    const Rows update = db.query(
+        "SELECT operation_query FROM sync_operations WHERE language_id == ? AND type == ?"
+        " AND is_update == 1 AND is_completed == 0 ORDER BY id LIMIT 1",
+        {languageId, API::operationType(muslim)});
+    const std::string query = update.empty() ? "" : update.front()["operation_query"].toString();
+    const std::size_t since = query.find("update_date=");
+    if (since != std::string::npos) {
+      const std::size_t from = since + std::string("update_date=").size();
+      held->asOf = query.substr(from, query.find('&', from) - from);
+    } else if (language.front()["operation_end"].isText()) {
+      held->asOf = language.front()["operation_end"].asText();
+    }
   }
   std::lock_guard lock(idsMutex_);
-  idLists_[key] = {ids, now};
-  return ids;
+  idLists_[key] = {held, now};
+  return held;
 }
 
 std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& abr, bool muslim,
                                                              std::size_t offset,
                                                              std::size_t count) const {
   Connection db(*this);
-  const auto ids = contentIds(*db, abr, muslim);
-  if (!ids) return std::nullopt;
+  const auto held = this->held(*db, abr, muslim);
+  if (!held) return std::nullopt;
+  const std::vector<std::int64_t>* ids = &held->ids;
   Page page;
   page.total = ids->size();
+  page.heldAsOf = held->asOf;
   for (std::size_t i = offset; i < ids->size() && i < offset + count; ++i) {
     const Value id = (*ids)[i];
     const Rows found = db->query(

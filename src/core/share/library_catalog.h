@@ -29,6 +29,10 @@ class LibraryCatalog {
     std::vector<std::string> items;
     // All contents of that language and audience, over every page.
     std::size_t total = 0;
+    // Up to when the library's copy of them is current ("yyyy-MM-dd
+    // HH:mm:ss": the start of the changes its next update will ask for);
+    // empty when unknown.
+    std::string heldAsOf;
   };
 
   LibraryCatalog(std::string databasePath, std::string storagePath);
@@ -62,10 +66,13 @@ class LibraryCatalog {
 
  private:
   class Connection;
-  // The ids of a language's contents for one audience, in the order stored;
-  // none when no completed download holds them.
-  std::optional<std::vector<std::int64_t>> contentIds(class Database& db, const std::string& abr,
-                                                      bool muslim) const;
+  struct Held {
+    std::vector<std::int64_t> ids;  // in the order stored
+    std::string asOf;
+  };
+  // A language's contents for one audience; none when no completed
+  // download holds them.
+  std::optional<Held> held(class Database& db, const std::string& abr, bool muslim) const;
 
   std::string databasePath_;
   std::string storagePath_;
@@ -73,7 +80,7 @@ class LibraryCatalog {
   mutable std::mutex connectionsMutex_;
   mutable std::vector<std::unique_ptr<class Database>> idleConnections_;
   struct IdList {
-    std::optional<std::vector<std::int64_t>> ids;
+    std::optional<Held> held;
     std::chrono::steady_clock::time_point readAt;
   };
   mutable std::mutex idsMutex_;

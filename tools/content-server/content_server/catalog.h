@@ -24,6 +24,9 @@ struct ContentSlice {
   // Content objects as JSON texts, "{server}" still in place.
   std::vector<std::string> items;
   std::size_t total = 0;  // all contents that match, over every page
+  // A library's copy: up to when it is current, told in the page's meta as
+  // "held_as_of" (empty: not told).
+  std::string heldAsOf;
 };
 
 struct StorageFile {

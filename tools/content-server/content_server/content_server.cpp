@@ -577,7 +577,7 @@ Reply ContentServer::Impl::contentPage(const std::string& locale, const RequestI
   };
   const std::int64_t from = (page - 1) * static_cast<std::int64_t>(size) + 1;
   const bool empty = slice.items.empty();
-  const nlohmann::json meta = {
+  nlohmann::json meta = {
       {"current_page", page},
       {"from", empty ? nlohmann::json() : nlohmann::json(from)},
       {"to", empty ? nlohmann::json()
@@ -587,6 +587,7 @@ Reply ContentServer::Impl::contentPage(const std::string& locale, const RequestI
       {"total", slice.total},
       {"path", listPath},
   };
+  if (!slice.heldAsOf.empty()) meta["held_as_of"] = slice.heldAsOf;
 
   std::string body = "{\"data\":[";
   for (std::size_t i = 0; i < slice.items.size(); ++i) {
