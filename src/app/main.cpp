@@ -15,6 +15,8 @@
 
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
+#include "bridges/engine_bridge.h"
+#include "bridges/local_sharing_bridge.h"
 #include "platform/quit_on_termination.h"
 #include "settings/settings_controller.h"
 #include "share/library_share.h"
@@ -100,6 +102,7 @@ int main(int argc, char* argv[]) {
   // The preferences store is named after these.
   QApplication::setOrganizationName(QStringLiteral("Vexalo"));
   QApplication::setApplicationName(QStringLiteral("Vexalo Desktop"));
+  QApplication::setApplicationVersion(QStringLiteral(VEXALO_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Offline reader of the Tamrel encyclopedia"));
@@ -127,6 +130,12 @@ int main(int argc, char* argv[]) {
   vexalo::KeyboardActivation::install(app);
   QQuickStyle::setStyle(QStringLiteral("Universal"));
   vexalo::settingsController().loadSettings();
+
+  // Sharing and the library taken from come back once the library is open.
+  QObject::connect(&vexalo::EngineBridge::instance(), &vexalo::EngineBridge::startupFinished,
+                   &vexalo::LocalSharingBridge::instance(), [](int state) {
+                     if (state != vexalo::EngineBridge::Error) vexalo::LocalSharingBridge::instance().restore();
+                   }, Qt::SingleShotConnection);
 
   QQmlApplicationEngine engine;
   // The module lives at qrc:/Vexalo, outside Qt 6.4's default import paths.

@@ -39,6 +39,13 @@ EngineBridge* EngineBridge::create(QQmlEngine*, QJSEngine*) {
   return &instance();
 }
 
+void EngineBridge::setNeighbour(const QString& address) {
+  neighbour_ = address;
+  if (synchronizer_) synchronizer_->setNeighbour(address.toStdString());
+  // A pass waiting for its minute takes the new source up now.
+  if (synchronizer_ && scheduler_.isRunning()) scheduler_.schedule(*synchronizer_);
+}
+
 void EngineBridge::startupSync() {
   if (started_) return;
   started_ = true;
@@ -49,6 +56,7 @@ void EngineBridge::startupSync() {
   options.workingDirectory = QDir::currentPath().toStdString();
   options.uiLanguageCode = settingsController().locale().toStdString();
   synchronizer_ = std::make_unique<Synchronizer>(options);
+  synchronizer_->setNeighbour(neighbour_.toStdString());
 
   // Every report is posted to this object's thread; a report that arrives
   // after the bridge is gone is dropped with it.

@@ -75,6 +75,9 @@ class EngineBridge : public QObject {
   // thread of its own, with the engine held off that language meanwhile.
   // Requests wait their turn; each ends with removalFinished.
   Q_INVOKABLE void removeLanguage(qlonglong languageId, bool muslim);
+  // The library on the local network that downloads are taken from
+  // ("http://host:port"), empty for none; kept for an engine built later.
+  void setNeighbour(const QString& address);
   // Ends the loop, the engine's transfers and the removals (the program is
   // closing; a removal cut here finishes at the next start).
   void shutdown();
@@ -118,6 +121,7 @@ class EngineBridge : public QObject {
   void runRemovals();
 
   std::unique_ptr<Synchronizer> synchronizer_;
+  QString neighbour_;
   Scheduler scheduler_;
   std::thread startupThread_;
   bool started_ = false;

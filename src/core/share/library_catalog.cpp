@@ -102,6 +102,16 @@ std::string LibraryCatalog::languagesJson() const {
   return json{{"data", std::move(languages)}}.dump();
 }
 
+std::vector<std::string> LibraryCatalog::heldLanguages() const {
+  Connection db(*this);
+  std::vector<std::string> languages;
+  for (const Row& row : db->query(
+           "SELECT DISTINCT l.abr FROM languages l JOIN sync_operations o ON o.language_id == l.id"
+           " WHERE o.is_update == 0 AND o.is_completed == 1 AND l.abr IS NOT NULL ORDER BY l.abr"))
+    languages.push_back(row["abr"].toString());
+  return languages;
+}
+
 std::optional<LibraryCatalog::Held> LibraryCatalog::held(Database& db, const std::string& abr,
                                                          bool muslim) const {
   const auto key = std::make_pair(abr, muslim);

@@ -46,6 +46,9 @@ class LibraryCatalog {
   std::string prioritiesJson() const;
   std::string contentTypesJson() const;
   std::string languagesJson() const;
+  // The abbreviations of the languages held completed for either audience,
+  // as the library tells the local network.
+  std::vector<std::string> heldLanguages() const;
 
   // Contents `offset` to `offset + count` of language `abr` for one
   // audience; none when the library holds no completed download of it. A

@@ -355,6 +355,13 @@ Item {
 
             Divider { Layout.fillWidth: true }
 
+            LocalSharingSection {
+                objectName: "localSharingSection"
+                Layout.fillWidth: true
+            }
+
+            Divider { Layout.fillWidth: true }
+
             Label {
                 Layout.fillWidth: true
                 text: L10n.text("Current Activities", "الأنشطة الحالية")

@@ -1,0 +1,175 @@
+#include "local_sharing_bridge.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include "engine_bridge.h"
+#include "share/library_catalog.h"
+#include "share/library_discovery.h"
+#include "share/library_share.h"
+#include "share/peer_address.h"
+#include "utils/paths.h"
+
+namespace vexalo {
+
+namespace {
+
+// The address of this computer that the others on its network reach: a
+// private IPv4 address of an interface that is up, the loopback's last.
+QString localNetworkAddress() {
+  QString fallback = QStringLiteral("127.0.0.1");
+  for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+    const auto flags = interface.flags();
+    if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+        (flags & QNetworkInterface::IsLoopBack))
+      continue;
+    for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+      const QHostAddress ip = entry.ip();
+      if (ip.protocol() != QAbstractSocket::IPv4Protocol) continue;
+      if (isLocalNetworkPeer(ip.toString().toStdString())) return ip.toString();
+    }
+  }
+  return fallback;
+}
+
+}  // namespace
+
+LocalSharingBridge::LocalSharingBridge(QObject* parent) : QObject(parent) {
+  if (auto* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      discovery_.reset();
+      share_.reset();
+    });
+  // A download completed is a language more to tell the others of.
+  connect(&EngineBridge::instance(), &EngineBridge::downloadCompleted, this, [this] { announce(); });
+}
+
+LocalSharingBridge::~LocalSharingBridge() = default;
+
+LocalSharingBridge& LocalSharingBridge::instance() {
+  static LocalSharingBridge* bridge = new LocalSharingBridge(nullptr);
+  return *bridge;
+}
+
+LocalSharingBridge* LocalSharingBridge::create(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+  return &instance();
+}
+
+void LocalSharingBridge::restore() {
+  QSettings settings;
+  startDiscovery();
+  const QString neighbour = normalizedAddress(settings.value(kNeighbourKey).toString());
+  if (!neighbour.isEmpty()) useLibrary(neighbour);
+  if (settings.value(kShareKey, false).toBool()) setSharing(true);
+}
+
+bool LocalSharingBridge::sharing() const { return share_ && share_->running(); }
+
+void LocalSharingBridge::setSharing(bool on) {
+  QSettings().setValue(kShareKey, on);
+  sharingError_.clear();
+  if (!on) {
+    share_.reset();
+    if (discovery_) discovery_->withdraw();
+    emit sharingChanged();
+    return;
+  }
+  if (!sharing()) {
+    try {
+      auto share = std::make_unique<LibraryShare>(
+          LibraryShare::Options{QDir::currentPath().toStdString(), LibraryShare::kDefaultPort});
+      share->start();
+      share_ = std::move(share);
+      address_ = QStringLiteral("http://%1:%2").arg(localNetworkAddress()).arg(share_->port());
+    } catch (const std::exception& e) {
+      sharingError_ = QString::fromStdString(e.what());
+    }
+  }
+  announce();
+  emit sharingChanged();
+}
+
+void LocalSharingBridge::announce() {
+  if (!discovery_ || !sharing()) return;
+  LibraryAnnouncement announcement;
+  announcement.computerName = QSysInfo::machineHostName().toStdString();
+  announcement.port = share_->port();
+  announcement.version = QCoreApplication::applicationVersion().toStdString();
+  try {
+    LibraryCatalog catalog(paths::databasePath(QDir::currentPath().toStdString()),
+                           paths::storagePath(QDir::currentPath().toStdString()));
+    announcement.languages = catalog.heldLanguages();
+  } catch (const std::exception&) {
+    // Announced without its languages: the others still see it, and ask.
+  }
+  discovery_->announce(announcement);
+}
+
+void LocalSharingBridge::startDiscovery() {
+  if (discovery_) return;
+  discovery_ = std::make_unique<LibraryDiscovery>([this](const std::vector<NeighbourLibrary>&) {
+    QMetaObject::invokeMethod(this, [this] { refreshLibraries(); }, Qt::QueuedConnection);
+  });
+  // The daemon's state arrives on the discovery's thread; a look now and
+  // then keeps the note about it true.
+  auto* poll = new QTimer(this);
+  poll->setInterval(2000);
+  connect(poll, &QTimer::timeout, this, &LocalSharingBridge::refreshLibraries);
+  poll->start();
+  refreshLibraries();
+}
+
+void LocalSharingBridge::refreshLibraries() {
+  if (!discovery_) return;
+  QVariantList libraries;
+  for (const NeighbourLibrary& library : discovery_->libraries()) {
+    QStringList languages;
+    for (const std::string& abr : library.languages) languages << QString::fromStdString(abr);
+    libraries << QVariantMap{{QStringLiteral("name"), QString::fromStdString(library.name)},
+                             {QStringLiteral("address"), QString::fromStdString(library.address)},
+                             {QStringLiteral("version"), QString::fromStdString(library.version)},
+                             {QStringLiteral("languages"), languages}};
+  }
+  const QString problem = QString::fromStdString(discovery_->unavailableReason());
+  if (libraries == libraries_ && problem == discoveryProblem_) return;
+  libraries_ = libraries;
+  discoveryProblem_ = problem;
+  emit librariesChanged();
+}
+
+QString LocalSharingBridge::normalizedAddress(const QString& typed) {
+  QString text = typed.trimmed();
+  if (text.isEmpty()) return {};
+  if (!text.contains(QStringLiteral("://"))) text.prepend(QStringLiteral("http://"));
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QStringLiteral("http") || url.host().isEmpty() ||
+      !url.userInfo().isEmpty() || !url.query().isEmpty() || !url.fragment().isEmpty() ||
+      (!url.path().isEmpty() && url.path() != QStringLiteral("/")))
+    return {};
+  const int port = url.port(LibraryShare::kDefaultPort);
+  if (port <= 0 || port > 65535) return {};
+  const QString host = url.host().contains(':') ? '[' + url.host() + ']' : url.host();
+  return QStringLiteral("http://%1:%2").arg(host).arg(port);
+}
+
+bool LocalSharingBridge::useLibrary(const QString& address) {
+  const QString normalized = normalizedAddress(address);
+  if (!address.trimmed().isEmpty() && normalized.isEmpty()) return false;
+  QSettings().setValue(kNeighbourKey, normalized);
+  if (normalized != neighbour_) {
+    neighbour_ = normalized;
+    emit neighbourChanged();
+  }
+  EngineBridge::instance().setNeighbour(normalized);
+  return true;
+}
+
+}  // namespace vexalo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace vexalo {
+
+class LibraryDiscovery;
+class LibraryShare;
+
+// The library on the local network, both ways: this computer's library
+// shared with the others (the switch in Settings, remembered), and the
+// libraries the others share, found by their announcements or typed, one
+// of which the engine may take its downloads from.
+class LocalSharingBridge : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(LocalSharing)
+  QML_SINGLETON
+  Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
+  // Why sharing could not start (the port is taken, ...); empty otherwise.
+  Q_PROPERTY(QString sharingError READ sharingError NOTIFY sharingChanged)
+  // Where the others reach this library: "http://192.168.1.5:8471".
+  Q_PROPERTY(QString address READ address NOTIFY sharingChanged)
+  // The others' libraries: maps of name, address, version, languages (a list
+  // of abbreviations), by name.
+  Q_PROPERTY(QVariantList libraries READ libraries NOTIFY librariesChanged)
+  // Why libraries cannot be found here (no Avahi daemon); empty otherwise.
+  Q_PROPERTY(QString discoveryProblem READ discoveryProblem NOTIFY librariesChanged)
+  // The library downloads are taken from, empty for none.
+  Q_PROPERTY(QString neighbour READ neighbour NOTIFY neighbourChanged)
+
+ public:
+  static constexpr const char* kShareKey = "sharing/shareLibrary";
+  static constexpr const char* kNeighbourKey = "sharing/neighbour";
+
+  explicit LocalSharingBridge(QObject* parent);
+  ~LocalSharingBridge() override;
+  static LocalSharingBridge& instance();
+  static LocalSharingBridge* create(QQmlEngine*, QJSEngine*);
+
+  // Reads the remembered choices and acts on them: shares again when it was
+  // sharing, gives the engine its neighbour. Once, after the library is open.
+  void restore();
+
+  // Turns sharing on or off, and remembers the choice.
+  Q_INVOKABLE void setSharing(bool on);
+  // Takes downloads from the library at `address` ("host:port" or
+  // "http://host:port"; a host without a port gets the usual one); an empty
+  // text takes them from the content server again. False, with nothing
+  // changed, when the text is no such address.
+  Q_INVOKABLE bool useLibrary(const QString& address);
+  // The address as useLibrary would take it, empty when it is none.
+  Q_INVOKABLE static QString normalizedAddress(const QString& typed);
+
+  bool sharing() const;
+  const QString& sharingError() const { return sharingError_; }
+  const QString& address() const { return address_; }
+  const QVariantList& libraries() const { return libraries_; }
+  const QString& discoveryProblem() const { return discoveryProblem_; }
+  const QString& neighbour() const { return neighbour_; }
+
+ signals:
+  void sharingChanged();
+  void librariesChanged();
+  void neighbourChanged();
+
+ private:
+  void startDiscovery();
+  void announce();
+  void refreshLibraries();
+
+  std::unique_ptr<LibraryShare> share_;
+  std::unique_ptr<LibraryDiscovery> discovery_;
+  QString sharingError_;
+  QString address_;
+  QVariantList libraries_;
+  QString discoveryProblem_;
+  QString neighbour_;
+};
+
+}  // namespace vexalo

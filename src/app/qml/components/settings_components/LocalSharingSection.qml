@@ -1,0 +1,260 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vexalo
+
+// The library on the local network: the switch that shares this one, with
+// the address the others reach it at (as text and as a QR code), and the
+// libraries the others share, found on the network or typed, one of which
+// downloads may come from.
+ColumnLayout {
+    id: section
+
+    property QtObject sharing: LocalSharing
+    readonly property ThemeData theme: AppTheme.current
+    // Why the typed address was refused; empty while it was not.
+    property string typedAddressError: ""
+
+    spacing: 12
+
+    function useTyped() {
+        if (section.sharing.useLibrary(addressField.text)) {
+            typedAddressError = ""
+            addressField.text = ""
+        } else {
+            typedAddressError = L10n.text("This is not the address of a library, such as 192.168.1.5:8471.",
+                                          "هذا ليس عنوان مكتبة، مثل 192.168.1.5:8471.")
+        }
+    }
+
+    // The languages a library holds, as their abbreviations.
+    function languagesText(languages) {
+        if (!languages || languages.length === 0)
+            return L10n.text("No language completed yet", "لا توجد لغة مكتملة بعد")
+        return languages.map(abr => String(abr).toUpperCase()).join(L10n.text(", ", "، "))
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: L10n.text("The library on the local network", "المكتبة على الشبكة المحلية")
+        font: section.theme.typography.bodyStrong
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    Switch {
+        id: shareSwitch
+        objectName: "shareSwitch"
+        Layout.fillWidth: true
+        text: L10n.text("Share this library on the local network", "شارك هذه المكتبة على الشبكة المحلية")
+        font: section.theme.typography.body
+        checked: section.sharing.sharing
+        Accessible.name: text
+        Accessible.onPressAction: toggle()
+        // The switch shows what is, not what was asked: sharing may fail.
+        onToggled: {
+            section.sharing.setSharing(checked)
+            checked = Qt.binding(() => section.sharing.sharing)
+        }
+    }
+
+    Label {
+        objectName: "sharingError"
+        visible: section.sharing.sharingError !== ""
+        Layout.fillWidth: true
+        text: L10n.compose(L10n.text("The library could not be shared: %1", "تعذرت مشاركة المكتبة: %1"),
+                           [section.sharing.sharingError])
+        color: "#C42B1C"
+        font: section.theme.typography.body
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    RowLayout {
+        objectName: "sharedAddress"
+        visible: section.sharing.sharing
+        Layout.fillWidth: true
+        spacing: 16
+
+        CustomQRCode {
+            objectName: "sharedAddressQrCode"
+            link: section.sharing.address
+            size: 120
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                Layout.fillWidth: true
+                text: L10n.text("Other computers on this network can download from this library at:",
+                                "يمكن للحواسيب الأخرى على هذه الشبكة التنزيل من هذه المكتبة على العنوان:")
+                font: section.theme.typography.body
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+            }
+            TextEdit {
+                objectName: "sharedAddressText"
+                text: section.sharing.address
+                readOnly: true
+                selectByMouse: true
+                font: section.theme.typography.bodyStrong
+                color: section.theme.accent
+                // An address reads left to right in either language.
+                horizontalAlignment: Text.AlignLeft
+                LayoutMirroring.enabled: false
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        text: L10n.text("Libraries on this network", "المكتبات على هذه الشبكة")
+        font: section.theme.typography.bodyStrong
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    Label {
+        objectName: "neighbourInUse"
+        visible: section.sharing.neighbour !== ""
+        Layout.fillWidth: true
+        text: L10n.compose(L10n.text("Downloads come from the library at %1, and what it lacks from the content server.",
+                                     "تأتي التنزيلات من المكتبة على العنوان %1، وما ينقصها من خادم المحتوى."),
+                           [section.sharing.neighbour])
+        font: section.theme.typography.body
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    Button {
+        objectName: "stopUsingNeighbour"
+        visible: section.sharing.neighbour !== ""
+        text: L10n.text("Download from the content server only", "التنزيل من خادم المحتوى فقط")
+        font: section.theme.typography.body
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+        onClicked: section.sharing.useLibrary("")
+    }
+
+    Label {
+        objectName: "discoveryProblem"
+        visible: section.sharing.discoveryProblem !== ""
+        Layout.fillWidth: true
+        text: L10n.compose(L10n.text("Libraries cannot be found on this network: %1",
+                                     "لا يمكن العثور على المكتبات على هذه الشبكة: %1"),
+                           [section.sharing.discoveryProblem])
+        font: section.theme.typography.body
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    Label {
+        objectName: "noLibraryFound"
+        visible: section.sharing.libraries.length === 0 && section.sharing.discoveryProblem === ""
+        Layout.fillWidth: true
+        text: L10n.text("No library found on this network yet.", "لم يتم العثور على مكتبة على هذه الشبكة بعد.")
+        font: section.theme.typography.body
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    Repeater {
+        model: section.sharing.libraries
+        delegate: Rectangle {
+            id: libraryBox
+            required property var modelData
+            readonly property bool inUse: modelData.address === section.sharing.neighbour
+            objectName: "neighbourLibrary"
+            Layout.fillWidth: true
+            implicitHeight: libraryRow.implicitHeight + 20
+            radius: 6
+            color: Qt.rgba(0.5, 0.5, 0.5, 0.08)
+            border.color: inUse ? section.theme.accent : Qt.rgba(0.5, 0.5, 0.5, 0.3)
+
+            RowLayout {
+                id: libraryRow
+                x: 12
+                y: 10
+                width: parent.width - 24
+                spacing: 12
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        Layout.fillWidth: true
+                        text: libraryBox.modelData.name
+                        font: section.theme.typography.bodyStrong
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: section.languagesText(libraryBox.modelData.languages)
+                        font: section.theme.typography.body
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: libraryBox.modelData.address
+                        font: section.theme.typography.body
+                        opacity: 0.75
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                }
+
+                Button {
+                    objectName: "useNeighbourButton"
+                    enabled: !libraryBox.inUse
+                    text: libraryBox.inUse ? L10n.text("In use", "قيد الاستخدام")
+                                           : L10n.text("Download from this library", "التنزيل من هذه المكتبة")
+                    font: section.theme.typography.body
+                    Accessible.name: text + " " + libraryBox.modelData.name
+                    Accessible.onPressAction: clicked()
+                    onClicked: section.sharing.useLibrary(libraryBox.modelData.address)
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+
+        TextField {
+            id: addressField
+            objectName: "libraryAddressField"
+            Layout.fillWidth: true
+            placeholderText: L10n.text("Address of a library, such as 192.168.1.5:8471",
+                                       "عنوان مكتبة، مثل 192.168.1.5:8471")
+            font: section.theme.typography.body
+            Accessible.name: placeholderText
+            onAccepted: section.useTyped()
+            onTextChanged: section.typedAddressError = ""
+        }
+
+        Button {
+            objectName: "useTypedAddress"
+            text: L10n.text("Download from this address", "التنزيل من هذا العنوان")
+            font: section.theme.typography.body
+            enabled: addressField.text.trim() !== ""
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            onClicked: section.useTyped()
+        }
+    }
+
+    Label {
+        objectName: "typedAddressError"
+        visible: section.typedAddressError !== ""
+        Layout.fillWidth: true
+        text: section.typedAddressError
+        color: "#C42B1C"
+        font: section.theme.typography.body
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+}

@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vexalo
+import VexaloTest
+
+// The library on the local network in Settings, driven from the keyboard
+// and the mouse against a stand-in of the sharing bridge.
+TestCase {
+    id: testCase
+    name: "LocalSharing"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 900
+
+    Component {
+        id: fakeSharingComponent
+        QtObject {
+            property bool sharing: false
+            property string sharingError: ""
+            property string address: ""
+            property var libraries: []
+            property string discoveryProblem: ""
+            property string neighbour: ""
+            // What the section asked for, in order.
+            property var asked: []
+            // Sharing fails with this reason when set.
+            property string failWith: ""
+            function setSharing(on) {
+                asked = asked.concat(["share " + on])
+                if (on && failWith !== "") {
+                    sharingError = failWith
+                    return
+                }
+                sharingError = ""
+                sharing = on
+                address = on ? "http://192.168.1.5:8471" : ""
+            }
+            function useLibrary(typed) {
+                asked = asked.concat(["use " + typed])
+                const normalized = LocalSharing.normalizedAddress(typed)
+                if (typed.trim() !== "" && normalized === "")
+                    return false
+                neighbour = normalized
+                return true
+            }
+        }
+    }
+
+    Component {
+        id: sectionComponent
+        Flickable {
+            property alias section: section
+            anchors.fill: parent
+            contentHeight: section.implicitHeight
+            LocalSharingSection {
+                id: section
+                width: parent.width
+            }
+        }
+    }
+
+    property QtObject fake
+    property Item view
+
+    function init() {
+        // Made before the section and gone after it: the section's bindings
+        // read it to the end.
+        fake = createTemporaryObject(fakeSharingComponent, testCase)
+        view = sectionComponent.createObject(testCase, { "section.sharing": fake })
+        verify(view)
+        waitForRendering(view)
+    }
+
+    function cleanup() {
+        view.destroy()
+        view = null
+        wait(0)
+    }
+
+    function child(name) {
+        const found = findChild(view, name)
+        verify(found, name)
+        return found
+    }
+
+    // Tab from the top of the section until `item` has the focus.
+    function tabTo(item) {
+        view.section.forceActiveFocus()
+        for (let i = 0; i < 30 && !item.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(item.activeFocus, item.objectName + " reached with Tab")
+    }
+
+    function test_the_switch_shares_and_shows_the_address_and_its_code() {
+        const toggle = child("shareSwitch")
+        compare(toggle.Accessible.name, "Share this library on the local network")
+        verify(!toggle.checked)
+        verify(!child("sharedAddress").visible)
+        tabTo(toggle)
+        keyClick(Qt.Key_Space)
+        compare(fake.asked, ["share true"])
+        verify(toggle.checked)
+        tryVerify(() => child("sharedAddress").visible)
+        compare(child("sharedAddressText").text, "http://192.168.1.5:8471")
+        compare(child("sharedAddressQrCode").link, "http://192.168.1.5:8471")
+        // Enter turns it off again.
+        keyClick(Qt.Key_Return)
+        compare(fake.asked, ["share true", "share false"])
+        verify(!toggle.checked)
+        verify(!child("sharedAddress").visible)
+    }
+
+    function test_a_switch_that_could_not_share_stays_off_and_says_why() {
+        fake.failWith = "the port 8471 is taken"
+        const toggle = child("shareSwitch")
+        mouseClick(toggle)
+        compare(fake.asked, ["share true"])
+        verify(!toggle.checked, "shows what is, not what was asked")
+        verify(child("sharingError").visible)
+        verify(child("sharingError").text.indexOf("the port 8471 is taken") >= 0)
+    }
+
+    function test_libraries_found_are_listed_and_one_is_chosen_from_the_keyboard() {
+        verify(child("noLibraryFound").visible)
+        fake.libraries = [
+            { name: "Lab 1", address: "http://192.168.1.7:8471", version: "0.1.0", languages: ["ar", "fr"] },
+            { name: "Office", address: "http://10.0.0.3:8471", version: "0.1.0", languages: [] },
+        ]
+        waitForRendering(view)
+        verify(!child("noLibraryFound").visible)
+        const rows = []
+        for (let i = 0; i < view.section.children.length; ++i)
+            if (view.section.children[i].objectName === "neighbourLibrary")
+                rows.push(view.section.children[i])
+        compare(rows.length, 2)
+        const texts = row => {
+            let all = []
+            const walk = item => {
+                if (item.text !== undefined && typeof item.text === "string") all.push(item.text)
+                for (let i = 0; i < item.children.length; ++i) walk(item.children[i])
+            }
+            walk(row)
+            return all
+        }
+        verify(texts(rows[0]).indexOf("Lab 1") >= 0)
+        verify(texts(rows[0]).indexOf("AR, FR") >= 0)
+        verify(texts(rows[1]).indexOf("No language completed yet") >= 0)
+
+        const use = findChild(rows[1], "useNeighbourButton")
+        compare(use.Accessible.name, "Download from this library Office")
+        tabTo(use)
+        keyClick(Qt.Key_Return)
+        compare(fake.asked, ["use http://10.0.0.3:8471"])
+        compare(fake.neighbour, "http://10.0.0.3:8471")
+        compare(use.text, "In use")
+        verify(!use.enabled)
+        verify(child("neighbourInUse").visible)
+        verify(child("neighbourInUse").text.indexOf("http://10.0.0.3:8471") >= 0)
+
+        const stop = child("stopUsingNeighbour")
+        tabTo(stop)
+        keyClick(Qt.Key_Space)
+        compare(fake.neighbour, "")
+        verify(!child("neighbourInUse").visible)
+    }
+
+    function test_an_address_is_typed_and_a_wrong_one_refused() {
+        const field = child("libraryAddressField")
+        verify(field.Accessible.name !== "")
+        mouseClick(field)
+        verify(field.activeFocus)
+        for (const key of "ftp://x")
+            keyClick(key)
+        keyClick(Qt.Key_Return)
+        verify(child("typedAddressError").visible)
+        compare(fake.neighbour, "")
+        // Typing again clears the complaint.
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Backspace)
+        verify(!child("typedAddressError").visible)
+        for (const key of "10.0.0.7")
+            keyClick(key)
+        // The button, reached with Tab, does what Enter in the field does.
+        tabTo(child("useTypedAddress"))
+        keyClick(Qt.Key_Space)
+        compare(fake.neighbour, "http://10.0.0.7:8471")
+        compare(field.text, "")
+        verify(!child("typedAddressError").visible)
+    }
+
+    function test_why_libraries_cannot_be_found_is_told() {
+        fake.discoveryProblem = "the Avahi daemon is not running"
+        verify(child("discoveryProblem").visible)
+        verify(child("discoveryProblem").text.indexOf("the Avahi daemon is not running") >= 0)
+        verify(!child("noLibraryFound").visible)
+    }
+
+    function test_addresses_are_taken_as_a_library_address_or_refused_data() {
+        return [
+            { tag: "host and port", typed: "192.168.1.5:8471", expected: "http://192.168.1.5:8471" },
+            { tag: "the usual port", typed: "192.168.1.5", expected: "http://192.168.1.5:8471" },
+            { tag: "with the scheme and a slash", typed: " http://lab-1.local:9000/ ", expected: "http://lab-1.local:9000" },
+            { tag: "IPv6", typed: "http://[fd00::2]:8471", expected: "http://[fd00::2]:8471" },
+            { tag: "another scheme", typed: "ftp://192.168.1.5", expected: "" },
+            { tag: "https", typed: "https://192.168.1.5", expected: "" },
+            { tag: "a path", typed: "192.168.1.5:8471/storage", expected: "" },
+            { tag: "a query", typed: "192.168.1.5:8471?x=1", expected: "" },
+            { tag: "a login", typed: "http://me:pw@192.168.1.5", expected: "" },
+            { tag: "a port out of range", typed: "192.168.1.5:70000", expected: "" },
+            { tag: "nothing", typed: "   ", expected: "" },
+        ]
+    }
+
+    function test_addresses_are_taken_as_a_library_address_or_refused(data) {
+        compare(LocalSharing.normalizedAddress(data.typed), data.expected)
+    }
+}
