@@ -21,6 +21,7 @@ QtObject {
     property var runningOperationId: -1
     property var contentsStored: 0
     property string currentFile: ""
+    property string runningFrom: ""
     property var fileReceived: 0
     property var fileTotal: 0
     // The content server did not answer.

@@ -582,6 +582,8 @@ TestCase {
         window.engine.progressChanged()
         verify(progress.visible)
         compare(findChild(current, "storedCount").text, "Contents stored in this run: 12")
+        // From the content server: no source is named.
+        verify(!findChild(current, "runningFrom").visible)
         compare(findChild(current, "currentFile").text, "prayer-guide.pdf")
         compare(findChild(current, "fileBytes").text, "512.0 KB / 2.0 MB")
         const bar = findChild(current, "fileProgress")
@@ -593,6 +595,12 @@ TestCase {
         window.engine.progressChanged()
         compare(findChild(current, "storedCount").text, "Contents stored in this run: 13")
         fuzzyCompare(bar.value, 1, 0.001)
+
+        // A run that takes from a library on the local network says which.
+        window.engine.runningFrom = "http://192.168.1.7:8471"
+        window.engine.progressChanged()
+        verify(findChild(current, "runningFrom").visible)
+        compare(Bidi.readable(findChild(current, "runningFrom").text), "From the library at http://192.168.1.7:8471")
 
         // A file of unknown size still shows that it moves.
         window.engine.fileTotal = 0

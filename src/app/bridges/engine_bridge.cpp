@@ -75,6 +75,12 @@ void EngineBridge::startupSync() {
       emit progressChanged();
     });
   };
+  progress.runSource = [this, post](const std::string& neighbour) {
+    post([this, from = QString::fromStdString(neighbour)] {
+      runningFrom_ = from;
+      emit progressChanged();
+    });
+  };
   progress.diskSpaceShortage = [this, post](std::uint64_t needed, std::uint64_t free) {
     post([this, needed, free] {
       spaceNeeded_ = static_cast<qlonglong>(needed);

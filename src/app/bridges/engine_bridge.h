@@ -31,6 +31,9 @@ class EngineBridge : public QObject {
   Q_PROPERTY(qlonglong runningOperationId READ runningOperationId NOTIFY progressChanged)
   Q_PROPERTY(qlonglong contentsStored READ contentsStored NOTIFY progressChanged)
   Q_PROPERTY(QString currentFile READ currentFile NOTIFY progressChanged)
+  // The library on the local network the running download takes from;
+  // empty when it takes from the content server.
+  Q_PROPERTY(QString runningFrom READ runningFrom NOTIFY progressChanged)
   Q_PROPERTY(qlonglong fileReceived READ fileReceived NOTIFY progressChanged)
   Q_PROPERTY(qlonglong fileTotal READ fileTotal NOTIFY progressChanged)
   // The content server did not answer the engine's last request: the
@@ -89,6 +92,7 @@ class EngineBridge : public QObject {
   qlonglong runningOperationId() const { return runningOperationId_; }
   qlonglong contentsStored() const { return contentsStored_; }
   const QString& currentFile() const { return currentFile_; }
+  const QString& runningFrom() const { return runningFrom_; }
   qlonglong fileReceived() const { return fileReceived_; }
   qlonglong fileTotal() const { return fileTotal_; }
   bool offline() const { return offline_; }
@@ -129,6 +133,7 @@ class EngineBridge : public QObject {
   qlonglong runningOperationId_ = -1;
   qlonglong contentsStored_ = 0;
   QString currentFile_;
+  QString runningFrom_;
   qlonglong fileReceived_ = 0;
   qlonglong fileTotal_ = 0;
   bool offline_ = false;

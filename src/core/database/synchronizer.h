@@ -63,6 +63,9 @@ struct SyncProgress {
   std::function<void(const std::string& fileName, std::int64_t received, std::int64_t total)>
       fileProgress;
   std::function<void(std::int64_t operationId, bool running)> operationChanged;
+  // Where a run about to begin takes its contents from: a library on the
+  // local network ("http://host:port"), or empty for the content server.
+  std::function<void(const std::string& neighbour)> runSource;
   // Whether the content server answers: told when that changes (false when
   // a request got no answer at all, true when one got any HTTP answer).
   std::function<void(bool reachable)> serverReachability;

@@ -138,6 +138,7 @@ RunResult Synchronizer::runPages(const Row& operation, const std::string& neighb
     run_.away = neighbourAway_;
     run_.nextCheck = neighbourRetryAt_;
   }
+  if (progress_.runSource) progress_.runSource(neighbour);
   if (progress_.operationChanged) progress_.operationChanged(id, true);
   const RunResult result = synchronizeContents(run_.query, id);
   if (progress_.operationChanged) progress_.operationChanged(id, false);

@@ -182,6 +182,20 @@ ColumnLayout {
         spacing: 4
 
         Text {
+            objectName: "runningFrom"
+            visible: activity.engine !== null && String(activity.engine.runningFrom || "").length > 0
+            Layout.fillWidth: true
+            text: L10n.compose(L10n.text("From the library at %1", "من المكتبة على العنوان %1"),
+                               [activity.engine ? String(activity.engine.runningFrom || "") : ""])
+            font: activity.theme.typography.body
+            color: activity.textColor
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Text {
             objectName: "storedCount"
             Layout.fillWidth: true
             text: L10n.text("Contents stored in this run: ", "المحتويات المخزنة في هذا التشغيل: ")
