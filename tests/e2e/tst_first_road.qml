@@ -334,7 +334,15 @@ TestCase {
         verify(box, "a box for " + EndToEnd.language)
         verify(!box.hasSync)
         const language = box.language
-        mouseClick(findChild(box, "muslimLine"))
+        // Below the fold of the page: the wheel brings it up, as a person would.
+        const line = findChild(box, "muslimLine")
+        const page = findChild(settings, "settingsContent")
+        for (let turn = 0; turn < 40 && line.mapToItem(page, 0, line.height).y > page.height; ++turn) {
+            mouseWheel(page, page.width / 2, page.height / 2, 0, -120)
+            wait(20)
+        }
+        verify(line.mapToItem(page, 0, line.height).y <= page.height, "the language box scrolled into view")
+        mouseClick(line)
         tryVerify(() => Navigators.rootNavigator.topDialog !== null)
         const confirmation = Navigators.rootNavigator.topDialog
         tryCompare(confirmation, "opened", true)

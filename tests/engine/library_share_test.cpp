@@ -1,6 +1,7 @@
 // Two copies of the program on one machine: A fills its library from the
 // reference content server and shares it; B downloads from A.
 #include "share/library_share.h"
+#include "share/library_catalog.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -168,6 +169,9 @@ TEST_F(LibraryShareTest, ACopyTakesFromItsNeighbourWhatItHoldsAndTheRestFromTheC
   EXPECT_EQ(db.query("SELECT count(*) AS n FROM contents WHERE locale == 'en'").at(0)["n"], Value(4));
   EXPECT_TRUE(logHas(other, "Taking these contents from the library at " + shareBase));
   EXPECT_TRUE(logHas(other, "Going on from the content server: the library at " + shareBase + " does not offer them"));
+  // What each tells the network it holds.
+  EXPECT_EQ(LibraryCatalog(engine->databasePath(), engine->storagePath()).heldLanguages(), std::vector<std::string>{"fr"});
+  EXPECT_EQ(LibraryCatalog(copy->databasePath(), copy->storagePath()).heldLanguages(), (std::vector<std::string>{"en", "fr"}));
 
   const auto updateSince = [](Database& in, const std::string& abr) {
     const std::string query = in.query("SELECT o.operation_query FROM sync_operations o JOIN languages l ON l.id == o.language_id"
@@ -207,8 +211,14 @@ TEST_F(LibraryShareTest, WhenTheNeighbourStopsMidwayTheCopyFinishesFromTheConten
   copy->synchronize();
   Database& db = *copy->database();
   EXPECT_EQ(db.query("SELECT is_completed FROM sync_operations WHERE is_update == 0").at(0)["is_completed"], Value(1));
-  EXPECT_EQ(withoutAddresses(outcomeOf(db, other.path() / "storage")),
-            withoutAddresses(outcomeOf(this->db(), dir.path() / "storage")));
+  // An attachment that failed when A went comes in the run after, its row
+  // after its sibling's: the same rows, in another order.
+  const auto inAnyOrder = [](Outcome outcome) {
+    std::sort(outcome.attachments.begin(), outcome.attachments.end());
+    return outcome;
+  };
+  EXPECT_EQ(inAnyOrder(withoutAddresses(outcomeOf(db, other.path() / "storage"))),
+            inAnyOrder(withoutAddresses(outcomeOf(this->db(), dir.path() / "storage"))));
   expectNoDuplicates(db);
   EXPECT_TRUE(logHas(other, "Going on from the content server: the library at " + shareBase + " stopped answering"));
   EXPECT_FALSE(languagesListedByServer().empty());

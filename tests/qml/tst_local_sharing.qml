@@ -65,6 +65,7 @@ TestCase {
     property Item view
 
     function init() {
+        SettingsController.updateLocale("en")
         // Made before the section and gone after it: the section's bindings
         // read it to the end.
         fake = createTemporaryObject(fakeSharingComponent, testCase)

@@ -256,11 +256,17 @@ void TransferPool::cancelAll(bool removeFetchedAhead) {
       if (job->done && job->fileResult.ok) std::filesystem::remove(files_.finishedPathFor(url), ignored);
   }
   abandonQueued("cancelled");
+  // What was fetched ahead of its turn and cut goes too: no later request
+  // asks for that address again.
+  const auto cutAhead = [&](const std::string& url) {
+    if (removeFetchedAhead && ahead_.count(url)) files_.discardPartial(url);
+  };
   for (auto& [handle, job] : running_) {
     CURL* curl = static_cast<CURL*>(handle);
     curl_multi_remove_handle(asMulti(multi_), curl);
     if (job->file) {
       job->fileResult = job->file->finish(CURLE_ABORTED_BY_CALLBACK);
+      cutAhead(job->url);
     } else {
       job->apiResult = job->api->finish(CURLE_ABORTED_BY_CALLBACK);
     }

@@ -84,7 +84,8 @@ class TransferPool {
   void pump();
   // Drops what has not started and cuts what has; cut files keep their bytes
   // for a later attempt, as a cut transfer always does. Files fetched ahead
-  // whole and not placed wait for a later place(), or are removed.
+  // whole and not placed wait for a later place(), or are removed, with the
+  // bytes of those fetched ahead and cut.
   void cancelAll(bool removeFetchedAhead = false);
 
   // For tests and figures: the most transfers that were in flight at once.

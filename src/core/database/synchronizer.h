@@ -259,6 +259,9 @@ class Synchronizer : public EndpointsBase {
     std::string query;
     // It left a request of the run unanswered.
     bool lost = false;
+    // The run gives up on it: what it fetched ahead from its addresses is
+    // of no use to the run from the content server that follows.
+    bool leaving = false;
     // A file from it failed: whether it is still there is asked after the
     // content.
     bool fileFailed = false;

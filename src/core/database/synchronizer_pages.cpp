@@ -66,7 +66,7 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
   struct SearchTextsAtEnd {
     Synchronizer& engine;
     ~SearchTextsAtEnd() {
-      engine.pool_->cancelAll();
+      engine.pool_->cancelAll(engine.run_.leaving);
       engine.writeSearchTexts();
     }
   } searchTextsAtEnd{*this};
@@ -83,7 +83,10 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
       if (result == PageResult::stopped) return RunResult::stopped;
       logString("Page: " + pageResultText(result));
       if (result == PageResult::failed && !pageFailure_.empty()) logString("Cause: " + pageFailure_);
-      if (result == PageResult::failed) return RunResult::failed;
+      if (result == PageResult::failed) {
+        run_.leaving = !run_.base.empty();
+        return RunResult::failed;
+      }
       if (result == PageResult::paused) return RunResult::paused;
       // Whatever was fetched ahead and not placed belongs to contents that
       // failed: nothing will ask for it.
