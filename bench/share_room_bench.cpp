@@ -28,6 +28,7 @@
 #include <string>
 
 #include "database/db_api.h"
+#include "platform/background_priority.h"
 #include "settings/settings_controller.h"
 #include "share/library_share.h"
 #include "theme/fonts.h"
@@ -214,8 +215,11 @@ int main(int argc, char** argv) {
   FrameWatch watch(qobject_cast<QQuickWindow*>(host));
   settle(500);
 
-  // The same share as the program's: every interface, the default limits.
-  vexalo::LibraryShare share({library.toStdString(), port});
+  // The same share as the program's: every interface, the default limits,
+  // serving threads below the window's.
+  vexalo::LibraryShare::Options options{library.toStdString(), port};
+  options.servingThreadStarted = vexalo::lowerCurrentThreadPriority;
+  vexalo::LibraryShare share(std::move(options));
   try {
     share.start();
   } catch (const std::runtime_error& e) {

@@ -101,7 +101,15 @@ int LibraryShare::start() {
   server.port = impl_->options.port;
   server.content = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder));
   server.keepRequestLog = false;
-  server.acceptPeer = [](const std::string& peer) { return isLocalNetworkPeer(peer); };
+  // Asked on the thread that will serve the connection.
+  server.acceptPeer = [started = impl_->options.servingThreadStarted](const std::string& peer) {
+    thread_local bool told = false;
+    if (started && !told) {
+      told = true;
+      started();
+    }
+    return isLocalNetworkPeer(peer);
+  };
   server.connectionsPerPeer = impl_->options.connectionsPerPeer;
   auto running = std::make_unique<cs::ContentServer>(std::move(server));
   const int port = running->start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ class LibraryShare {
     // Every interface by default; tests give the loopback.
     std::string host = "0.0.0.0";
     std::size_t connectionsPerPeer = 8;
+    // Called once on each thread that serves peers, before its first answer:
+    // the program lowers their priority there, so that a room downloading
+    // at full speed leaves the window's threads the processor first.
+    std::function<void()> servingThreadStarted;
   };
 
   explicit LibraryShare(Options options);

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "engine_bridge.h"
+#include "platform/background_priority.h"
 #include "share/library_catalog.h"
 #include "share/library_discovery.h"
 #include "share/library_share.h"
@@ -84,8 +85,9 @@ void LocalSharingBridge::setSharing(bool on) {
   }
   if (!sharing()) {
     try {
-      auto share = std::make_unique<LibraryShare>(
-          LibraryShare::Options{QDir::currentPath().toStdString(), LibraryShare::kDefaultPort});
+      LibraryShare::Options options{QDir::currentPath().toStdString(), LibraryShare::kDefaultPort};
+      options.servingThreadStarted = lowerCurrentThreadPriority;
+      auto share = std::make_unique<LibraryShare>(std::move(options));
       share->start();
       share_ = std::move(share);
       address_ = QStringLiteral("http://%1:%2").arg(localNetworkAddress()).arg(share_->port());
