@@ -55,21 +55,7 @@ using vexalo::bench::sectionStackHost;
 using vexalo::bench::waitFor;
 
 // What the bench asks of the listing, in the program's section stack.
-const char kListingParts[] = R"(
-    // Something always moving, so that the window asks for a frame every
-    // vsync: a gap between frames is then time the window could not draw,
-    // never time it had nothing to draw.
-    Rectangle {
-        width: 4
-        height: 4
-        color: "#0A8270"
-        z: 100
-        NumberAnimation on x { from: 0; to: 40; duration: 1000; loops: Animation.Infinite }
-    }
-    Component {
-        id: listingPage
-        ListingScreen {}
-    }
+const std::string kListingParts = std::string(vexalo::bench::kListingStackParts) + R"(
     Component {
         id: librarySearchPage
         LibrarySearchScreen {}
@@ -77,24 +63,6 @@ const char kListingParts[] = R"(
     function pushLibrarySearch() {
         Navigators.pushWidget(key, librarySearchPage, {})
         return stack.currentItem
-    }
-    function push(languageId, abr) {
-        Navigators.pushWidget(key, listingPage, {
-            title: "Learn your religion", sharePage: "muslims",
-            language: { id: languageId, abr: abr, name_ar: "لغة" },
-            audience: ContentTypes.Muslim, showArabic: false })
-        return stack.currentItem
-    }
-    function findIn(item, name) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const child = item.children[i]
-            if (child.objectName === name)
-                return child
-            const found = findIn(child, name)
-            if (found)
-                return found
-        }
-        return null
     }
     // The card the grid has built for the model's row `index`, or null.
     function builtCard(listing, index) {
@@ -115,14 +83,8 @@ const char kListingParts[] = R"(
         return image !== null && image.status === Image.Ready
                && image.source.toString().indexOf("cover.jpg") >= 0
     }
-    function showEnd(listing) {
-        findIn(listing, "listingGrid").positionViewAtEnd()
-    }
     function showIndex(listing, index) {
         findIn(listing, "listingGrid").positionViewAtIndex(index, GridView.Beginning)
-    }
-    function type(listing, text) {
-        findIn(findIn(listing, "listingSearch"), "searchField").text = text
     }
 )";
 
@@ -560,7 +522,7 @@ int main(int argc, char** argv) {
   vexalo::settingsController().updateLocale(QStringLiteral("en"));
 
   QQmlApplicationEngine engine;
-  Window window(loadHost(engine, sectionStackHost(kListingParts)));
+  Window window(loadHost(engine, sectionStackHost(kListingParts.c_str())));
   settle(500);
   if (args[1] == QLatin1String("store")) return runStore(window, args[2], args.size() > 3 ? args[3].toInt() : 5);
   return runDownload(window, args[2]);

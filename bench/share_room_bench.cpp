@@ -43,48 +43,6 @@ using vexalo::bench::loadHost;
 using vexalo::bench::sectionStackHost;
 using vexalo::bench::waitFor;
 
-// The listing in the program's section stack, as the listing benchmark
-// drives it.
-const char kListingParts[] = R"(
-    // Something always moving, so that the window asks for a frame every
-    // vsync: a gap between frames is then time the window could not draw,
-    // never time it had nothing to draw.
-    Rectangle {
-        width: 4
-        height: 4
-        color: "#0A8270"
-        z: 100
-        NumberAnimation on x { from: 0; to: 40; duration: 1000; loops: Animation.Infinite }
-    }
-    Component {
-        id: listingPage
-        ListingScreen {}
-    }
-    function push(languageId, abr) {
-        Navigators.pushWidget(key, listingPage, {
-            title: "Learn your religion", sharePage: "muslims",
-            language: { id: languageId, abr: abr, name_ar: "لغة" },
-            audience: ContentTypes.Muslim, showArabic: false })
-        return stack.currentItem
-    }
-    function findIn(item, name) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const child = item.children[i]
-            if (child.objectName === name)
-                return child
-            const found = findIn(child, name)
-            if (found)
-                return found
-        }
-        return null
-    }
-    function showEnd(listing) {
-        findIn(listing, "listingGrid").positionViewAtEnd()
-    }
-    function type(listing, text) {
-        findIn(findIn(listing, "listingSearch"), "searchField").text = text
-    }
-)";
 
 // The longest gap between two frames on screen, and the longest time the UI
 // thread was held (a 2 ms timer's lateness: the frames themselves are drawn
@@ -211,7 +169,7 @@ int main(int argc, char** argv) {
   const qlonglong languageId = english[0]["id"].asInt();
 
   QQmlApplicationEngine engine;
-  QObject* host = loadHost(engine, sectionStackHost(kListingParts));
+  QObject* host = loadHost(engine, sectionStackHost(vexalo::bench::kListingStackParts));
   FrameWatch watch(qobject_cast<QQuickWindow*>(host));
   settle(500);
 

@@ -48,6 +48,49 @@ inline double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The listing in the section stack, as a reader drives it: `push()` opens
+// it, `showEnd()` brings its last cards into view, `type()` fills its search
+// box; `findIn()` finds an item by its objectName. Something always moves,
+// so that the window asks for a frame every vsync: a gap between frames is
+// then time the window could not draw, never time it had nothing to draw.
+inline const char kListingStackParts[] = R"(
+    Rectangle {
+        width: 4
+        height: 4
+        color: "#0A8270"
+        z: 100
+        NumberAnimation on x { from: 0; to: 40; duration: 1000; loops: Animation.Infinite }
+    }
+    Component {
+        id: listingPage
+        ListingScreen {}
+    }
+    function push(languageId, abr) {
+        Navigators.pushWidget(key, listingPage, {
+            title: "Learn your religion", sharePage: "muslims",
+            language: { id: languageId, abr: abr, name_ar: "لغة" },
+            audience: ContentTypes.Muslim, showArabic: false })
+        return stack.currentItem
+    }
+    function findIn(item, name) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.objectName === name)
+                return child
+            const found = findIn(child, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function showEnd(listing) {
+        findIn(listing, "listingGrid").positionViewAtEnd()
+    }
+    function type(listing, text) {
+        findIn(findIn(listing, "listingSearch"), "searchField").text = text
+    }
+)";
+
 // The frame the program gives its pages: a section stack (`stack`, with its
 // navigator `key`) in a 1280 x 800 window, whose `popAll()` empties it.
 // `pageParts` adds the benchmark's own components and functions.
