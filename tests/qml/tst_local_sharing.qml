@@ -146,7 +146,12 @@ TestCase {
             return all
         }
         verify(texts(rows[0]).indexOf("Lab 1") >= 0)
-        verify(texts(rows[0]).indexOf("AR, FR") >= 0)
+        verify(texts(rows[0]).indexOf("AR, FR") >= 0, "abbreviations it does not know")
+        view.section.knownLanguages = [
+            { abr: "ar", original_name: "العربية", name_en: "Arabic", name_ar: "العربية" },
+            { abr: "fr", original_name: "Français", name_en: "French", name_ar: "الفرنسية" },
+        ]
+        verify(texts(rows[0]).indexOf("Arabic, French") >= 0, "names in the UI language")
         verify(texts(rows[1]).indexOf("No language completed yet") >= 0)
 
         const use = findChild(rows[1], "useNeighbourButton")

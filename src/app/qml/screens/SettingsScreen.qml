@@ -25,6 +25,8 @@ Item {
 
     property bool loading: true
     property var langs: []
+    // Every language, whatever the search box holds.
+    property var allLanguages: []
     property var runningOperation: []
     property var queuedOperations: []
     property string autoUpdateText: ""
@@ -98,6 +100,7 @@ Item {
             return rows
         }
         langs = read(store.getSyncLanguages(searchText))
+        allLanguages = searchText === "" ? langs : read(store.getSyncLanguages(""))
         runningOperation = read(store.getRunningSyncOperation())
         queuedOperations = read(store.getQueuedSyncOperations())
         const setting = read(store.getUpdateEvery())
@@ -358,6 +361,7 @@ Item {
             LocalSharingSection {
                 objectName: "localSharingSection"
                 Layout.fillWidth: true
+                knownLanguages: screen.allLanguages
             }
 
             Divider { Layout.fillWidth: true }

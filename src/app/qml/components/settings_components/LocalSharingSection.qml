@@ -11,6 +11,9 @@ ColumnLayout {
     id: section
 
     property QtObject sharing: LocalSharing
+    // The languages this library knows (rows with abr and names), to name
+    // those a neighbour holds; an abbreviation it does not know is shown as is.
+    property var knownLanguages: []
     readonly property ThemeData theme: AppTheme.current
     // Why the typed address was refused; empty while it was not.
     property string typedAddressError: ""
@@ -27,11 +30,15 @@ ColumnLayout {
         }
     }
 
-    // The languages a library holds, as their abbreviations.
+    // The languages a library holds, by their names in the UI language.
     function languagesText(languages) {
         if (!languages || languages.length === 0)
             return L10n.text("No language completed yet", "لا توجد لغة مكتملة بعد")
-        return languages.map(abr => String(abr).toUpperCase()).join(L10n.text(", ", "، "))
+        return languages.map(abr => {
+            const known = knownLanguages.find(language => language.abr === abr)
+            const name = known ? L10n.textOf(known["name_" + L10n.localeName]) || L10n.textOf(known.original_name) : ""
+            return name || String(abr).toUpperCase()
+        }).join(L10n.text(", ", "، "))
     }
 
     Label {
