@@ -131,7 +131,9 @@ int main(int argc, char* argv[]) {
   QQuickStyle::setStyle(QStringLiteral("Universal"));
   vexalo::settingsController().loadSettings();
 
-  // Sharing and the library taken from come back once the library is open.
+  // The library downloads were taken from is the engine's from its start;
+  // sharing comes back once the library is open.
+  vexalo::LocalSharingBridge::instance().restoreNeighbour();
   QObject::connect(&vexalo::EngineBridge::instance(), &vexalo::EngineBridge::startupFinished,
                    &vexalo::LocalSharingBridge::instance(), [](int state) {
                      if (state != vexalo::EngineBridge::Error) vexalo::LocalSharingBridge::instance().restore();

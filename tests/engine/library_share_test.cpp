@@ -258,3 +258,34 @@ TEST_F(LibraryShareTest, TheCopyGoesBackToTheNeighbourWhenItAnswersAgain) {
   EXPECT_GT(serverFiles, 0);
   EXPECT_LT(serverFiles, 59);
 }
+
+// A room without a connection: B cannot reach the content server at all and
+// takes even the reference lists from A; a copy that learns of A only after
+// its startup gets them at its next pass.
+TEST_F(LibraryShareTest, ACopyWithoutTheContentServerTakesEverythingFromItsNeighbour) {
+  Config::setServerBase("http://127.0.0.1:1");
+  TempDir other;
+  SynchronizerOptions b = options;
+  b.workingDirectory = other.path().string();
+  Synchronizer copy(b);
+  copy.setNeighbour(shareBase);
+  ASSERT_EQ(copy.startupSync(), StartupState::noSyncOperations);
+  Database& db = *copy.database();
+  EXPECT_EQ(db.query("SELECT count(*) AS n FROM languages").at(0)["n"], Value(3));
+  EXPECT_GT(db.query("SELECT count(*) AS n FROM content_types").at(0)["n"].asInt(), 0);
+  EXPECT_GT(db.query("SELECT count(*) AS n FROM priorities").at(0)["n"].asInt(), 0);
+  EXPECT_TRUE(logHas(other, "Taking the list from the library at " + shareBase));
+  queueIn(copy, "fr", true);
+  copy.synchronize();
+  EXPECT_EQ(db.query("SELECT is_completed FROM sync_operations WHERE is_update == 0").at(0)["is_completed"], Value(1));
+  EXPECT_EQ(db.query("SELECT count(*) AS n FROM contents").at(0)["n"], Value(30));
+
+  TempDir third;
+  b.workingDirectory = third.path().string();
+  Synchronizer later(b);
+  ASSERT_EQ(later.startupSync(), StartupState::noSyncOperations);
+  EXPECT_EQ(later.database()->query("SELECT count(*) AS n FROM languages").at(0)["n"], Value(0));
+  later.setNeighbour(shareBase);
+  later.synchronize();
+  EXPECT_EQ(later.database()->query("SELECT count(*) AS n FROM languages").at(0)["n"], Value(3));
+}

@@ -64,12 +64,14 @@ LocalSharingBridge* LocalSharingBridge::create(QQmlEngine*, QJSEngine*) {
   return &instance();
 }
 
-void LocalSharingBridge::restore() {
-  QSettings settings;
-  startDiscovery();
-  const QString neighbour = normalizedAddress(settings.value(kNeighbourKey).toString());
+void LocalSharingBridge::restoreNeighbour() {
+  const QString neighbour = normalizedAddress(QSettings().value(kNeighbourKey).toString());
   if (!neighbour.isEmpty()) useLibrary(neighbour);
-  if (settings.value(kShareKey, false).toBool()) setSharing(true);
+}
+
+void LocalSharingBridge::restore() {
+  startDiscovery();
+  if (QSettings().value(kShareKey, false).toBool()) setSharing(true);
 }
 
 bool LocalSharingBridge::sharing() const { return share_ && share_->running(); }

@@ -44,8 +44,11 @@ class LocalSharingBridge : public QObject {
   static LocalSharingBridge& instance();
   static LocalSharingBridge* create(QQmlEngine*, QJSEngine*);
 
-  // Reads the remembered choices and acts on them: shares again when it was
-  // sharing, gives the engine its neighbour. Once, after the library is open.
+  // Gives the engine the library it took from last time; before the
+  // engine's startup, which may need it for the reference lists.
+  void restoreNeighbour();
+  // Shares again when it was sharing, and starts looking for the others'
+  // libraries. Once, after the library is open.
   void restore();
 
   // Turns sharing on or off, and remembers the choice.

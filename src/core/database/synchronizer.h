@@ -193,6 +193,9 @@ class Synchronizer : public EndpointsBase {
   // `since` ("yyyy-MM-dd HH:mm:ss"; empty: now).
   void insertSuccessor(const Row& operation, std::int64_t days, const std::string& since = {});
   void storeReferenceItems(const nlohmann::json& body, int kind);
+  // A startup that reached no server left the lists empty: a pass asks
+  // again, of the content server or the chosen neighbour.
+  void refreshReferenceListsWhenEmpty();
   void refreshReference(int kind, int attempt);
   bool verifyFiles();
   // Folds what the search's texts lack (an older file, new folding rules),

@@ -26,6 +26,14 @@ enum ReferenceKind { kLanguages, kContentTypes, kPriorities };
 }  // namespace
 
 void Synchronizer::syncLanguages(int attempt) { refreshReference(kLanguages, attempt); }
+
+void Synchronizer::refreshReferenceListsWhenEmpty() {
+  // One attempt each: without any server this runs at every pass.
+  if (db_->query("SELECT 1 FROM languages LIMIT 1").empty()) syncLanguages(kLastReferenceAttempt);
+  if (db_->query("SELECT 1 FROM content_types LIMIT 1").empty())
+    syncContentTypes(kLastReferenceAttempt);
+  if (db_->query("SELECT 1 FROM priorities LIMIT 1").empty()) syncPriorities(kLastReferenceAttempt);
+}
 void Synchronizer::syncContentTypes(int attempt) { refreshReference(kContentTypes, attempt); }
 void Synchronizer::syncPriorities(int attempt) { refreshReference(kPriorities, attempt); }
 
@@ -84,6 +92,18 @@ void Synchronizer::refreshReference(int kind, int attempt) {
     try {
       logString(reference.startLine);
       ApiResponse response = requestApi(reference.path);
+      // A content server out of reach leaves the lists to the library on
+      // the local network, when one is chosen: a room without a connection
+      // can still fill itself from its neighbour.
+      if (response.status == 0 && !stopRequested()) {
+        if (const std::string neighbour = this->neighbour(); !neighbour.empty()) {
+          logString("Taking the list from the library at " + neighbour);
+          run_ = NeighbourRun{};
+          run_.base = neighbour;
+          response = requestApi(reference.path);
+          run_ = NeighbourRun{};
+        }
+      }
       if (!response.body) throw std::runtime_error("no answer: " + response.error);
       storeReferenceItems(*response.body, kind);
       logString(reference.endLine);

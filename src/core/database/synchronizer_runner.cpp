@@ -88,6 +88,7 @@ void Synchronizer::synchronize() {
   };
   try {
     if (!db_) throw std::runtime_error("the database is not open");
+    refreshReferenceListsWhenEmpty();
     Rows due = API::getScheduledSyncOperations(*db_);
     for (const Row& operation : due) {
       if (stopRequested()) return;
