@@ -24,8 +24,16 @@ fail() {
 start() {
   (cd "$run_dir" && exec "$program" "$@") >>"$run_dir/output.txt" 2>&1 &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vexalo Desktop$' | head -n 1) ||
-    fail "no window within 30 s"
+  # Asked again and again rather than with --sync: a window that goes while
+  # xdotool walks the tree (the program's own short-lived ones) makes it end
+  # with an X error.
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Vexalo Desktop$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && return 0
+    sleep 0.2
+  done
+  fail "no window within 30 s"
 }
 
 # "X Y WIDTH HEIGHT" of the window as the X server has it.
