@@ -1,0 +1,30 @@
+# Installs the build into a folder tree of its own and checks that every file
+# a desktop needs is there. Run by ctest with BUILD_DIR, PREFIX and APP_ID.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the installation failed: ${result}")
+endif()
+set(expected
+  bin/vexalo-desktop
+  share/applications/${APP_ID}.desktop
+  share/metainfo/${APP_ID}.metainfo.xml
+  share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+foreach(size 16 22 24 32 48 64 128 256 512)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(path IN LISTS expected)
+  if(NOT EXISTS ${PREFIX}/${path})
+    message(FATAL_ERROR "missing from the installation: ${path}")
+  endif()
+endforeach()
+# Each icon is drawn at its own size.
+foreach(size 16 256)
+  file(READ ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png header LIMIT 24 HEX)
+  string(SUBSTRING ${header} 32 8 width)
+  math(EXPR width_value "0x${width}")
+  if(NOT width_value EQUAL size)
+    message(FATAL_ERROR "the ${size} pixel icon is ${width_value} pixels wide")
+  endif()
+endforeach()
