@@ -42,6 +42,8 @@ class SharedCatalog final : public cs::Catalog {
 
   bool takesAddressesAsSent() const override { return true; }
 
+  const LibraryCatalog& library() const { return library_; }
+
   cs::FileResult file(const std::string& relativePath) const override {
     const auto path = library_.filePath(relativePath);
     if (!path) return {cs::FileLookup::missing, std::nullopt};
@@ -81,6 +83,7 @@ class SharedCatalog final : public cs::Catalog {
 
 struct LibraryShare::Impl {
   Options options;
+  std::shared_ptr<const SharedCatalog> catalog;
   std::unique_ptr<cs::ContentServer> server;
 };
 
@@ -99,7 +102,8 @@ int LibraryShare::start() {
   cs::Options server;
   server.host = impl_->options.host;
   server.port = impl_->options.port;
-  server.content = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder));
+  auto catalog = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder));
+  server.content = catalog;
   server.keepRequestLog = false;
   // Asked on the thread that will serve the connection.
   server.acceptPeer = [started = impl_->options.servingThreadStarted](const std::string& peer) {
@@ -114,12 +118,18 @@ int LibraryShare::start() {
   auto running = std::make_unique<cs::ContentServer>(std::move(server));
   const int port = running->start();
   impl_->server = std::move(running);
+  impl_->catalog = std::move(catalog);
   return port;
 }
 
 void LibraryShare::stop() {
   if (impl_->server) impl_->server->stop();
   impl_->server.reset();
+  impl_->catalog.reset();
+}
+
+std::vector<std::string> LibraryShare::heldLanguages() const {
+  return impl_->catalog ? impl_->catalog->library().heldLanguages() : std::vector<std::string>{};
 }
 
 bool LibraryShare::running() const { return impl_->server && impl_->server->isRunning(); }

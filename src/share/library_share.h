@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vexalo {
 
@@ -39,6 +40,9 @@ class LibraryShare {
   void stop();
   bool running() const;
   int port() const;
+  // The languages the shared library holds completed (none while stopped),
+  // as it tells the local network.
+  std::vector<std::string> heldLanguages() const;
 
  private:
   struct Impl;

@@ -12,11 +12,9 @@
 
 #include "engine_bridge.h"
 #include "platform/background_priority.h"
-#include "share/library_catalog.h"
 #include "share/library_discovery.h"
 #include "share/library_share.h"
 #include "share/peer_address.h"
-#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -25,7 +23,6 @@ namespace {
 // The address of this computer that the others on its network reach: a
 // private IPv4 address of an interface that is up, the loopback's last.
 QString localNetworkAddress() {
-  QString fallback = QStringLiteral("127.0.0.1");
   for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
     const auto flags = interface.flags();
     if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
@@ -37,7 +34,7 @@ QString localNetworkAddress() {
       if (isLocalNetworkPeer(ip.toString().toStdString())) return ip.toString();
     }
   }
-  return fallback;
+  return QStringLiteral("127.0.0.1");
 }
 
 }  // namespace
@@ -108,9 +105,7 @@ void LocalSharingBridge::announce() {
   announcement.port = share_->port();
   announcement.version = QCoreApplication::applicationVersion().toStdString();
   try {
-    LibraryCatalog catalog(paths::databasePath(QDir::currentPath().toStdString()),
-                           paths::storagePath(QDir::currentPath().toStdString()));
-    announcement.languages = catalog.heldLanguages();
+    announcement.languages = share_->heldLanguages();
   } catch (const std::exception&) {
     // Announced without its languages: the others still see it, and ask.
   }

@@ -71,9 +71,18 @@ std::string Synchronizer::runServerBase() const {
   return run_.base.empty() ? Config::serverBase() : run_.base;
 }
 
+std::string Synchronizer::apiBaseAt(const std::string& server) const {
+  return server + "/" + options_.uiLanguageCode + "/Api";
+}
+
 std::string Synchronizer::runApiBase() const {
-  return run_.base.empty() ? client.baseAddress()
-                           : run_.base + "/" + options_.uiLanguageCode + "/Api";
+  return run_.base.empty() ? client.baseAddress() : apiBaseAt(run_.base);
+}
+
+HttpClient Synchronizer::probeClient(const std::string& apiBase) const {
+  HttpClient probe(apiBase, probeLimits(options_.http));
+  probe.setStopFlag(&stop_);
+  return probe;
 }
 
 ApiResponse Synchronizer::requestApi(const std::string& path) {

@@ -185,6 +185,10 @@ class Synchronizer : public EndpointsBase {
   // The server the current run takes its pages and files from.
   std::string runServerBase() const;
   std::string runApiBase() const;
+  // The API's address at `server` ("http://host:port"), in the UI language.
+  std::string apiBaseAt(const std::string& server) const;
+  // A client of the API at `apiBase` with the probe's short limits.
+  HttpClient probeClient(const std::string& apiBase) const;
   void runDownloadOperation(const Row& operation);
   void runUpdateOperation(const Row& operation);
   std::string runQuery(const Row& operation) const;

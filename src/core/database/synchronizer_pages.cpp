@@ -108,12 +108,8 @@ std::optional<std::string> Synchronizer::reasonToChangeSource() {
   if (!run_.base.empty()) {
     if (!run_.lost && run_.fileFailed) {
       // A file failed: is the neighbour gone, or only that file?
-      HttpOptions limits = options_.http;
-      limits.connectTimeoutSeconds = std::min(limits.connectTimeoutSeconds, 3L);
-      limits.apiTimeoutSeconds = std::min(limits.apiTimeoutSeconds, 5L);
-      HttpClient probe(runApiBase(), limits);
-      probe.setStopFlag(&stop_);
-      if (probe.get("/get-priorities").status == 0 && !stopRequested()) run_.lost = true;
+      if (probeClient(runApiBase()).get("/get-priorities").status == 0 && !stopRequested())
+        run_.lost = true;
     }
     run_.fileFailed = false;
     if (run_.lost) return "the library at " + run_.base + " stopped answering";
@@ -125,8 +121,7 @@ std::optional<std::string> Synchronizer::reasonToChangeSource() {
     if (now < run_.nextCheck) return std::nullopt;
     // Asked for the run's own first page: an answer with contents means it
     // is back and holds them.
-    run_.check = pool_->startApi(run_.away + "/" + options_.uiLanguageCode + "/Api",
-                                 "/internal-content?" + run_.query);
+    run_.check = pool_->startApi(apiBaseAt(run_.away), "/internal-content?" + run_.query);
     return std::nullopt;
   }
   if (!pool_->apiFinished(*run_.check)) return std::nullopt;

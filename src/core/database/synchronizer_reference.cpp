@@ -26,6 +26,8 @@ enum ReferenceKind { kLanguages, kContentTypes, kPriorities };
 }  // namespace
 
 void Synchronizer::syncLanguages(int attempt) { refreshReference(kLanguages, attempt); }
+void Synchronizer::syncContentTypes(int attempt) { refreshReference(kContentTypes, attempt); }
+void Synchronizer::syncPriorities(int attempt) { refreshReference(kPriorities, attempt); }
 
 void Synchronizer::refreshReferenceListsWhenEmpty() {
   // One attempt each: without any server this runs at every pass.
@@ -34,8 +36,6 @@ void Synchronizer::refreshReferenceListsWhenEmpty() {
     syncContentTypes(kLastReferenceAttempt);
   if (db_->query("SELECT 1 FROM priorities LIMIT 1").empty()) syncPriorities(kLastReferenceAttempt);
 }
-void Synchronizer::syncContentTypes(int attempt) { refreshReference(kContentTypes, attempt); }
-void Synchronizer::syncPriorities(int attempt) { refreshReference(kPriorities, attempt); }
 
 void Synchronizer::storeReferenceItems(const json& body, int kind) {
   const json& items = kind == kLanguages ? field(body, "data") : body;

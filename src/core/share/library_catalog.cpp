@@ -167,12 +167,12 @@ std::optional<LibraryCatalog::Page> LibraryCatalog::contents(const std::string& 
   Connection db(*this);
   const auto held = this->held(*db, abr, muslim);
   if (!held) return std::nullopt;
-  const std::vector<std::int64_t>* ids = &held->ids;
+  const std::vector<std::int64_t>& ids = held->ids;
   Page page;
-  page.total = ids->size();
+  page.total = ids.size();
   page.heldAsOf = held->asOf;
-  for (std::size_t i = offset; i < ids->size() && i < offset + count; ++i) {
-    const Value id = (*ids)[i];
+  for (std::size_t i = offset; i < ids.size() && i < offset + count; ++i) {
+    const Value id = ids[i];
     const Rows found = db->query(
         "SELECT c.*, (SELECT key FROM content_types WHERE id == c.content_type_id) AS type_key,"
         " (SELECT name FROM priorities WHERE id == c.priority_id) AS priority_name"
