@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "constants/config.h"
@@ -20,6 +22,7 @@
 #include "platform/quit_on_termination.h"
 #include "settings/settings_controller.h"
 #include "share/library_share.h"
+#include "utils/data_folder.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -38,6 +41,26 @@ const QCommandLineOption kExitAfter(
     QStringLiteral("exit-after"),
     QStringLiteral("Quit by itself after this many seconds (for scripted runs)."),
     QStringLiteral("SECONDS"));
+
+const QCommandLineOption kUserDataFolder(
+    QStringLiteral("user-data-folder"),
+    QStringLiteral("Keep the library in the per-user data folder ($XDG_DATA_HOME/%1) rather "
+                   "than the working folder, as the menu entry does.").arg(QStringLiteral(VEXALO_APP_ID)));
+
+// Makes the per-user data folder the working folder when the command line asks
+// for it, creating it when missing: the database, the storage folder and the
+// log live in the working folder. The reason when that cannot be done.
+std::optional<QString> enterAskedDataFolder(const QCommandLineParser& parser) {
+  if (!parser.isSet(kUserDataFolder)) return std::nullopt;
+  const QString folder = QString::fromStdString(vexalo::perUserDataFolder(
+      qEnvironmentVariable("XDG_DATA_HOME").toStdString(), qEnvironmentVariable("HOME").toStdString(),
+      VEXALO_APP_ID));
+  if (folder.isEmpty())
+    return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder.");
+  if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
+    return QStringLiteral("The folder %1 cannot be created or opened.").arg(folder);
+  return std::nullopt;
+}
 
 // Quits `app` after the seconds of --exit-after; false when they are no number.
 bool quitAfterAsked(const QCommandLineParser& parser, QCoreApplication& app) {
@@ -62,8 +85,12 @@ int shareWithoutWindow(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("Vexalo Desktop"));
   QCommandLineParser parser;
   parser.addHelpOption();
-  parser.addOptions({kShareLibrary, kSharePort, kExitAfter});
+  parser.addOptions({kShareLibrary, kSharePort, kExitAfter, kUserDataFolder});
   parser.process(app);
+  if (const auto failure = enterAskedDataFolder(parser)) {
+    std::fprintf(stderr, "%s\n", qPrintable(*failure));
+    return 1;
+  }
   int port = vexalo::LibraryShare::kDefaultPort;
   if (parser.isSet(kSharePort)) {
     bool valid = false;
@@ -114,8 +141,15 @@ int main(int argc, char* argv[]) {
       QStringLiteral("media-host-marker"),
       QStringLiteral("Text that marks an image reference as living on an outside media host."),
       QStringLiteral("TEXT"));
-  parser.addOptions({serverBase, mediaHostMarker, kExitAfter});
+  parser.addOptions({serverBase, mediaHostMarker, kExitAfter, kUserDataFolder});
   parser.process(app);
+  if (const auto failure = enterAskedDataFolder(parser)) {
+    // Started from the menu, there is no terminal to read stderr in.
+    std::fprintf(stderr, "%s\n", qPrintable(*failure));
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QStringLiteral("The library cannot be opened. %1").arg(*failure));
+    return 1;
+  }
 
   if (parser.isSet(serverBase))
     vexalo::Config::setServerBase(parser.value(serverBase).toStdString());
