@@ -15,7 +15,8 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // `name` inside the folder, both as UTF-8 text.
+  std::string file(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
