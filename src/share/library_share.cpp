@@ -100,7 +100,8 @@ int LibraryShare::start() {
   const std::string& folder = impl_->options.workingDirectory;
   const std::string database = paths::databasePath(folder);
   std::error_code ec;
-  if (!fs::is_regular_file(paths::fromUtf8(database), ec)) throw std::runtime_error("no library in " + folder);
+  if (!fs::is_regular_file(paths::fromUtf8(database), ec))
+    throw std::runtime_error("no library in " + folder);
   cs::Options server;
   server.host = impl_->options.host;
   server.port = impl_->options.port;

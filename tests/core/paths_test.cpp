@@ -1,3 +1,5 @@
+#include "utils/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "utils/disk_space.h"
 #include "utils/file_copy.h"
 #include "utils/log.h"
-#include "utils/paths.h"
 #include "utils/stored_files.h"
 
 using namespace vexalo;
@@ -66,7 +67,8 @@ TEST(Utf8Paths, TheLogIsWrittenInAFolderOfAnyName) {
     }
     const std::string written = fixture::readFile(folder / LogFile::kFileName);
     EXPECT_NE(written.find(" - opened in " + name.utf8 + "\n"), std::string::npos)
-        << describe(name) << "\n" << written;
+        << describe(name) << "\n"
+        << written;
   }
 }
 

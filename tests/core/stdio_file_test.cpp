@@ -1,3 +1,5 @@
+#include "utils/stdio_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "test_database.h"
-#include "utils/stdio_file.h"
 
 using namespace vexalo;
 using vexalo::fixture::TempDir;
@@ -16,7 +17,9 @@ namespace {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-File open(const fs::path& path, const char* mode) { return File(openFile(path, mode), &std::fclose); }
+File open(const fs::path& path, const char* mode) {
+  return File(openFile(path, mode), &std::fclose);
+}
 
 constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
 

@@ -697,9 +697,9 @@ FileDownloader::Result FileGet::finish(CURLcode code) {
     fs::remove(validator, ec);
     // Fetched ahead, the whole file waits under its own name for the
     // download that places it.
-    fs::rename(temporary,
-               paths::fromUtf8(sink.fetchedAhead() ? owner.finishedPathFor(sink.url) : sink.targetPath),
-               ec);
+    const std::string destination =
+        sink.fetchedAhead() ? owner.finishedPathFor(sink.url) : sink.targetPath;
+    fs::rename(temporary, paths::fromUtf8(destination), ec);
     if (ec) {
       result.error = "cannot move the download into place: " + ec.message();
     } else {

@@ -83,7 +83,8 @@ void TransferPool::retireBefore(const std::string& url) {
       ++it;
       continue;
     }
-    if (job->fileResult.ok) std::filesystem::remove(paths::fromUtf8(files_.finishedPathFor(*it)), ignored);
+    if (job->fileResult.ok)
+      std::filesystem::remove(paths::fromUtf8(files_.finishedPathFor(*it)), ignored);
     ahead_.erase(*it);
     it = aheadOrder_.erase(it);
   }

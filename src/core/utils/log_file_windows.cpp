@@ -33,7 +33,8 @@ bool LogFile::append(const std::string& bytes) {
   // A line is far below 4 GiB; a longer one could not be one write.
   if (bytes.size() > std::numeric_limits<DWORD>::max()) return false;
   DWORD written = 0;
-  if (!WriteFile(handleOf(file_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+  if (!WriteFile(handleOf(file_), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                 nullptr))
     return false;
   return written == bytes.size();
 }

@@ -15,7 +15,9 @@ namespace vexalo {
 namespace {
 
 // The modes are plain ASCII: widened character by character.
-std::wstring wideMode(const char* mode) { return std::wstring(mode, mode + std::char_traits<char>::length(mode)); }
+std::wstring wideMode(const char* mode) {
+  return std::wstring(mode, mode + std::char_traits<char>::length(mode));
+}
 
 }  // namespace
 

@@ -14,7 +14,8 @@ namespace {
 // lies inside the storage folder of `folder`.
 std::optional<fs::path> insideStorage(const fs::path& candidate, const fs::path& folder) {
   std::error_code ec;
-  const fs::path storage = fs::canonical(paths::fromUtf8(paths::storagePath(paths::toUtf8(folder))), ec);
+  const fs::path storage =
+      fs::canonical(paths::fromUtf8(paths::storagePath(paths::toUtf8(folder))), ec);
   if (ec) return std::nullopt;
   const fs::path real = fs::canonical(candidate, ec);
   if (ec || !fs::is_regular_file(real, ec) || ec) return std::nullopt;
