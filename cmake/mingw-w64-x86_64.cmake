@@ -18,8 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # pkg-config reads the Windows libraries' .pc files, not the build machine's.
-set(ENV{PKG_CONFIG_LIBDIR} "${VEXALO_WINDOWS_PREFIX}/lib/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+# (The checks' own projects read this file again without the prefix, and
+# must not undo it.)
+if(VEXALO_WINDOWS_PREFIX)
+  set(ENV{PKG_CONFIG_LIBDIR} "${VEXALO_WINDOWS_PREFIX}/lib/pkgconfig")
+endif()
 
 # Programs linked statically (the C and C++ runtimes and winpthreads too), so
 # that they run from any folder, under Wine as well, without DLLs beside them.
