@@ -26,6 +26,18 @@ std::string TempDir::file(const std::string& name) const {
   return paths::toUtf8(path_ / paths::fromUtf8(name));
 }
 
+void linkUnlessUnsupported(const std::filesystem::path& target,
+                           const std::filesystem::path& link) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(target))
+    fs::create_directory_symlink(target, link, ec);
+  else
+    fs::create_symlink(target, link, ec);
+  if (ec && ec != std::errc::function_not_supported)
+    throw fs::filesystem_error("cannot create symlink", target, link, ec);
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <limits>
+#include <mutex>
 
 #include "utils/log.h"
 #include "utils/paths.h"
@@ -10,6 +11,12 @@ namespace vexalo {
 namespace {
 
 HANDLE handleOf(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+
+// Windows puts each write of an append-only handle at the end as one piece,
+// but Wine finds the end and then writes, two steps between which another
+// handle's line lands at the same place and is overwritten (seen losing lines
+// of six threads). The handles of this process take turns.
+std::mutex appending;
 
 }  // namespace
 
@@ -33,6 +40,7 @@ bool LogFile::append(const std::string& bytes) {
   // A line is far below 4 GiB; a longer one could not be one write.
   if (bytes.size() > std::numeric_limits<DWORD>::max()) return false;
   DWORD written = 0;
+  std::lock_guard turn(appending);
   if (!WriteFile(handleOf(file_), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                  nullptr))
     return false;
