@@ -456,8 +456,11 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   // the answer, for a later attempt to go on from.
   FileDownloader probe(partialFolder());
   const auto partial = [&](const std::string& name) {
-    return fs::relative(probe.temporaryPathFor(server->baseUrl() + "/storage/contents/" + name),
-                        dir.path() / "storage").string();
+    const std::u8string relative =
+        fs::relative(paths::fromUtf8(probe.temporaryPathFor(server->baseUrl() + "/storage/contents/" + name)),
+                     dir.path() / "storage")
+            .generic_u8string();
+    return std::string(relative.begin(), relative.end());
   };
   std::vector<std::string> expected = {
       "contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",
