@@ -10,6 +10,7 @@
 #include "database/db_api.h"
 #include "database/db_helpers.h"
 #include "library/library_removal.h"
+#include "utils/paths.h"
 #include "search/library_search.h"
 #include "utils/date_time.h"
 #include "engine_fixture.h"
