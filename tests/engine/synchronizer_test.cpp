@@ -10,9 +10,9 @@
 #include "database/db_api.h"
 #include "database/db_helpers.h"
 #include "library/library_removal.h"
-#include "utils/paths.h"
 #include "search/library_search.h"
 #include "utils/date_time.h"
+#include "utils/paths.h"
 #include "engine_fixture.h"
 
 using namespace vexalo;
