@@ -10,6 +10,7 @@
 #include "share/library_catalog.h"
 #include "share/peer_address.h"
 #include "utils/paths.h"
+#include "utils/stdio_file.h"
 
 namespace vexalo {
 
@@ -47,10 +48,11 @@ class SharedCatalog final : public cs::Catalog {
   cs::FileResult file(const std::string& relativePath) const override {
     const auto path = library_.filePath(relativePath);
     if (!path) return {cs::FileLookup::missing, std::nullopt};
+    const fs::path onDisk = paths::fromUtf8(*path);
     std::error_code ec;
-    const auto size = fs::file_size(*path, ec);
+    const auto size = fs::file_size(onDisk, ec);
     if (ec) return {cs::FileLookup::missing, std::nullopt};
-    const auto changed = fs::last_write_time(*path, ec).time_since_epoch().count();
+    const auto changed = fs::last_write_time(onDisk, ec).time_since_epoch().count();
     // The file's bytes change only with its size or time of change.
     const std::string identity = *path + "\n" + std::to_string(changed);
     cs::StorageFile file;
@@ -65,11 +67,11 @@ class SharedCatalog final : public cs::Catalog {
       }
     };
     auto reader = std::make_shared<Reader>();
-    reader->file = std::fopen(path->c_str(), "rb");
+    reader->file = openFile(onDisk, "rb");
     if (!reader->file) return {cs::FileLookup::missing, std::nullopt};
     file.read = [reader](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
       std::lock_guard lock(reader->mutex);
-      if (fseeko(reader->file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+      if (!seekFile(reader->file, offset)) return 0;
       return std::fread(out, 1, length, reader->file);
     };
     return {cs::FileLookup::found, std::move(file)};
@@ -98,7 +100,8 @@ int LibraryShare::start() {
   const std::string& folder = impl_->options.workingDirectory;
   const std::string database = paths::databasePath(folder);
   std::error_code ec;
-  if (!fs::is_regular_file(database, ec)) throw std::runtime_error("no library in " + folder);
+  if (!fs::is_regular_file(paths::fromUtf8(database), ec))
+    throw std::runtime_error("no library in " + folder);
   cs::Options server;
   server.host = impl_->options.host;
   server.port = impl_->options.port;

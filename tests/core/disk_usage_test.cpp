@@ -64,9 +64,9 @@ class DiskUsageTest : public ::testing::Test {
     write(contentFile(777, "orphan.pdf"), 23);
 
     write(dir.path() / "outside/big.bin", 100000);
-    fs::create_symlink(dir.path() / "outside/big.bin", contentFile(muslimOnly, "link.pdf"));
-    fs::create_directory_symlink(dir.path() / "outside", storage() / "elsewhere");
-    fs::create_directory_symlink(dir.path() / "outside", storage() / "contents" / std::to_string(linked));
+    linkUnlessUnsupported(dir.path() / "outside/big.bin", contentFile(muslimOnly, "link.pdf"));
+    linkUnlessUnsupported(dir.path() / "outside", storage() / "elsewhere");
+    linkUnlessUnsupported(dir.path() / "outside", storage() / "contents" / std::to_string(linked));
   }
 
   fs::path storage() const { return dir.path() / "storage"; }

@@ -79,8 +79,8 @@ struct Library {
         "INSERT INTO content_attachments (content_id, content_order, file) VALUES (?, 2, ?)",
         {contents["m1"], "/storage/contents/" + std::to_string(contents["m1"]) +
                              "/../../../outside/precious.txt"});
-    fs::create_directory_symlink(outside, storage / "contents" / std::to_string(contents["m2"]) /
-                                              "escape");
+    fixture::linkUnlessUnsupported(outside, storage / "contents" / std::to_string(contents["m2"]) /
+                                                "escape");
 
     db.execute("UPDATE languages SET muslim = 1, non_muslim = 1");
     // Indexed, so that a removal must take the titles out of the index.

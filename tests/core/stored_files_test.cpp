@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_database.h"
 #include "utils/stored_files.h"
 
 using namespace vexalo;
@@ -26,8 +27,8 @@ class StoredFilesTest : public ::testing::Test {
     write(work_ / "storage2/other.pdf");
     write(work_ / "vexalo_desktop.db");
     write(root_ / "secret.txt");
-    fs::create_symlink(root_ / "secret.txt", work_ / "storage/contents/12/link.pdf");
-    fs::create_directory_symlink(root_, work_ / "storage/contents/escape");
+    fixture::linkUnlessUnsupported(root_ / "secret.txt", work_ / "storage/contents/12/link.pdf");
+    fixture::linkUnlessUnsupported(root_, work_ / "storage/contents/escape");
   }
   void TearDown() override { fs::remove_all(root_); }
 

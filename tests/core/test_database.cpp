@@ -6,6 +6,7 @@
 
 #include "database/asset_database.h"
 #include "search/search_index.h"
+#include "utils/paths.h"
 
 namespace vexalo::fixture {
 
@@ -21,6 +22,22 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::string TempDir::file(const std::string& name) const {
+  return paths::toUtf8(path_ / paths::fromUtf8(name));
+}
+
+void linkUnlessUnsupported(const std::filesystem::path& target,
+                           const std::filesystem::path& link) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(target))
+    fs::create_directory_symlink(target, link, ec);
+  else
+    fs::create_symlink(target, link, ec);
+  if (ec && ec != std::errc::function_not_supported)
+    throw fs::filesystem_error("cannot create symlink", target, link, ec);
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -29,7 +46,7 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 void writeAssetDatabase(const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(paths::fromUtf8(path), std::ios::binary);
   auto bytes = assetDatabaseBytes();
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -15,11 +15,18 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // `name` inside the folder, both as UTF-8 text.
+  std::string file(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
 };
+
+// A symbolic link at `link` to `target` (a folder or a file). MinGW's
+// std::filesystem makes none on Windows: there the link is left out, and a
+// case that looks through it checks that nothing is found, as it must be.
+void linkUnlessUnsupported(const std::filesystem::path& target,
+                           const std::filesystem::path& link);
 
 // The whole content of a file, as bytes; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);

@@ -2,7 +2,6 @@
 // skipped item or a refused redirect, and never a crash, a loop, a flood, a
 // forged log line or a row that points at a missing file.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "content_server/hostile_answers.h"
 #include "engine_fixture.h"
+#include "peak_memory.h"
 
 using namespace vexalo;
 using namespace vexalo::fixture;
@@ -23,12 +23,6 @@ std::string deeplyNested() { return std::string(60'000, '[') + std::string(60'00
 
 // Twenty million empty objects: a 60 MB page.
 constexpr std::uint64_t kEmptyObjects = 20'000'000;
-
-long peakMemoryMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
 
 bool isContentList(const cs::RequestInfo& request) {
   return request.path.find("/internal-content") != std::string::npos;

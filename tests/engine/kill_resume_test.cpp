@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@ using namespace vexalo;
 using namespace vexalo::fixture;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 namespace {
 
 cs::Corpus killCorpus() {
@@ -34,7 +37,9 @@ cs::Corpus killCorpus() {
 }  // namespace
 
 // The program ends at a random moment of a download; a later start resumes
-// and ends with what an uninterrupted run stores, and no partial file.
+// and ends with what an uninterrupted run stores, and no partial file. The
+// run is a forked copy of the test process, killed: POSIX only. (The moments
+// made by hand below are checked on every system.)
 TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
   startServer(killCorpus());
   // The outcome of an uninterrupted run, in a folder of its own.
@@ -92,6 +97,7 @@ TEST_F(EngineTest, ARunKilledAtARandomMomentResumesToTheSameResult) {
   for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
     EXPECT_FALSE(entry.is_regular_file() && entry.path().parent_path() == partialFolder()) << entry.path();
 }
+#endif
 
 // The state each moment of one file's download leaves when the program is
 // killed there, made by hand on a finished run: a later start ends with what

@@ -110,8 +110,8 @@ TEST_F(LibraryCatalogTest, OnlyStoredFilesOfContentsFoldersCanBeReached) {
   EXPECT_EQ(catalog->filePath("contents/" + id + "/fr-1-1.pdf"), (storage / "contents" / id / "fr-1-1.pdf").string());
   EXPECT_EQ(catalog->filePath("images/" + id + "/fr-1.png"), (storage / "images" / id / "fr-1.png").string());
   // A link inside a content's folder, and a content folder that is a link.
-  fs::create_symlink(fs::path(engine->databasePath()), storage / "contents" / id / "db.pdf");
-  fs::create_symlink(storage / "contents" / id, storage / "contents" / "999999");
+  linkUnlessUnsupported(fs::path(engine->databasePath()), storage / "contents" / id / "db.pdf");
+  linkUnlessUnsupported(storage / "contents" / id, storage / "contents" / "999999");
   std::ofstream(storage / "outside.pdf") << "not shared";
   for (const std::string& refused : std::vector<std::string>{"contents/" + id + "/db.pdf", "contents/999999/fr-1-1.pdf", "contents/" + id + "/missing.pdf",
         "contents/" + id, "contents/" + id + "/", "contents/" + id + "/../../outside.pdf",

@@ -13,30 +13,13 @@
 #include "database/db_api.h"
 #include "engine_fixture.h"
 #include "outcome.h"
+#include "tcp_connections.h"
 
 using namespace vexalo;
 using namespace vexalo::fixture;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The server's side of the TCP connections established on `port` of the
-// loopback, as the kernel lists them.
-int establishedConnectionsTo(int port) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);  // the header
-  int count = 0;
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    if (state == "01" && local.size() >= 5 && local.substr(local.size() - 5) == wanted) ++count;
-  }
-  return count;
-}
 
 // 45 English contents over three pages of 20, each with a picture and two
 // attachments; every fifth declares a size that makes its files large.

@@ -12,6 +12,7 @@
 #include "library/library_removal.h"
 #include "search/library_search.h"
 #include "utils/date_time.h"
+#include "utils/paths.h"
 #include "engine_fixture.h"
 
 using namespace vexalo;
@@ -25,7 +26,11 @@ std::vector<std::string> filesBelow(const fs::path& root) {
   std::vector<std::string> out;
   if (!fs::exists(root)) return out;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), root).string());
+    if (entry.is_regular_file()) {
+      // With "/" between the parts on every system, in UTF-8.
+      const std::u8string relative = fs::relative(entry.path(), root).generic_u8string();
+      out.emplace_back(relative.begin(), relative.end());
+    }
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -154,7 +159,8 @@ TEST_F(EngineTest, AQueuedDownloadStoresEveryContentWithItsRelationsAndCompletes
   ASSERT_NE(inserted, -1);
   const int categories = indexOf(lines, "Synching Categories", inserted);
   const int attachments = indexOf(lines, "Synching Attachments", inserted);
-  const int downloaded = indexOf(lines, "Downloaded file path = " + (dir.path() / "storage/contents" / id / "fr-1-1.pdf").string(), inserted);
+  // The engine's own path: on Windows its separators differ from fs::path's.
+  const int downloaded = indexOf(lines, "Downloaded file path = " + engine->storagePath() + "/contents/" + id + "/fr-1-1.pdf", inserted);
   const int authors = indexOf(lines, "Synching Authors", inserted);
   EXPECT_LT(inserted, categories);
   EXPECT_LT(categories, attachments);
@@ -451,8 +457,11 @@ TEST_F(EngineTest, AttachmentsThatCannotBeStoredAreRetriedThenLeftAndNothingLeav
   // the answer, for a later attempt to go on from.
   FileDownloader probe(partialFolder());
   const auto partial = [&](const std::string& name) {
-    return fs::relative(probe.temporaryPathFor(server->baseUrl() + "/storage/contents/" + name),
-                        dir.path() / "storage").string();
+    const std::u8string relative =
+        fs::relative(paths::fromUtf8(probe.temporaryPathFor(server->baseUrl() + "/storage/contents/" + name)),
+                     dir.path() / "storage")
+            .generic_u8string();
+    return std::string(relative.begin(), relative.end());
   };
   std::vector<std::string> expected = {
       "contents/" + idOf(1) + "/good-1.pdf", "contents/" + idOf(1) + "/good-2.pdf",

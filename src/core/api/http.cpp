@@ -1,6 +1,8 @@
 #include "api/http.h"
 
 #include "api/transfers.h"
+#include "utils/paths.h"
+#include "utils/stdio_file.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -335,25 +337,29 @@ std::string FileDownloader::pathFor(const std::string& key, const char* suffix) 
 
 void FileDownloader::adoptEarlierPartial(const std::string& url,
                                          const std::string& targetPath) const {
+  namespace fs = std::filesystem;
   std::error_code ec;
   const std::string earlier = pathFor(targetPath, temporarySuffix_.c_str());
-  if (!std::filesystem::exists(earlier, ec)) return;
+  if (!fs::exists(paths::fromUtf8(earlier), ec)) return;
   const std::string now = temporaryPathFor(url);
-  if (std::filesystem::exists(now, ec)) return;
-  std::filesystem::rename(earlier, now, ec);
-  if (!ec) std::filesystem::rename(earlier + kValidatorSuffix, now + kValidatorSuffix, ec);
+  if (fs::exists(paths::fromUtf8(now), ec)) return;
+  fs::rename(paths::fromUtf8(earlier), paths::fromUtf8(now), ec);
+  if (!ec)
+    fs::rename(paths::fromUtf8(earlier + kValidatorSuffix), paths::fromUtf8(now + kValidatorSuffix),
+               ec);
 }
 
 std::optional<FileDownloader::Result> FileDownloader::placeFetchedAhead(
     const std::string& url, const std::string& targetPath) const {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string finished = finishedPathFor(url);
+  const fs::path finished = paths::fromUtf8(finishedPathFor(url));
+  const fs::path target = paths::fromUtf8(targetPath);
   if (!fs::is_regular_file(finished, ec)) return std::nullopt;
   Result result;
   const auto size = fs::file_size(finished, ec);
-  fs::create_directories(fs::path(targetPath).parent_path(), ec);
-  if (!ec) fs::rename(finished, targetPath, ec);
+  fs::create_directories(target.parent_path(), ec);
+  if (!ec) fs::rename(finished, target, ec);
   if (ec) {
     result.error = "cannot move the download into place: " + ec.message();
     return result;
@@ -373,11 +379,11 @@ void FileDownloader::discardPartial(const std::string& url, const std::string& k
   for (const char* suffix : {kTemporarySuffix, kSecondTemporarySuffix}) {
     const std::string temporary = pathFor(url, suffix);
     if (temporary == keep) continue;
-    std::filesystem::remove(temporary, ignored);
-    std::filesystem::remove(temporary + kValidatorSuffix, ignored);
+    std::filesystem::remove(paths::fromUtf8(temporary), ignored);
+    std::filesystem::remove(paths::fromUtf8(temporary + kValidatorSuffix), ignored);
   }
   const std::string finished = finishedPathFor(url);
-  if (finished != keep) std::filesystem::remove(finished, ignored);
+  if (finished != keep) std::filesystem::remove(paths::fromUtf8(finished), ignored);
 }
 
 namespace transfers {
@@ -423,7 +429,7 @@ struct FileGet::State {
   bool fetchedAhead() const { return targetPath.empty(); }
   void removeMadeFolder() const {
     std::error_code ignored;
-    if (folderMade) std::filesystem::remove(std::filesystem::path(targetPath).parent_path(), ignored);
+    if (folderMade) std::filesystem::remove(paths::fromUtf8(targetPath).parent_path(), ignored);
   }
 };
 
@@ -465,7 +471,7 @@ bool beginBody(FileGet::State* sink) {
       }
     } else {
       // The whole file came: what was kept is dropped.
-      sink->file = std::freopen(sink->temporary.c_str(), "wb", sink->file);
+      sink->file = reopenFile(paths::fromUtf8(sink->temporary), "wb", sink->file);
       if (!sink->file) {
         sink->writeFailed = true;
         return false;
@@ -484,9 +490,10 @@ bool beginBody(FileGet::State* sink) {
   const std::string validator = !sink->etag.empty() ? sink->etag : sink->lastModified;
   std::error_code ignored;
   if (validator.empty()) {
-    std::filesystem::remove(sink->validatorPath, ignored);
+    std::filesystem::remove(paths::fromUtf8(sink->validatorPath), ignored);
   } else {
-    std::ofstream(sink->validatorPath, std::ios::binary | std::ios::trunc) << validator;
+    std::ofstream(paths::fromUtf8(sink->validatorPath), std::ios::binary | std::ios::trunc)
+        << validator;
   }
   return true;
 }
@@ -557,7 +564,7 @@ std::optional<FileDownloader::Result> FileGet::begin(CURL* curl) {
     if (auto placed = owner.placeFetchedAhead(sink.url, sink.targetPath)) return placed;
     // The folder exists only with a file in it: a download that fails
     // removes the folder it made.
-    const fs::path folder = fs::path(sink.targetPath).parent_path();
+    const fs::path folder = paths::fromUtf8(sink.targetPath).parent_path();
     sink.folderMade = !fs::is_directory(folder, ec);
     fs::create_directories(folder, ec);
     if (ec) {
@@ -569,7 +576,7 @@ std::optional<FileDownloader::Result> FileGet::begin(CURL* curl) {
     result.ok = true;
     return result;
   }
-  fs::create_directories(owner.temporaryFolder(), ec);
+  fs::create_directories(paths::fromUtf8(owner.temporaryFolder()), ec);
   if (ec) {
     result.error = "cannot create folder: " + ec.message();
     sink.removeMadeFolder();
@@ -583,13 +590,14 @@ std::optional<FileDownloader::Result> FileGet::begin(CURL* curl) {
   // ask for the rest of those same bytes.
   std::string validator;
   {
-    std::ifstream in(sink.validatorPath, std::ios::binary);
+    std::ifstream in(paths::fromUtf8(sink.validatorPath), std::ios::binary);
     std::getline(in, validator);
   }
-  const auto kept = fs::file_size(sink.temporary, ec);
+  const fs::path temporary = paths::fromUtf8(sink.temporary);
+  const auto kept = fs::file_size(temporary, ec);
   if (!ec && kept > 0 && !validator.empty()) sink.resumeFrom = static_cast<std::int64_t>(kept);
   sink.askedFrom = sink.resumeFrom;
-  sink.file = std::fopen(sink.temporary.c_str(), sink.resumeFrom > 0 ? "ab" : "wb");
+  sink.file = openFile(temporary, sink.resumeFrom > 0 ? "ab" : "wb");
   if (!sink.file) {
     result.error = "cannot write " + sink.temporary;
     sink.removeMadeFolder();
@@ -635,6 +643,8 @@ FileDownloader::Result FileGet::finish(CURLcode code) {
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
   curl_slist_free_all(sink.headers);
   sink.headers = nullptr;
+  const fs::path temporary = paths::fromUtf8(sink.temporary);
+  const fs::path validator = paths::fromUtf8(sink.validatorPath);
 
   // Whole against an interrupted program or transfer: the rename happens only
   // after the last byte reached the file. (No fsync: it would bound every
@@ -684,10 +694,12 @@ FileDownloader::Result FileGet::finish(CURLcode code) {
     // the rename, a validator outlived a kill in between, beside no bytes and
     // for a file that no attempt asks for again.
     owner.discardPartial(sink.url, sink.temporary);
-    fs::remove(sink.validatorPath, ec);
+    fs::remove(validator, ec);
     // Fetched ahead, the whole file waits under its own name for the
     // download that places it.
-    fs::rename(sink.temporary, sink.fetchedAhead() ? owner.finishedPathFor(sink.url) : sink.targetPath, ec);
+    const std::string destination =
+        sink.fetchedAhead() ? owner.finishedPathFor(sink.url) : sink.targetPath;
+    fs::rename(temporary, paths::fromUtf8(destination), ec);
     if (ec) {
       result.error = "cannot move the download into place: " + ec.message();
     } else {
@@ -697,13 +709,13 @@ FileDownloader::Result FileGet::finish(CURLcode code) {
     }
   }
   result.received = sink.written;
-  const auto onDisk = fs::file_size(sink.temporary, ec);
-  if (keepForResume && !ec && onDisk > 0 && fs::exists(sink.validatorPath, ec)) {
+  const auto onDisk = fs::file_size(temporary, ec);
+  if (keepForResume && !ec && onDisk > 0 && fs::exists(validator, ec)) {
     sink.removeMadeFolder();  // the kept bytes live in the folder of partial downloads
     return result;
   }
-  fs::remove(sink.temporary, ec);
-  fs::remove(sink.validatorPath, ec);
+  fs::remove(temporary, ec);
+  fs::remove(validator, ec);
   sink.removeMadeFolder();
   return result;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "api/transfers.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -82,7 +83,8 @@ void TransferPool::retireBefore(const std::string& url) {
       ++it;
       continue;
     }
-    if (job->fileResult.ok) std::filesystem::remove(files_.finishedPathFor(*it), ignored);
+    if (job->fileResult.ok)
+      std::filesystem::remove(paths::fromUtf8(files_.finishedPathFor(*it)), ignored);
     ahead_.erase(*it);
     it = aheadOrder_.erase(it);
   }
@@ -253,7 +255,8 @@ void TransferPool::cancelAll(bool removeFetchedAhead) {
   if (removeFetchedAhead) {
     std::error_code ignored;
     for (const auto& [url, job] : ahead_)
-      if (job->done && job->fileResult.ok) std::filesystem::remove(files_.finishedPathFor(url), ignored);
+      if (job->done && job->fileResult.ok)
+        std::filesystem::remove(paths::fromUtf8(files_.finishedPathFor(url)), ignored);
   }
   abandonQueued("cancelled");
   // What was fetched ahead of its turn and cut goes too: no later request

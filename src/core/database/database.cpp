@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "utils/paths.h"
+
 namespace vexalo {
 
 Statement::Statement(Database& db, const std::string& sql)
@@ -91,7 +93,7 @@ static sqlite3* openHandle(const std::string& path, int flags) {
 
 Database Database::openExisting(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
+  if (!std::filesystem::is_regular_file(paths::fromUtf8(path), ec))
     throw DatabaseError("no database at " + path);
   Database db(openHandle(path, SQLITE_OPEN_READWRITE));
   // A file that is not a database only shows itself on first read.

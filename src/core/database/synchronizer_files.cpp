@@ -47,7 +47,8 @@ void Synchronizer::fetchFilesAhead(const json& content) {
     const std::string id = existing.empty() ? "" : existing.front()["id"].toString();
     const auto heldAlready = [&](const char* folder, const std::string& name) {
       std::error_code ec;
-      return !id.empty() && fs::exists(storagePath_ + "/" + folder + "/" + id + "/" + name, ec);
+      return !id.empty() &&
+             fs::exists(paths::fromUtf8(storagePath_ + "/" + folder + "/" + id + "/" + name), ec);
     };
     const json& image = field(content, "image");
     if (image.is_string()) {
@@ -119,7 +120,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
       const std::string target = folder + "/" + *name;
       const std::string stored = "/storage/contents/" + std::to_string(contentId) + "/" + *name;
       std::error_code ec;
-      if (fs::exists(target, ec)) {
+      if (fs::exists(paths::fromUtf8(target), ec)) {
         logString("FILE ALREADY EXISTS Continuing...");
         // A run ended between the rename into place and this row leaves the
         // file without its row; the file is whole, so the row is written now.
@@ -175,7 +176,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     const std::string target = storagePath_ + "/images/" + std::to_string(contentId) + "/" + *name;
     const std::string url = runServerBase() + "/storage/" + reference;
     std::error_code ec;
-    if (fs::exists(target, ec)) {
+    if (fs::exists(paths::fromUtf8(target), ec)) {
       // As for the attachments: what a cut download left beside it goes.
       downloader_->discardPartial(url);
       return stored;
@@ -222,7 +223,7 @@ void Synchronizer::imageRetryLoop() {
         break;
       lock.unlock();
       std::error_code ec;
-      bool done = fs::exists(target, ec);
+      bool done = fs::exists(paths::fromUtf8(target), ec);
       if (!done) {
         const FileDownloader::Result result =
             downloader.download(url, target, {}, {}, server);

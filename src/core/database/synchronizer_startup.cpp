@@ -11,6 +11,7 @@
 #include "database/sync_json.h"
 #include "library/library_removal.h"
 #include "search/search_index.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -19,23 +20,25 @@ using namespace sync;
 
 bool Synchronizer::verifyFiles() {
   std::error_code ec;
-  if (!fs::exists(databasePath_, ec)) {
+  const fs::path database = paths::fromUtf8(databasePath_);
+  const fs::path storage = paths::fromUtf8(storagePath_);
+  if (!fs::exists(database, ec)) {
     if (ec) return false;
     // Written beside the target and moved into place, so an interrupted first
     // start never leaves a half database behind.
-    const std::string temporary = databasePath_ + ".vexalo-part";
+    const fs::path temporary = paths::fromUtf8(databasePath_ + ".vexalo-part");
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       const auto bytes = assetDatabaseBytes();
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       if (!out.flush()) return false;
     }
-    fs::rename(temporary, databasePath_, ec);
+    fs::rename(temporary, database, ec);
     if (ec) return false;
   }
-  if (!fs::is_directory(storagePath_, ec)) {
-    fs::create_directory(storagePath_, ec);
-    if (ec || !fs::is_directory(storagePath_, ec)) return false;
+  if (!fs::is_directory(storage, ec)) {
+    fs::create_directory(storage, ec);
+    if (ec || !fs::is_directory(storage, ec)) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "library/folder_walk.h"
+#include "utils/paths.h"
 
 namespace vexalo::folder_walk {
 
@@ -33,10 +34,10 @@ std::uint64_t fileBytes(const fs::directory_entry& entry) {
 std::vector<Entry> entriesOf(const std::string& path) {
   std::vector<Entry> entries;
   std::error_code ec;
-  fs::directory_iterator it(path, ec);
+  fs::directory_iterator it(paths::fromUtf8(path), ec);
   for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     Entry listed;
-    listed.name = it->path().filename().string();
+    listed.name = paths::toUtf8(it->path().filename());
     listed.type = typeOf(*it);
     if (listed.type == EntryType::file) listed.bytes = fileBytes(*it);
     entries.push_back(std::move(listed));
@@ -45,7 +46,7 @@ std::vector<Entry> entriesOf(const std::string& path) {
 }
 
 std::uint64_t bytesBelow(const std::string& path, StopCheck& stop) {
-  const fs::path folder(path);
+  const fs::path folder = paths::fromUtf8(path);
   std::error_code ec;
   // The folder itself is never reached through a link either.
   if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) return 0;

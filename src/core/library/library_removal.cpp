@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "database/db_api.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -137,7 +138,7 @@ void LibraryRemoval::removeFolders(Outcome& outcome) {
       bool removed = true;
       for (const char* kind : {"contents", "images"}) {
         std::error_code ec;
-        fs::remove_all(fs::path(storagePath_) / kind / std::to_string(id), ec);
+        fs::remove_all(paths::fromUtf8(storagePath_) / kind / std::to_string(id), ec);
         if (ec) removed = false;
       }
       if (removed) {

@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/db_api.h"
 #include "utils/file_names.h"
+#include "utils/paths.h"
 
 namespace vexalo {
 
@@ -251,14 +252,14 @@ std::optional<std::string> LibraryCatalog::filePath(const std::string& relativeP
   // No step of the way may be a link: a link placed in the storage folder
   // must not lead a peer anywhere else.
   std::error_code ec;
-  fs::path path = storagePath_;
+  fs::path path = paths::fromUtf8(storagePath_);
   for (const std::string& step : {folder, id, name}) {
-    path /= step;
+    path /= paths::fromUtf8(step);
     const fs::file_status status = fs::symlink_status(path, ec);
     if (ec || fs::is_symlink(status)) return std::nullopt;
   }
   if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
-  return path.string();
+  return paths::toUtf8(path);
 }
 
 }  // namespace vexalo

@@ -1,6 +1,7 @@
 #include "utils/file_copy.h"
 
 #include "utils/file_copy_platform.h"
+#include "utils/stdio_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,8 +39,8 @@ std::pair<File, fs::path> createTemporaryBeside(const fs::path& destination) {
     std::snprintf(name, sizeof name, ".vexalo-%016llx.part",
                   static_cast<unsigned long long>(random()));
     fs::path candidate = folder / name;
-    // "x": fail rather than reuse a file that is already there.
-    File file(std::fopen(candidate.string().c_str(), "wbx"), &std::fclose);
+    // Fails rather than reuse a file that is already there.
+    File file(createNewFile(candidate), &std::fclose);
     if (file) return {std::move(file), candidate};
     if (errno != EEXIST) break;
   }
@@ -56,7 +57,7 @@ CopyResult copyFileReplacing(const fs::path& source, const fs::path& destination
   const std::uint64_t total = fs::file_size(source, ec);
   if (ec) return failure(CopyResult::Outcome::SourceMissing, ec.message());
 
-  File input(std::fopen(source.string().c_str(), "rb"), &std::fclose);
+  File input(openFile(source, "rb"), &std::fclose);
   if (!input) return failure(CopyResult::Outcome::Failed, systemError("Cannot read", errno));
 
   auto [output, temporaryName] = createTemporaryBeside(destination);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vexalo {
@@ -12,14 +13,14 @@ class LogFile {
  public:
   static constexpr const char* kFileName = "log.txt";
 
-  // Opens (creating when missing) the file for appending. A handle that could
-  // not be opened writes nothing; see isOpen().
+  // Opens (creating when missing) the file at `path` (UTF-8) for appending. A
+  // handle that could not be opened writes nothing; see isOpen().
   explicit LogFile(const std::string& path);
   ~LogFile();
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_ != kNoFile; }
   // Appends "<timestamp> - <message>\n"; false when the write failed.
   bool write(const std::string& message);
 
@@ -31,7 +32,12 @@ class LogFile {
   static std::string escapeControls(const std::string& message);
 
  private:
-  int fd_ = -1;
+  // Opening, appending and closing differ by system: log_file_posix.cpp,
+  // log_file_windows.cpp. `file_` is a descriptor there, a HANDLE here.
+  static constexpr std::intptr_t kNoFile = -1;
+  // Appends all of `bytes` at the end of the file in one piece.
+  bool append(const std::string& bytes);
+  std::intptr_t file_ = kNoFile;
 };
 
 }  // namespace vexalo

@@ -6,10 +6,19 @@
 
 namespace vexalo::paths {
 
+std::filesystem::path fromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string toUtf8(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 std::string workingDirectory() {
   std::error_code ec;
   auto cwd = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : cwd.string();
+  return ec ? std::string(".") : toUtf8(cwd);
 }
 
 std::string databasePath(const std::string& folder) { return folder + "/vexalo_desktop.db"; }

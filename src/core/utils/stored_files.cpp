@@ -14,7 +14,8 @@ namespace {
 // lies inside the storage folder of `folder`.
 std::optional<fs::path> insideStorage(const fs::path& candidate, const fs::path& folder) {
   std::error_code ec;
-  const fs::path storage = fs::canonical(paths::storagePath(folder.string()), ec);
+  const fs::path storage =
+      fs::canonical(paths::fromUtf8(paths::storagePath(paths::toUtf8(folder))), ec);
   if (ec) return std::nullopt;
   const fs::path real = fs::canonical(candidate, ec);
   if (ec || !fs::is_regular_file(real, ec) || ec) return std::nullopt;
@@ -29,7 +30,7 @@ std::optional<fs::path> lookup(const std::string& path, const fs::path& folder) 
   if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
   // A relative path is relative to the working directory; an absolute one
   // stays as it is (and is found only if it does point into the storage).
-  return insideStorage(folder / fs::path(path), folder);
+  return insideStorage(folder / paths::fromUtf8(path), folder);
 }
 
 }  // namespace

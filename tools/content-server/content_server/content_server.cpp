@@ -1,12 +1,6 @@
 #include "content_server/content_server.h"
 
 #include <httplib.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +17,7 @@
 
 #include "content_server/catalog.h"
 #include "content_server/query.h"
+#include "content_server/sockets.h"
 #include "content_server/storage_path.h"
 
 namespace vexalo::content_server {
@@ -215,12 +210,12 @@ struct ContentServer::Impl {
   // Open client connections, so that stop() can end them, idle or not, with
   // the address of their peer, and how many each peer holds.
   std::mutex connectionsMutex;
-  std::map<int, std::string> connections;
+  std::map<socket_t, std::string> connections;
   std::map<std::string, std::size_t> connectionsOfPeer;
 
   // False when the connection must not be served: the server is stopping,
   // the peer is not accepted, or it holds as many connections as it may.
-  bool track(int sock, const std::string& peer) {
+  bool track(socket_t sock, const std::string& peer) {
     if (options.acceptPeer && !options.acceptPeer(peer)) return false;
     std::lock_guard lock(connectionsMutex);
     if (stopping) return false;
@@ -236,7 +231,7 @@ struct ContentServer::Impl {
 
   // Called before the socket is closed, so stop() never touches a number
   // that the system has handed out again.
-  void untrack(int sock) {
+  void untrack(socket_t sock) {
     std::lock_guard lock(connectionsMutex);
     const auto found = connections.find(sock);
     if (found == connections.end()) return;
@@ -246,7 +241,7 @@ struct ContentServer::Impl {
 
   void shutDownConnections() {
     std::lock_guard lock(connectionsMutex);
-    for (const auto& [sock, peer] : connections) ::shutdown(sock, SHUT_RDWR);
+    for (const auto& [sock, peer] : connections) sockets::shutDown(sock);
   }
 
   // The delay before every answer (see Options::answerDelay).
@@ -281,30 +276,23 @@ struct ContentServer::Impl {
 
 namespace {
 
-// Repeats a system call that a signal interrupted.
-template <typename Call>
-auto retry(Call call) -> decltype(call()) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
 // One client connection as the request parser reads and writes it. It buffers
 // reads because the parser takes the request line and headers byte by byte.
 class ConnectionStream final : public httplib::Stream {
  public:
-  explicit ConnectionStream(int sock) : sock_(sock) {}
+  explicit ConnectionStream(socket_t sock) : sock_(sock) {}
 
   bool is_readable() const override {
-    return buffered() > 0 || waitFor(POLLIN, kSocketTimeoutMilliseconds);
+    return buffered() > 0 || sockets::waitUntilReady(sock_, false, kSocketTimeoutMilliseconds);
   }
-  bool is_writable() const override { return waitFor(POLLOUT, kSocketTimeoutMilliseconds); }
+  bool is_writable() const override {
+    return sockets::waitUntilReady(sock_, true, kSocketTimeoutMilliseconds);
+  }
 
   ssize_t read(char* ptr, size_t size) override {
     if (buffered() == 0) {
-      if (!waitFor(POLLIN, kSocketTimeoutMilliseconds)) return -1;
-      const ssize_t got = retry([&] { return ::recv(sock_, buffer_, sizeof buffer_, 0); });
+      if (!sockets::waitUntilReady(sock_, false, kSocketTimeoutMilliseconds)) return -1;
+      const ssize_t got = sockets::receive(sock_, buffer_, sizeof buffer_);
       if (got <= 0) return got;
       begin_ = 0;
       end_ = static_cast<std::size_t>(got);
@@ -317,7 +305,7 @@ class ConnectionStream final : public httplib::Stream {
 
   ssize_t write(const char* ptr, size_t size) override {
     if (!is_writable()) return -1;
-    return retry([&] { return ::send(sock_, ptr, size, MSG_NOSIGNAL); });
+    return sockets::send(sock_, ptr, size);
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -329,16 +317,12 @@ class ConnectionStream final : public httplib::Stream {
   socket_t socket() const override { return sock_; }
 
   // Waits for the next request of a kept-alive connection.
-  bool awaitRequest() const { return buffered() > 0 || waitFor(POLLIN, kKeepAliveMilliseconds); }
+  bool awaitRequest() const {
+    return buffered() > 0 || sockets::waitUntilReady(sock_, false, kKeepAliveMilliseconds);
+  }
 
  private:
   std::size_t buffered() const { return end_ - begin_; }
-
-  bool waitFor(short events, int milliseconds) const {
-    pollfd entry{sock_, events, 0};
-    const int ready = retry([&] { return ::poll(&entry, 1, milliseconds); });
-    return ready > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
-  }
 
   template <typename Query>
   void address(Query query, std::string& ip, int& port) const {
@@ -356,7 +340,7 @@ class ConnectionStream final : public httplib::Stream {
     }
   }
 
-  int sock_;
+  socket_t sock_;
   char buffer_[4096];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -378,8 +362,7 @@ class ContentServer::Impl::HttpServer final : public httplib::Server {
     int peerPort = 0;
     stream.get_remote_ip_and_port(peer, peerPort);
     if (owner_.track(sock, peer)) {
-      int yes = 1;
-      ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+      sockets::setOption(sock, IPPROTO_TCP, TCP_NODELAY, 1);
       for (std::size_t served = 0; served < kKeepAliveRequests; ++served) {
         if (owner_.stopping || !stream.awaitRequest()) break;
         const bool last = served + 1 == kKeepAliveRequests;
@@ -389,8 +372,8 @@ class ContentServer::Impl::HttpServer final : public httplib::Server {
       }
       owner_.untrack(sock);
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    sockets::shutDown(sock);
+    sockets::close(sock);
     return ok;
   }
 
@@ -720,8 +703,7 @@ int ContentServer::start() {
   // The library's default also sets SO_REUSEPORT, which would let a second
   // server share a port that is in use instead of failing to start.
   server->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockets::setOption(sock, SOL_SOCKET, SO_REUSEADDR, 1);
   });
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     impl_->handle(req, res);

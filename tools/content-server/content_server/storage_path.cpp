@@ -25,7 +25,10 @@ DiskLookup resolveOnDisk(const std::filesystem::path& canonicalRoot, const std::
                          std::filesystem::path& resolved) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path candidate = canonicalRoot / fs::path(relative);
+  // The address's path is UTF-8; made from a plain string, a path would read
+  // it in the ANSI code page on Windows.
+  const fs::path candidate =
+      canonicalRoot / fs::path(std::u8string(relative.begin(), relative.end()));
   if (!fs::exists(candidate, error)) return DiskLookup::missing;
   // The real place, after every symbolic link on the way, must still lie below
   // the root: a link inside the storage folder must not open the rest of the disk.

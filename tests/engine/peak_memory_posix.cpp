@@ -1,0 +1,13 @@
+#include <sys/resource.h>
+
+#include "peak_memory.h"
+
+namespace vexalo::fixture {
+
+long peakMemoryMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;  // KiB on Linux
+}
+
+}  // namespace vexalo::fixture
