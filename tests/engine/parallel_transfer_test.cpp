@@ -213,6 +213,44 @@ TEST_F(EngineTest, AFileFetchedAheadIsAskedForOnceAndPlacedWithoutAnotherRequest
   EXPECT_TRUE(fs::is_empty(partialFolder()));
 }
 
+// Leaving a source for good (a neighbour that went away), what was fetched
+// ahead from it goes: no later request asks for those addresses again. That
+// holds for a transfer cut before the leave, which kept its bytes and its
+// validator for a resume, as for one still running or whole.
+TEST_F(EngineTest, LeavingASourceRemovesWhatWasFetchedAheadFromItCutBeforeOrNot) {
+  constexpr std::uint64_t kCutAt = 100'000;
+  cs::Corpus corpus = baseCorpus();
+  corpus.files["contents/cut.bin"] = std::string(400'000, 'c');
+  corpus.files["contents/whole.bin"] = std::string(1'000, 'w');
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path == "/storage/contents/cut.bin" ? cs::Fault::dropAfter(kCutAt) : cs::Fault::none();
+  });
+  FileDownloader names(partialFolder(), options.http);
+  const std::string cut = server->baseUrl() + "/storage/contents/cut.bin";
+  const std::string whole = server->baseUrl() + "/storage/contents/whole.bin";
+  const auto biggestPartial = [&] {
+    std::uintmax_t biggest = 0;
+    for (const auto& entry : fs::directory_iterator(partialFolder()))
+      biggest = std::max(biggest, entry.file_size());
+    return biggest;
+  };
+  {
+    TransferPool pool(names);
+    pool.fetchAhead({cut});
+    pool.fetchAhead({whole});
+    while (!fs::exists(names.finishedPathFor(whole)) || biggestPartial() < kCutAt) pool.pump();
+    // The dropped connection is seen by the next moves.
+    for (int i = 0; i < 50; ++i) {
+      pool.pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(fs::is_empty(partialFolder()));
+    pool.cancelAll(true);
+    EXPECT_TRUE(fs::is_empty(partialFolder()));
+  }
+}
+
 // However long the listing, only so many files are ahead at once; those
 // asked for beyond are fetched at their turn. A file placed retires the
 // finished ones asked for before it that were never placed.

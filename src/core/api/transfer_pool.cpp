@@ -252,12 +252,11 @@ void TransferPool::driveUntilDone(const JobPointer& job) {
 }
 
 void TransferPool::cancelAll(bool removeFetchedAhead) {
-  if (removeFetchedAhead) {
-    std::error_code ignored;
+  // Ended ahead of their turn, whole or cut (a transfer cut before this call
+  // keeps its bytes for a resume that no request will ask for).
+  if (removeFetchedAhead)
     for (const auto& [url, job] : ahead_)
-      if (job->done && job->fileResult.ok)
-        std::filesystem::remove(paths::fromUtf8(files_.finishedPathFor(url)), ignored);
-  }
+      if (job->done) files_.discardPartial(url);
   abandonQueued("cancelled");
   // What was fetched ahead of its turn and cut goes too: no later request
   // asks for that address again.
