@@ -112,6 +112,8 @@ class Synchronizer : public EndpointsBase {
 
   std::optional<std::string> handleContentImage(const nlohmann::json& content,
                                                 std::int64_t contentId);
+  // After a failed transfer of `url` in a run from a neighbour: its cut bytes go.
+  void keepNoPartialFromNeighbour(const std::string& url);
   void synchronizeCategory(const nlohmann::json& content, std::int64_t contentId);
   // Throws when the content's attachments are not an array.
   void synchronizeAttachments(const nlohmann::json& content, std::int64_t contentId,

@@ -141,6 +141,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
         };
       }
       const auto result = pool_->place(attachmentRequest(attachment, url), target, progress);
+      if (!result.ok) keepNoPartialFromNeighbour(url);
       // Not retried: the run stops here, with nothing marked done.
       if (result.noSpace) throw *result.noSpace;
       if (!result.ok) throw std::runtime_error(result.error);
@@ -164,6 +165,14 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
   }
 }
 
+void Synchronizer::keepNoPartialFromNeighbour(const std::string& url) {
+  // A cut transfer keeps its bytes for a resume from the same address. From
+  // a neighbour that went away the file comes from the content server, under
+  // another address, and nothing would ask for these bytes again; from one
+  // still there, fetching a file again on the local network costs little.
+  if (!run_.base.empty()) downloader_->discardPartial(url);
+}
+
 std::optional<std::string> Synchronizer::handleContentImage(const json& content,
                                                             std::int64_t contentId) {
   try {
@@ -184,6 +193,7 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (reference.find(Config::mediaHostMarker()) != std::string::npos) return std::nullopt;
     const FileDownloader::Result result = pool_->place(pictureRequest(url), target);
     if (result.ok) return stored;
+    keepNoPartialFromNeighbour(url);
     if (result.noSpace) throw *result.noSpace;
     if (stopRequested()) return std::nullopt;
     if (!run_.base.empty()) run_.fileFailed = true;
