@@ -236,6 +236,58 @@ TEST_F(StoreTest, QueuedRunningAndDueOperationsFollowTheirFlags) {
   EXPECT_EQ(due, (std::vector<std::int64_t>{waiting, running, startsThisSecond}));
 }
 
+// Each audience's state comes from all its operations at once: a completed
+// download followed by a queued update is both downloaded and pending.
+TEST_F(StoreTest, AudienceStatesSumUpEveryOperationOfALanguageAndAudience) {
+  struct Op {
+    int completed, running, paused;
+    const char* end;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Op> ops;
+    int running, paused, pending;
+    const char* completedAt;  // nullptr: none
+  };
+  const std::vector<Case> cases = {
+      {"queued", {{0, 0, 0, nullptr}}, 0, 0, 1, nullptr},
+      {"running", {{0, 1, 0, nullptr}}, 1, 0, 1, nullptr},
+      {"paused while running", {{0, 1, 1, nullptr}}, 0, 1, 1, nullptr},
+      {"downloaded", {{1, 0, 0, "2026-03-01 10:00:00"}}, 0, 0, 0, "2026-03-01 10:00:00"},
+      {"downloaded twice, the latest counts",
+       {{1, 0, 0, "2026-03-01 10:00:00"}, {1, 0, 0, "2026-05-02 09:00:00"}},
+       0, 0, 0, "2026-05-02 09:00:00"},
+      {"downloaded and an update waiting",
+       {{1, 0, 0, "2026-03-01 10:00:00"}, {0, 0, 0, nullptr}},
+       0, 0, 1, "2026-03-01 10:00:00"},
+  };
+  for (const Case& c : cases) {
+    db->execute("DELETE FROM sync_operations");
+    for (const Op& op : c.ops) {
+      const auto id = addOperation(french, "muslim", "2020-01-01 00:00:00", op.completed,
+                                   op.running, op.paused);
+      if (op.end) db->execute("UPDATE sync_operations SET operation_end = ? WHERE id = ?", {op.end, id});
+    }
+    // The other audience and language keep states of their own.
+    addOperation(french, "non-muslim", "2020-01-01 00:00:00", 0, 1, 0);
+    addOperation(english, "muslim", "2020-01-01 00:00:00", 0, 0, 1);
+
+    const Rows rows = API::getAudienceStates(*db);
+    ASSERT_EQ(rows.size(), 3u) << c.what;
+    const Row* row = nullptr;
+    for (const Row& r : rows)
+      if (r["language_id"].asInt() == french && r["type"].asText() == "muslim") row = &r;
+    ASSERT_NE(row, nullptr) << c.what;
+    EXPECT_EQ((*row)["running"].asInt(), c.running) << c.what;
+    EXPECT_EQ((*row)["paused"].asInt(), c.paused) << c.what;
+    EXPECT_EQ((*row)["pending"].asInt(), c.pending) << c.what;
+    if (c.completedAt)
+      EXPECT_EQ((*row)["completed_at"], Value(c.completedAt)) << c.what;
+    else
+      EXPECT_TRUE((*row)["completed_at"].isNull()) << c.what;
+  }
+}
+
 TEST_F(StoreTest, UpdateIntervalReadsAndWritesTheOneSettingsRow) {
   EXPECT_TRUE(API::getUpdateEvery(*db).empty());
   EXPECT_EQ(API::updateUpdateEvery(*db, "10"), 0);

@@ -20,6 +20,9 @@ QtObject {
 
     property var runningOperationId: -1
     property var contentsStored: 0
+    // The running download's contents in all (-1: not told) and its pace.
+    property var contentsTotal: -1
+    property var contentsPerMinute: 0
     property string currentFile: ""
     property string runningFrom: ""
     property var fileReceived: 0

@@ -23,6 +23,7 @@ TestCase {
             function getSyncLanguages(search) { return Store.getSyncLanguages(search) }
             function getRunningSyncOperation() { return Store.getRunningSyncOperation() }
             function getQueuedSyncOperations() { return Store.getQueuedSyncOperations() }
+            function getAudienceStates() { return Store.getAudienceStates() }
             function getUpdateEvery() { return Store.getUpdateEvery() }
             function insertSyncOperation(abr, id, isMuslim) { return Store.insertSyncOperation(abr, id, isMuslim) }
             function updateUpdateEvery(value) {
@@ -262,8 +263,9 @@ TestCase {
             compare(Qt.colorEqual(findChild(expected.line, "audienceGlyph").color, "white"), data.filled)
             compare(findChild(expected.line, "audienceGlyph").text, expected.queued ? "\uf00c" : "\uf019",
                     expected.word + " glyph")
-            // Only a line that can still be queued reacts.
-            compare(expected.line.enabled, !expected.queued, expected.word + " reacts")
+            // Every line takes the keyboard, queued or not, so that its
+            // state can be heard; only one not queued yet opens anything.
+            verify(expected.line.enabled && expected.line.activeFocusOnTab, expected.word + " takes the keyboard")
         }
 
         // A click on a queued line opens nothing.
@@ -276,6 +278,209 @@ TestCase {
         // Languages with operations come first.
         if (data.filled)
             compare(window.screen.langs[0].abr, "fr")
+    }
+
+    // Each audience says where its download stands, under its line and in
+    // the line's name; the other audience of the same language keeps its own.
+    function test_audience_states_data() {
+        // Operations of French for Muslims: [running, paused, completed];
+        // engine: what the engine reports.
+        return [
+            { tag: "never downloaded", operations: [], engine: {}, en: "", ar: "",
+              name: "Download French for Muslims" },
+            { tag: "queued", operations: [[0, 0, 0]], engine: {}, en: "Queued", ar: "في قائمة الانتظار",
+              name: "French for Muslims: Queued" },
+            { tag: "downloading, total known", operations: [[1, 0, 0]],
+              engine: { contentsStored: 2377, contentsTotal: 3000 },
+              en: "Downloading 79%", ar: "جارٍ التنزيل 79٪", name: "French for Muslims: Downloading 79%" },
+            { tag: "downloading, total unknown", operations: [[1, 0, 0]],
+              engine: { contentsStored: 12, contentsTotal: -1 },
+              en: "Downloading", ar: "جارٍ التنزيل", name: "French for Muslims: Downloading" },
+            { tag: "paused", operations: [[1, 1, 0]], engine: {}, en: "Paused", ar: "متوقف مؤقتًا",
+              name: "French for Muslims: Paused" },
+            { tag: "waiting for the server", operations: [[1, 0, 0]], engine: { offline: true },
+              en: "Waiting for the server", ar: "في انتظار الخادم", name: "French for Muslims: Waiting for the server" },
+            { tag: "disk full", operations: [[1, 0, 0]], engine: { spaceNeeded: 5000, spaceFree: 10 },
+              en: "Stopped: the disk is full", ar: "توقف: القرص ممتلئ",
+              name: "French for Muslims: Stopped: the disk is full" },
+            { tag: "downloaded", operations: [[0, 0, 1]], engine: {}, end: "2026-03-01 10:00:00",
+              en: "Downloaded 2026-03-01", ar: "نُزّلت في 2026-03-01", name: "French for Muslims: Downloaded 2026-03-01" },
+        ]
+    }
+    function test_audience_states(data) {
+        for (const locale of ["en", "ar"]) {
+            SettingsController.updateLocale(locale)
+            TestDatabase.execute("DELETE FROM sync_operations")
+            for (const operation of data.operations) {
+                const id = TestDatabase.insertOperation("fr", "muslim", operation[0], operation[1], operation[2])
+                if (data.end)
+                    TestDatabase.execute("UPDATE sync_operations SET operation_end = ? WHERE id = ?", [data.end, id])
+            }
+            // The other audience is downloaded, whatever this one does.
+            const other = TestDatabase.insertOperation("fr", "non-muslim", 0, 0, 1)
+            TestDatabase.execute("UPDATE sync_operations SET operation_end = '2025-12-31 08:00:00' WHERE id = ?", [other])
+            const window = openScreen()
+            for (const key in data.engine)
+                window.engine[key] = data.engine[key]
+            window.engine.progressChanged()
+            const box = languageBox(window.screen, "fr")
+            const state = findChild(box, "muslimState")
+            compare(state.visible, data.en !== "", data.tag + " shown")
+            compare(Bidi.readable(state.text), locale === "en" ? data.en : data.ar, data.tag)
+            compare(Bidi.readable(findChild(box, "nonMuslimState").text),
+                    locale === "en" ? "Downloaded 2025-12-31" : "نُزّلت في 2025-12-31", "the other audience")
+            if (locale === "en")
+                compare(Bidi.readable(findChild(box, "muslimLine").Accessible.name), data.name)
+            window.destroy()
+        }
+    }
+
+    // A first start that could not reach the server knows no language: the
+    // screen says why and asks again on request, in either language.
+    function test_no_language_known_yet_data() {
+        return [
+            { tag: "offline en", locale: "en", offline: true,
+              text: "The content server cannot be reached; the languages will appear when it answers",
+              button: "Try again" },
+            { tag: "offline ar", locale: "ar", offline: true,
+              text: "لا يمكن الوصول إلى خادم المحتوى؛ ستظهر اللغات عندما يستجيب", button: "أعد المحاولة" },
+            { tag: "not yet answered en", locale: "en", offline: false,
+              text: "The languages have not arrived from the content server yet; they will appear when it answers",
+              button: "Try again" },
+        ]
+    }
+    function test_no_language_known_yet(data) {
+        SettingsController.updateLocale(data.locale)
+        TestDatabase.execute("DELETE FROM languages")
+        const window = openScreen()
+        window.engine.offline = data.offline
+        const note = findChild(window.screen, "noLanguages")
+        verify(note.visible)
+        compare(Bidi.readable(findChild(note, "noLanguagesText").text), data.text)
+        const button = findChild(note, "tryAgainButton")
+        compare(button.text, data.button)
+
+        // The keyboard reaches the button; Enter asks the engine at once.
+        window.screen.forceActiveFocus()
+        let steps = 0
+        while (window.Window.window.activeFocusItem !== button && steps++ < 30)
+            keyClick(Qt.Key_Tab)
+        compare(window.Window.window.activeFocusItem, button, "Tab reaches Try again")
+        const before = window.engine.scheduleCalls
+        keyClick(Qt.Key_Return)
+        compare(window.engine.scheduleCalls, before + 1)
+        verify(!button.enabled, "no second ask while the first is under way")
+
+        // The server answers: the languages come with the pass's end.
+        TestDatabase.reset(4)
+        window.engine.passFinished()
+        verify(button.enabled)
+        verify(!note.visible)
+        verify(languageBox(window.screen, "fr") !== null)
+    }
+
+    // The screen in a short window, so that its page scrolls.
+    Component {
+        id: shortWindowComponent
+        Item {
+            readonly property var screen: loader.item ? loader.item.screen : null
+            readonly property var rootNavigator: loader.item ? loader.item.rootNavigator : null
+            width: 1100
+            height: 600
+            clip: true
+            Loader {
+                id: loader
+                anchors.fill: parent
+                sourceComponent: windowComponent
+            }
+        }
+    }
+
+    // Tab from the top of the page reaches each control once, the page
+    // scrolling so that each is in sight when it has the keyboard; the queue's
+    // expander is one of them, and opening it with the keyboard brings its
+    // rows' buttons next.
+    function test_tab_walks_the_page_in_sight_data() {
+        return [ { tag: "en", locale: "en" }, { tag: "ar", locale: "ar" } ]
+    }
+    function test_tab_walks_the_page_in_sight(data) {
+        SettingsController.updateLocale(data.locale)
+        TestDatabase.insertOperation("fr", "muslim", 0, 0, 0)
+        TestDatabase.insertOperation("ur", "non-muslim", 0, 0, 0)
+        const window = createTemporaryObject(shortWindowComponent, testCase)
+        tryVerify(() => window.screen !== null && !window.screen.loading)
+        const flickable = findChild(window.screen, "settingsContent")
+        window.screen.forceActiveFocus()
+
+        const walk = () => {
+            const reached = []
+            for (let step = 0; step < 120; ++step) {
+                keyClick(Qt.Key_Tab)
+                const item = testCase.Window.window.activeFocusItem
+                if (!item || reached.indexOf(item) >= 0)
+                    break
+                reached.push(item)
+                // In sight once the page has scrolled.
+                wait(0)
+                const place = item.mapToItem(window, 0, 0)
+                verify(place.y >= 0 && place.y + item.height <= window.height + 0.5,
+                       (item.objectName || item.Accessible.name) + " in sight at y=" + place.y)
+            }
+            return reached
+        }
+        let reached = walk()
+        const names = reached.map(item => item.objectName)
+        compare(names[0], "refreshButton")
+        const expander = findChild(window.screen, "expanderHeader")
+        verify(reached.indexOf(expander) >= 0, "the queue's expander takes the keyboard")
+        compare(Bidi.readable(expander.Accessible.name),
+                data.locale === "en" ? "In queue Activities, 2 downloads, collapsed"
+                                     : "أنشطة قائمة الانتظار، 2 تنزيلات، مطوي")
+        // Every language's two lines.
+        for (const abr of ["fr", "ur", "en", "ar"]) {
+            const box = languageBox(window.screen, abr)
+            verify(reached.indexOf(findChild(box, "muslimLine")) >= 0, abr + " Muslim line")
+            verify(reached.indexOf(findChild(box, "nonMuslimLine")) >= 0, abr + " non-Muslim line")
+        }
+        verify(flickable.contentY > 0, "the page scrolled")
+
+        // Space opens the expander; its rows' buttons come right after it.
+        expander.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        verify(findChild(window.screen, "queueExpander").expanded)
+        compare(Bidi.readable(expander.Accessible.name).endsWith(data.locale === "en" ? "expanded" : "موسَّع"), true)
+        keyClick(Qt.Key_Tab)
+        const next = testCase.Window.window.activeFocusItem
+        const rows = queuedRows(window.screen)
+        verify(rows.some(row => next === row || row.children && findChild(row, next.objectName) === next),
+               "after the expander: a queued row's button, not " + next.objectName)
+    }
+
+    // Confirming a download re-sorts the boxes (the queued language comes
+    // first); the keyboard stays on that language's line.
+    function test_the_keyboard_stays_on_the_language_after_a_download_data() {
+        return [ { tag: "en", locale: "en" }, { tag: "ar", locale: "ar" } ]
+    }
+    function test_the_keyboard_stays_on_the_language_after_a_download(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = openScreen()
+        // Urdu is last: it moves to the top once queued.
+        const line = findChild(languageBox(window.screen, "ur"), "muslimLine")
+        line.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        const dialog = window.rootNavigator.topDialog
+        tryCompare(dialog, "opened", true)
+        // Tab to Download and press Enter, as a keyboard user does.
+        let steps = 0
+        while (testCase.Window.window.activeFocusItem.objectName !== "actionButton" && steps++ < 5)
+            keyClick(Qt.Key_Tab)
+        compare(testCase.Window.window.activeFocusItem.objectName, "actionButton")
+        keyClick(Qt.Key_Return)
+        tryCompare(window.rootNavigator, "topDialog", null)
+        compare(window.screen.langs[0].abr, "ur", "the queued language moved first")
+        const moved = findChild(languageBox(window.screen, "ur"), "muslimLine")
+        tryVerify(() => moved.activeFocus, 2000, "the keyboard is on Urdu's line again")
+        verify(moved.queued)
     }
 
     function test_language_box_names_follow_the_ui_language() {
@@ -364,7 +569,7 @@ TestCase {
         // and the operation waits in the queue.
         const box = languageBox(window.screen, "fr")
         verify(box.hasSync)
-        verify(!findChild(box, data.line).enabled)
+        verify(findChild(box, data.line).queued)
         verify(findChild(window.screen, "queueExpander").visible)
         verify(!findChild(window.screen, "queueExpander").expanded, "the expander starts closed")
         const rows = queuedRows(window.screen)
@@ -531,9 +736,9 @@ TestCase {
     function test_a_screen_reader_finds_everything_shown_data() {
         return [
             { tag: "en", locale: "en", download: "Download French for non-Muslims",
-              queued: "French for Muslims: added to the downloads", status: "Downloading..." },
+              queued: "French for Muslims: Downloading", status: "Downloading..." },
             { tag: "ar", locale: "ar", download: "تنزيل الفرنسية لغير المسلمين",
-              queued: "الفرنسية للمسلمين: أضيفت إلى التنزيلات", status: "جارى التحميل..." },
+              queued: "الفرنسية للمسلمين: جارٍ التنزيل", status: "جارى التحميل..." },
         ]
     }
     function test_a_screen_reader_finds_everything_shown(data) {
@@ -834,14 +1039,20 @@ TestCase {
         verify(findChild(window.screen, "noActivities").visible)
         verify(!languageBox(window.screen, "fr").hasSync)
 
-        mouseClick(findChild(window.screen, "refreshButton"))
+        // Pressed from the keyboard: Tab reaches it first on the page.
+        window.screen.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        const refresh = findChild(window.screen, "refreshButton")
+        verify(refresh.activeFocus, "the refresh button comes first")
+        keyClick(Qt.Key_Space)
         // The loading view shows, then the new state.
         verify(window.screen.loading)
         verify(findChild(window.screen, "settingsLoading").visible)
-        verify(!findChild(window.screen, "settingsContent").visible)
+        compare(findChild(window.screen, "settingsContent").opacity, 0)
         tryCompare(window.screen, "loading", false)
         verify(findChild(window.screen, "currentActivityBox").visible)
         verify(languageBox(window.screen, "fr").hasSync)
+        verify(refresh.activeFocus, "the keyboard stays on the refresh button")
     }
 
     function test_search_filters_the_languages_only() {
@@ -896,7 +1107,8 @@ TestCase {
                     step.items)
             // The refresh button sits at the top end corner.
             const refresh = findChild(window.screen, "refreshButton")
-            compare(refresh.x > window.screen.width / 2, !step.mirrored)
+            tryVerify(() => (refresh.mapToItem(window.screen, 0, 0).x > window.screen.width / 2) === !step.mirrored,
+                      1000, "the refresh button at the top end corner")
             // Icon-only controls are named for screen readers in the UI language.
             compare(refresh.Accessible.name, step.refresh)
             compare(findChild(window.screen, "languageDropDown").Accessible.name, step.dropDown)
@@ -983,6 +1195,9 @@ TestCase {
 
     function test_disk_use_of_the_library(data) {
         SettingsController.updateLocale(data.locale)
+        // Both audiences of French downloaded.
+        TestDatabase.insertOperation("fr", "muslim", 0, 0, 1)
+        TestDatabase.insertOperation("fr", "non-muslim", 0, 0, 1)
         const window = openScreen()
         const french = languageBox(window.screen, "fr")
         const storageLine = findChild(window.screen, "storageLine")
@@ -1018,6 +1233,14 @@ TestCase {
         compare(Bidi.readable(storageLine.text), storageText(data.afterRemoval))
         compare(Bidi.readable(usages[0].item.text), data.muslimAfter)
         compare(Bidi.readable(usages[1].item.text), data.nonMuslimAfter)
+
+        // An audience never downloaded shows no figure, though contents
+        // shared with the other audience count for it.
+        TestDatabase.execute("DELETE FROM sync_operations WHERE type = 'non-muslim'")
+        window.screen.fetchData()
+        const refreshed = languageBox(window.screen, "fr")
+        verify(findChild(refreshed, "muslimUsage").visible)
+        verify(!findChild(refreshed, "nonMuslimUsage").visible, "no figure for an audience never downloaded")
 
         library.clearContents()
         TestFiles.remove("storage")

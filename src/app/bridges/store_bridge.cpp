@@ -68,6 +68,10 @@ QVariantList StoreBridge::getQueuedSyncOperations() {
   return read("getQueuedSyncOperations", [&] { return API::getQueuedSyncOperations(API::shared()); });
 }
 
+QVariantList StoreBridge::getAudienceStates() {
+  return read("getAudienceStates", [&] { return API::getAudienceStates(API::shared()); });
+}
+
 QVariantList StoreBridge::getRunningSyncOperation() {
   return read("getRunningSyncOperation", [&] { return API::getRunningSyncOperation(API::shared()); });
 }

@@ -33,6 +33,7 @@ class StoreBridge : public QObject {
   Q_INVOKABLE QVariantList getDownloadedLanguages(const QString& search);
   Q_INVOKABLE QVariantList getSyncLanguages(const QString& search);
   Q_INVOKABLE QVariantList getQueuedSyncOperations();
+  Q_INVOKABLE QVariantList getAudienceStates();
   Q_INVOKABLE QVariantList getRunningSyncOperation();
   Q_INVOKABLE QVariantList getUpdateEvery();
   Q_INVOKABLE int updateUpdateEvery(const QString& value) const;

@@ -156,6 +156,16 @@ Rows API::getQueuedSyncOperations(Database& db) {
       "OR is_paused == 1) ORDER BY sync_operations.is_paused, sync_operations.id");
 }
 
+Rows API::getAudienceStates(Database& db) {
+  return db.query(
+      "SELECT language_id, type,"
+      " MAX(is_completed == 0 AND is_paused == 0 AND is_running == 1) AS running,"
+      " MAX(is_completed == 0 AND is_paused == 1) AS paused,"
+      " MAX(is_completed == 0) AS pending,"
+      " MAX(CASE WHEN is_completed == 1 THEN operation_end END) AS completed_at"
+      " FROM sync_operations GROUP BY language_id, type");
+}
+
 Rows API::getRunningSyncOperation(Database& db) {
   return db.query(
       "SELECT sync_operations.* , languages.original_name from sync_operations JOIN languages on "

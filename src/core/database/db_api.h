@@ -54,6 +54,11 @@ class API {
   static Rows getDownloadedLanguages(Database& db, const std::string& search);
   static Rows getSyncLanguages(Database& db, const std::string& search);
   static Rows getQueuedSyncOperations(Database& db);
+  // Where each language's download stands for each audience that has an
+  // operation: language_id, type ("muslim" or "non-muslim"), and the flags
+  // running, paused and pending (not completed), with completed_at, the end
+  // of its latest completed operation (empty when none).
+  static Rows getAudienceStates(Database& db);
   static Rows getRunningSyncOperation(Database& db);
   static Rows getScheduledSyncOperations(Database& db);
   static Rows getUpdateEvery(Database& db);

@@ -78,16 +78,29 @@ Item {
             dialogs = dialogs.filter(d => d !== dialog)
     }
 
-    // F6 takes the keyboard to the action of the newest bar that has one;
-    // Escape, the action or the bar's closing gives it back.
+    // F6 takes the keyboard to the newest bar that has an action; F6 again
+    // goes on to the next older one, then back to where it was. Escape, the
+    // action or the bar's closing gives it back too.
     Shortcut {
         sequence: "F6"
         enabled: root.infoBars.length > 0
         onActivated: {
-            for (let i = root.infoBars.length - 1; i >= 0; --i) {
-                if (root.infoBars[i].takeKeyboard())
+            const shown = root.shownInfoBars()
+            let from = shown.length
+            let returnTo = null
+            for (let i = 0; i < shown.length; ++i) {
+                if (shown[i].hasKeyboard) {
+                    from = i
+                    returnTo = shown[i].keyboardReturn
+                    shown[i].keyboardReturn = null
+                }
+            }
+            for (let i = from - 1; i >= 0; --i) {
+                if (shown[i].takeKeyboard(returnTo !== null ? returnTo : undefined))
                     return
             }
+            if (returnTo)
+                returnTo.forceActiveFocus(Qt.ShortcutFocusReason)
         }
     }
 
@@ -95,7 +108,28 @@ Item {
         InfoBar {}
     }
 
-    // Shows a confirmation that goes away by itself; returns at once.
+    // At most this many bars show at once, one above the other; the rest
+    // wait for a place, in the order they came.
+    readonly property int shownInfoBarLimit: 3
+    readonly property real infoBarSpacing: 8
+
+    function shownInfoBars() {
+        return infoBars.filter(b => !b.waiting)
+    }
+
+    // The first bars that came are shown, the newest of them lowest and the
+    // older ones above it; the others wait out of sight.
+    function stackInfoBars() {
+        infoBars.forEach((bar, index) => bar.waiting = index >= shownInfoBarLimit)
+        const shown = shownInfoBars()
+        let offset = 0
+        for (let i = shown.length - 1; i >= 0; --i) {
+            shown[i].stackOffset = offset
+            offset += shown[i].height + infoBarSpacing
+        }
+    }
+
+    // Shows a notice, or keeps it waiting for a place; returns the bar.
     function displayInfoBar(title, message, severity) {
         const bar = infoBarComponent.createObject(root, {
             title: title,
@@ -109,8 +143,14 @@ Item {
                 return
             root.infoBars = root.infoBars.filter(b => b !== bar)
             bar.destroy()
+            root.stackInfoBars()
+        })
+        bar.heightChanged.connect(() => {
+            if (root)
+                root.stackInfoBars()
         })
         infoBars = infoBars.concat([bar])
+        stackInfoBars()
         bar.open()
         return bar
     }

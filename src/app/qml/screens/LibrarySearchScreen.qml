@@ -213,6 +213,11 @@ Page {
             visible: results.searchFailed
         }
 
+        // Tab, like the arrows, may reach a result below the visible part.
+        FocusScroller {
+            flickable: list
+        }
+
         ListView {
             id: list
             objectName: "libraryResults"

@@ -87,10 +87,122 @@ Page {
         pageNumber = 1
         fetchData(true)
     }
+    // With the keyboard on "More", the keyboard goes on to the first new
+    // card rather than back to the top of the page.
     function more() {
+        const firstNew = contentItems.count
+        const fromKeyboard = grid.footerItem !== null && grid.footerItem.moreHasKeyboard
         pageNumber += 1
         fetchData()
+        if (fromKeyboard && contentItems.count > firstNew)
+            focusCard(firstNew, Qt.TabFocusReason)
     }
+
+    // The keyboard's way through the page follows what the eye sees: the
+    // back arrow, the banner and the controls, the cards in reading order
+    // (each with its buttons), then "More". The grid builds its cards as they
+    // come into view, in an order of its own, so the focus chain of the item
+    // tree would skip or reorder them.
+    function focusablesIn(item, into) {
+        if (!item || !item.visible || !item.enabled)
+            return into
+        if (item.activeFocusOnTab)
+            into.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            focusablesIn(item.children[i], into)
+        return into
+    }
+    // The card at `index` with its card built, scrolled into view.
+    function cardAt(index) {
+        if (index < 0 || index >= contentItems.count)
+            return null
+        let cell = grid.itemAtIndex(index)
+        if (!cell) {
+            grid.positionViewAtIndex(index, GridView.Contain)
+            cell = grid.itemAtIndex(index)
+        }
+        if (!cell)
+            return null
+        cell.buildNow()
+        return cell.item
+    }
+    function focusCard(index, reason) {
+        const card = cardAt(index)
+        if (card)
+            card.forceActiveFocus(reason)
+        return card !== null
+    }
+    // Which card holds `item`, or -1.
+    function cardIndexOf(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node.parent === grid.contentItem && node.index !== undefined && node.content !== undefined)
+                return node.index
+        }
+        return -1
+    }
+    function tabStops() {
+        const stops = focusablesIn(backArrow, [])
+        focusablesIn(grid.headerItem, stops)
+        for (let i = 0; i < contentItems.count; ++i) {
+            const cell = grid.itemAtIndex(i)
+            if (cell && cell.item)
+                focusablesIn(cell.item, stops)
+        }
+        focusablesIn(grid.footerItem, stops)
+        return stops
+    }
+    function isWithin(item, ancestor) {
+        for (let node = item; node; node = node.parent) {
+            if (node === ancestor)
+                return true
+        }
+        return false
+    }
+    // False when the keyboard leaves the page's own controls: the window's
+    // chain takes it on from there.
+    function moveKeyboard(forward) {
+        const current = Window.window ? Window.window.activeFocusItem : null
+        // The card the keyboard goes to next is built first, so that Tab
+        // never jumps past one that has not come into view yet.
+        const card = cardIndexOf(current)
+        if (card >= 0)
+            cardAt(card + (forward ? 1 : -1))
+        else if (forward && (isWithin(current, backArrow) || isWithin(current, grid.headerItem)))
+            cardAt(0)
+        else if (!forward && isWithin(current, grid.footerItem))
+            cardAt(contentItems.count - 1)
+        const stops = tabStops()
+        const at = stops.indexOf(current)
+        if (at < 0)
+            return false
+        const next = at + (forward ? 1 : -1)
+        if (next < 0 || next >= stops.length)
+            return false
+        stops[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
+    Keys.onTabPressed: event => event.accepted = moveKeyboard(true)
+    Keys.onBacktabPressed: event => event.accepted = moveKeyboard(false)
+
+    // The arrows move from card to card, as the cards lie on the page (right
+    // goes back in a right-to-left page).
+    function moveAmongCards(event) {
+        const current = Window.window ? Window.window.activeFocusItem : null
+        const index = cardIndexOf(current)
+        if (index < 0)
+            return
+        const ahead = L10n.isRightToLeft ? -1 : 1
+        const steps = {
+            [Qt.Key_Left]: -ahead, [Qt.Key_Right]: ahead,
+            [Qt.Key_Up]: -grid.columns, [Qt.Key_Down]: grid.columns
+        }
+        const step = steps[event.key]
+        if (step === undefined)
+            return
+        event.accepted = true
+        focusCard(Math.max(0, Math.min(contentItems.count - 1, index + step)), Qt.OtherFocusReason)
+    }
+    Keys.onPressed: event => moveAmongCards(event)
     function switchLayout() {
         gridType = gridType === GridType.Vertical ? GridType.Horizontal : GridType.Vertical
         SettingsController.setListingLayout(gridType)
@@ -163,6 +275,14 @@ Page {
             // finish its card on the spot.
             property bool buildAtOnce: false
             property bool decided: false
+            // Finishes the card at once: the keyboard is on its way to it.
+            function buildNow() {
+                if (!decided) {
+                    buildAtOnce = true
+                    decided = true
+                }
+                cardLoader.asynchronous = false
+            }
             Component.onCompleted: {
                 buildAtOnce = screen.searchBuildsAtOnce && index < screen.firstPageSize
                 decided = true
@@ -293,6 +413,7 @@ Page {
         }
 
         footer: Item {
+            readonly property bool moreHasKeyboard: moreButton.activeFocus
             width: grid.flowWidth
             height: readError.visible ? readError.implicitHeight + 40
                   : moreButton.visible ? moreButton.implicitHeight + 40 : 0
@@ -353,6 +474,7 @@ Page {
     }
 
     BackArrow {
+        id: backArrow
         objectName: "listingBackArrow"
     }
 

@@ -29,6 +29,8 @@ Item {
     property var allLanguages: []
     property var runningOperation: []
     property var queuedOperations: []
+    // Where each language's downloads stand, keyed "languageId/type".
+    property var audienceStates: ({})
     property string autoUpdateText: ""
     // A read of the last fetch failed: the screen says the library could not
     // be read rather than show it empty.
@@ -78,6 +80,87 @@ Item {
         }
     }
 
+    // Which language's control has the keyboard ({ languageId, control }),
+    // so that it keeps it when the boxes are built again in another order
+    // (a download queued or a removal moves the language).
+    property var keyboardPlace: null
+
+    Connections {
+        target: screen.Window.window
+        ignoreUnknownSignals: true
+        function onActiveFocusItemChanged() {
+            if (!screen)
+                return
+            const place = screen.languagePlaceOf(screen.Window.window ? screen.Window.window.activeFocusItem : null)
+            if (place)
+                screen.keyboardPlace = place
+        }
+    }
+
+    // After a confirmation closes, the control that opened it may be gone.
+    Connections {
+        target: Navigators.rootNavigator
+        ignoreUnknownSignals: true
+        function onTopDialogChanged() {
+            if (Navigators.rootNavigator && Navigators.rootNavigator.topDialog === null)
+                Qt.callLater(screen.restoreKeyboardPlace)
+        }
+    }
+
+    function languagePlaceOf(item) {
+        let control = ""
+        for (let node = item; node; node = node.parent) {
+            if (node === languageFlow)
+                return null
+            if (control === "" && node.objectName !== "")
+                control = node.objectName
+            if (node.parent === languageFlow && node.language !== undefined)
+                return { languageId: Number(node.language.id), control: control }
+        }
+        return null
+    }
+
+    // Gives the keyboard back to the same language's control when it was
+    // lost (its box rebuilt): a control taken away (a removed audience's
+    // button) gives way to its audience's line.
+    function restoreKeyboardPlace() {
+        const window = screen.Window.window
+        if (!keyboardPlace || !window || !screen.visible)
+            return
+        if (Navigators.rootNavigator && Navigators.rootNavigator.topDialog !== null)
+            return
+        const current = window.activeFocusItem
+        if (current && current.activeFocusOnTab && current.visible)
+            return
+        let box = null
+        for (let i = 0; i < languageFlow.children.length; ++i) {
+            const child = languageFlow.children[i]
+            if (child.language !== undefined && Number(child.language.id) === keyboardPlace.languageId)
+                box = child
+        }
+        if (!box)
+            return
+        const fallback = { removeMuslim: "muslimLine", removeNonMuslim: "nonMuslimLine" }
+        for (const name of [keyboardPlace.control, fallback[keyboardPlace.control] || "muslimLine"]) {
+            const control = findControl(box, name)
+            if (control && control.visible && control.enabled) {
+                control.forceActiveFocus(Qt.OtherFocusReason)
+                return
+            }
+        }
+    }
+
+    function findControl(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findControl(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
     // Shows the loading view while everything is read again, and for a
     // moment even when the reads are instant, so the refresh is seen.
     function firstStart() {
@@ -103,10 +186,16 @@ Item {
         allLanguages = searchText === "" ? langs : read(store.getSyncLanguages(""))
         runningOperation = read(store.getRunningSyncOperation())
         queuedOperations = read(store.getQueuedSyncOperations())
+        const states = {}
+        for (const row of read(store.getAudienceStates()))
+            states[row.language_id + "/" + row.type] = row
+        audienceStates = states
         const setting = read(store.getUpdateEvery())
         readFailed = failed
         const value = setting.length > 0 ? String(setting[0].value) : "0"
         autoUpdateText = value === "0" ? "Never" : value
+
+        Qt.callLater(restoreKeyboardPlace)
     }
 
     // A paused download stops after the content it is storing; a resumed one
@@ -148,6 +237,7 @@ Item {
         const remove = {
             text: L10n.text("Remove", "إزالة"),
             filled: true,
+            destructive: true,
             onClicked: () => {
                 Navigators.rootNavigator.pop()
                 if (engine)
@@ -167,6 +257,11 @@ Item {
         intervalEditable = true
     }
 
+    // Tab may move the focus onto a control below the visible part.
+    FocusScroller {
+        flickable: scroller
+    }
+
     LoadingScreen {
         objectName: "settingsLoading"
         anchors.fill: parent
@@ -177,7 +272,9 @@ Item {
         id: scroller
         objectName: "settingsContent"
         anchors.fill: parent
-        visible: !screen.loading
+        // Faded out rather than hidden while everything is read again: a
+        // hidden page would take the keyboard from the refresh button.
+        opacity: screen.loading ? 0 : 1
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * screen.pageMargin
         boundsBehavior: Flickable.StopAtBounds
@@ -190,16 +287,29 @@ Item {
             width: scroller.width - 2 * screen.pageMargin
             spacing: 14
 
-            Label {
-                objectName: "settingsHeading"
+            // The heading, centred, with the refresh button at its end: in
+            // the page's flow, so that it covers nothing and comes first to
+            // the keyboard.
+            RowLayout {
                 Layout.fillWidth: true
-                // Keeps the heading clear of the refresh button.
-                Layout.leftMargin: refreshButton.width
-                Layout.rightMargin: refreshButton.width
-                text: L10n.text("Settings", "إعدادات")
-                font: screen.theme.typography.titleLarge
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                spacing: 0
+
+                Item {
+                    Layout.preferredWidth: refreshButton.width
+                }
+                Label {
+                    objectName: "settingsHeading"
+                    Layout.fillWidth: true
+                    text: L10n.text("Settings", "إعدادات")
+                    font: screen.theme.typography.titleLarge
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                RefreshButton {
+                    id: refreshButton
+                }
             }
 
             ReadErrorNote {
@@ -409,6 +519,9 @@ Item {
                 visible: screen.queuedOperations.length > 0
                 Layout.fillWidth: true
                 header: L10n.text("In queue Activities", "أنشطة قائمة الانتظار")
+                summary: L10n.compose(screen.queuedOperations.length === 1 ? L10n.text("%1 download", "%1 تنزيل")
+                                                                          : L10n.text("%1 downloads", "%1 تنزيلات"),
+                                      [screen.queuedOperations.length])
 
                 Repeater {
                     model: screen.queuedOperations
@@ -457,6 +570,52 @@ Item {
 
             Divider { Layout.fillWidth: true }
 
+            // No language is known yet: the first start could not reach the
+            // content server. The engine asks again at every pass; Try again
+            // asks now.
+            ColumnLayout {
+                objectName: "noLanguages"
+                Layout.fillWidth: true
+                visible: !screen.loading && !screen.readFailed && screen.allLanguages.length === 0
+                spacing: 10
+
+                Label {
+                    objectName: "noLanguagesText"
+                    Layout.fillWidth: true
+                    text: screen.engine && screen.engine.offline
+                          ? L10n.text("The content server cannot be reached; the languages will appear when it answers",
+                                      "لا يمكن الوصول إلى خادم المحتوى؛ ستظهر اللغات عندما يستجيب")
+                          : L10n.text("The languages have not arrived from the content server yet; they will appear when it answers",
+                                      "لم تصل اللغات من خادم المحتوى بعد؛ ستظهر عندما يستجيب")
+                    font: screen.theme.typography.body
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                ThemedButton {
+                    id: tryAgain
+                    objectName: "tryAgainButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    property bool asking: false
+                    enabled: !asking
+                    text: asking ? L10n.text("Checking…", "جارٍ التحقق…") : L10n.text("Try again", "أعد المحاولة")
+                    buttonStyle: AppTheme.current.defaultButton
+                    onClicked: {
+                        asking = true
+                        if (screen.engine)
+                            screen.engine.schedule()
+                    }
+                    Connections {
+                        target: screen.engine
+                        ignoreUnknownSignals: true
+                        function onPassFinished() {
+                            tryAgain.asking = false
+                        }
+                    }
+                }
+            }
+
             Flow {
                 id: languageFlow
                 objectName: "languageFlow"
@@ -474,6 +633,8 @@ Item {
                         required property var modelData
                         width: languageFlow.boxWidth
                         language: modelData
+                        audienceStates: ({ "muslim": screen.audienceStates[modelData.id + "/muslim"],
+                                           "non-muslim": screen.audienceStates[modelData.id + "/non-muslim"] })
                         store: screen.store
                         engine: screen.engine
                         onRefresh: screen.fetchData()
@@ -485,23 +646,25 @@ Item {
         }
     }
 
-    RoundButton {
-        id: refreshButton
+    component RefreshButton: RoundButton {
+        id: button
         Accessible.onPressAction: clicked()
         objectName: "refreshButton"
         Accessible.name: L10n.text("Refresh", "تحديث")
-        visible: !screen.loading
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.topMargin: 16
-        anchors.rightMargin: 24
-        width: 52
-        height: 52
+        focusPolicy: Qt.StrongFocus
+        Layout.alignment: Qt.AlignTop
+        implicitWidth: 52
+        implicitHeight: 52
         hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: Accessible.name
         background: Rectangle {
             radius: width / 2
-            color: refreshButton.down ? Qt.rgba(0.5, 0.5, 0.5, 0.2)
-                                      : refreshButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.1) : "transparent"
+            color: button.down ? Qt.rgba(0.5, 0.5, 0.5, 0.2)
+                               : button.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.1) : "transparent"
+            border.width: button.visualFocus ? 2 : 0
+            border.color: screen.theme.accent
         }
         contentItem: IconGlyph {
             glyph: "\uf021"

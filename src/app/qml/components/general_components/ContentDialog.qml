@@ -12,12 +12,19 @@ Dialog {
 
     // The share of the window width the dialog takes.
     property real widthFactor: 0.3
-    // A red "Cancel" before the other buttons; it closes the dialog.
+    // A "Cancel" before the other buttons; it closes the dialog. It is red,
+    // unless an action destroys something: then that action is the red one
+    // and Cancel, plain, has the keyboard when the dialog opens.
     property bool cancelButton: false
-    // The other buttons, in order: { text, onClicked, filled (default true) }.
-    // A text may be a function that returns it, to follow the UI language.
-    // Each handler closes the dialog itself when it is done.
+    // The other buttons, in order: { text, onClicked, filled (default true),
+    // destructive (default false) }. A text may be a function that returns
+    // it, to follow the UI language. Each handler closes the dialog itself
+    // when it is done.
     property var actions: []
+    readonly property bool destructive: actions.some(action => action.destructive === true)
+    // What Escape does: what Cancel does, or the dialog's own answer when it
+    // has no Cancel; nothing when null.
+    property var escapeAction: cancelButton ? () => Navigators.rootNavigator.pop("User canceled dialog") : null
     // What the dialog was closed with, e.g. "User canceled dialog".
     property var returnValue
     // The dialog's content below the title, if any: a component, or else a
@@ -27,9 +34,55 @@ Dialog {
 
     readonly property color cancelRed: "#E81123"
 
+    // Cancel: filled red, or plain beside an action that destroys something.
+    component DialogButton: Button {
+        id: button
+        property bool red: true
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+        padding: 10
+        background: Rectangle {
+            implicitHeight: 32
+            radius: 50
+            color: button.red ? (button.down ? Qt.darker(dialog.cancelRed, 1.2)
+                                             : button.hovered ? Qt.lighter(dialog.cancelRed, 1.15) : dialog.cancelRed)
+                              : (button.down ? Qt.rgba(0.5, 0.5, 0.5, 0.35)
+                                             : button.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.25) : Qt.rgba(0.5, 0.5, 0.5, 0.16))
+            // Where the keyboard is.
+            border.width: button.visualFocus ? 2 : 0
+            border.color: button.red ? "white" : button.Universal.foreground
+        }
+        contentItem: Text {
+            text: button.text
+            font: AppTheme.current.typography.body
+            color: button.red ? "white" : button.Universal.foreground
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+    }
+
     parent: Overlay.overlay
     modal: true
+    // The dialog holds the keyboard while open; Escape is answered below, so
+    // that it gives the same result as the button it stands for.
+    focus: true
     closePolicy: Popup.NoAutoClose
+
+    onOpened: {
+        if (destructive && cancel.visible)
+            cancel.forceActiveFocus(Qt.PopupFocusReason)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: dialog.opened && dialog.escapeAction !== null && Navigators.rootNavigator !== null
+                 && Navigators.rootNavigator.topDialog === dialog
+        onActivated: dialog.escapeAction()
+    }
     width: parent ? parent.width * widthFactor : implicitWidth
     anchors.centerIn: parent
     padding: 24
@@ -83,33 +136,14 @@ Dialog {
             anchors.fill: parent
             spacing: 10
 
-            Button {
+            DialogButton {
                 id: cancel
-                Accessible.onPressAction: clicked()
                 objectName: "cancelButton"
                 visible: dialog.cancelButton
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: L10n.text("Cancel", "إلغاء")
-                padding: 10
-                // Filled red in every theme.
-                background: Rectangle {
-                    implicitHeight: 32
-                    radius: 50
-                    color: cancel.down ? Qt.darker(dialog.cancelRed, 1.2)
-                                       : cancel.hovered ? Qt.lighter(dialog.cancelRed, 1.15) : dialog.cancelRed
-                }
-                contentItem: Text {
-                    text: cancel.text
-                    font: AppTheme.current.typography.body
-                    color: "white"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-                HoverHandler {
-                    cursorShape: Qt.PointingHandCursor
-                }
+                red: !dialog.destructive
                 onClicked: Navigators.rootNavigator.pop("User canceled dialog")
             }
 
@@ -124,6 +158,7 @@ Dialog {
                     text: typeof modelData.text === "function" ? modelData.text() : modelData.text
                     buttonStyle: modelData.filled === false ? AppTheme.current.outlinedButton
                                                             : AppTheme.current.defaultButton
+                    destructive: modelData.destructive === true
                     HoverHandler {
                         cursorShape: Qt.PointingHandCursor
                     }

@@ -10,6 +10,8 @@ ColumnLayout {
     id: expander
 
     property string header
+    // Said after the header to a screen reader, e.g. "2 downloads".
+    property string summary
     property bool expanded: false
     default property alias content: contentColumn.data
 
@@ -21,10 +23,19 @@ ColumnLayout {
         objectName: "expanderHeader"
         Layout.fillWidth: true
         padding: 8
+        // A list's item takes no keyboard by default; this one is a button
+        // that Tab reaches and Space or Enter opens.
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: [expander.header, expander.summary,
+                          expander.expanded ? L10n.text("expanded", "موسَّع") : L10n.text("collapsed", "مطوي")]
+                         .filter(part => part !== "").join(L10n.text(", ", "، "))
         background: Rectangle {
             color: headerButton.down ? Qt.rgba(0, 0, 0, 0.06)
                                      : headerButton.hovered ? Qt.rgba(0, 0, 0, 0.03) : "transparent"
             radius: 4
+            border.width: headerButton.visualFocus ? 2 : 0
+            border.color: headerButton.Universal.foreground
         }
         contentItem: RowLayout {
             spacing: 8

@@ -31,6 +31,11 @@ Item {
         opacity: 0.1
     }
 
+    // The cards take the keyboard in turn; the one that has it is shown.
+    FocusScroller {
+        flickable: scroller
+    }
+
     Flickable {
         id: scroller
         objectName: "pageScroller"
@@ -40,6 +45,28 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+
+        // The arrows and the page keys scroll a text longer than the window,
+        // whichever card has the keyboard.
+        function scrollBy(step) {
+            const bottom = Math.max(0, contentHeight - height)
+            contentY = Math.max(0, Math.min(bottom, contentY + step))
+        }
+        Keys.onUpPressed: scrollBy(-40)
+        Keys.onDownPressed: scrollBy(40)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_PageUp)
+                scrollBy(-height * 0.9)
+            else if (event.key === Qt.Key_PageDown)
+                scrollBy(height * 0.9)
+            else if (event.key === Qt.Key_Home)
+                contentY = 0
+            else if (event.key === Qt.Key_End)
+                contentY = Math.max(0, contentHeight - height)
+            else
+                return
+            event.accepted = true
+        }
 
         ColumnLayout {
             id: column
@@ -57,6 +84,8 @@ Item {
             Label {
                 objectName: "pageTitle"
                 Layout.fillWidth: true
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 text: page.title
                 font: AppTheme.current.typography.titleLarge
                 horizontalAlignment: Text.AlignHCenter

@@ -18,6 +18,12 @@ Control {
     Layout.rightMargin: 100
     horizontalPadding: 60
     verticalPadding: 20
+    // A page of text has no controls: the cards themselves take the keyboard,
+    // so that Tab walks a long page and a screen reader reads each card.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.StaticText
+    Accessible.name: heading !== "" ? heading : text
+    Accessible.description: heading !== "" ? text : ""
 
     background: Rectangle {
         radius: 20
@@ -34,6 +40,18 @@ Control {
         }
     }
 
+    // Where the keyboard is.
+    Rectangle {
+        objectName: "cardFocusFrame"
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: 24
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.current.accent
+        visible: card.activeFocus
+    }
+
     // The card stays white in the dark theme too, so its text keeps the
     // light theme's dark text colour instead of following the style's.
     contentItem: Column {
@@ -47,6 +65,8 @@ Control {
             font: AppTheme.current.typography.title
             color: "black"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         // Left to follow its own words: an Arabic text reads right to left
@@ -58,6 +78,8 @@ Control {
             font: card.textFont
             color: "black"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -11,7 +11,10 @@ Button {
     id: control
 
     property ButtonStyle buttonStyle: null
-    readonly property bool themed: buttonStyle !== null
+    // A button that destroys something is filled red, round, in every theme.
+    property bool destructive: false
+    readonly property color destructiveRed: "#E81123"
+    readonly property bool themed: buttonStyle !== null && !destructive
     readonly property AccentColor accentShades: AppTheme.current.accentColor
     // A style with a fill takes the accent shades on hover and press; a style
     // without one gets a faint wash of its text colour.
@@ -21,7 +24,7 @@ Button {
     property color kitForeground: Universal.foreground
     property real kitBorderWidth: enabled && hovered ? 2 : 0
 
-    readonly property color foregroundColor: themed ? buttonStyle.foregroundColor : kitForeground
+    readonly property color foregroundColor: destructive ? "white" : themed ? buttonStyle.foregroundColor : kitForeground
 
     leftPadding: themed ? buttonStyle.horizontalPadding : 8
     rightPadding: themed ? buttonStyle.horizontalPadding : 8
@@ -52,9 +55,12 @@ Button {
     background: Rectangle {
         implicitWidth: 32
         implicitHeight: 32
-        radius: control.themed ? control.buttonStyle.radius : 0
+        radius: control.destructive ? height / 2 : control.themed ? control.buttonStyle.radius : 0
         opacity: control.enabled ? 1.0 : 0.4
         color: {
+            if (control.destructive)
+                return control.down ? Qt.darker(control.destructiveRed, 1.2)
+                                    : control.hovered ? Qt.lighter(control.destructiveRed, 1.15) : control.destructiveRed
             if (!control.themed)
                 return control.kitBackground
             if (control.filled) {
@@ -67,7 +73,9 @@ Button {
                 return Qt.rgba(wash.r, wash.g, wash.b, 0.16)
             return control.hovered ? Qt.rgba(wash.r, wash.g, wash.b, 0.08) : "transparent"
         }
-        border.width: control.themed ? control.buttonStyle.borderWidth : control.kitBorderWidth
-        border.color: control.themed ? control.buttonStyle.borderColor : control.Universal.baseMediumLowColor
+        border.width: control.destructive ? (control.visualFocus ? 2 : 0)
+                                          : control.themed ? control.buttonStyle.borderWidth : control.kitBorderWidth
+        border.color: control.destructive ? "white"
+                                          : control.themed ? control.buttonStyle.borderColor : control.Universal.baseMediumLowColor
     }
 }

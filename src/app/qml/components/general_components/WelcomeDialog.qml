@@ -12,6 +12,8 @@ ContentDialog {
     signal liteVersionClicked()
 
     widthFactor: 0.5
+    // Escape chooses languages one by one: nothing is queued.
+    escapeAction: () => dialog.liteVersionClicked()
     title: L10n.text("Welcome!", "مرحباً")
     actions: [
         { text: () => L10n.text("Full Version", "النسخة الكاملة"), onClicked: () => dialog.fullVersionClicked() },

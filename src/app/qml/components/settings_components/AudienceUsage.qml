@@ -2,7 +2,7 @@ import QtQuick
 import Vexalo
 
 // What one audience of a language holds on the disk, "1,234 contents ·
-// 2.3 GB", shown while that audience has contents stored. It follows the
+// 2.3 GB", shown while that audience is kept and has contents stored. It follows the
 // disk-use figures by itself, without the screen reading the store again.
 Text {
     id: usage
@@ -11,6 +11,10 @@ Text {
     // A row of the languages.
     property var language: ({})
     property bool muslim: true
+    // Whether the library keeps this audience (it has an operation of it): a
+    // content shared with the other audience is no figure of this one until
+    // this one is downloaded.
+    property bool held: true
 
     // Read again whenever the figures change: `ready` shares their notify
     // signal, so this binding is evaluated with every update.
@@ -23,7 +27,7 @@ Text {
     readonly property string contentsText: Number(contents).toLocaleString(Qt.locale("en_US"), "f", 0)
     readonly property string bytesText: L10n.formatBytes(figure.bytes)
 
-    visible: contents > 0
+    visible: held && contents > 0
     text: L10n.compose(contents === 1 ? L10n.text("%1 content · %2", "%1 محتوى · %2")
                                       : L10n.text("%1 contents · %2", "%1 محتوى · %2"),
                        [contentsText, bytesText])

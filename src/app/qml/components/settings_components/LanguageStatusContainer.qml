@@ -6,15 +6,19 @@ import Vexalo
 
 // One language with a line per audience. A line whose audience has no sync
 // operation yet offers to queue one, after a confirmation; once any operation
-// of that audience exists (even a completed one) the line shows a check mark,
-// and a button beside it asks for that audience's contents to be removed
-// (the screen confirms and removes). While they are being removed the line
-// says so instead.
+// of that audience exists (even a completed one) the line shows a check mark
+// and where the download stands (queued, downloading, paused, waiting for
+// the server, downloaded), and a button beside it asks for that audience's
+// contents to be removed (the screen confirms and removes). While they are
+// being removed the line says so instead.
 Rectangle {
     id: box
 
     // A row of the languages with their sync flags.
     property var language: ({})
+    // Where its downloads stand, per audience: rows of the store's audience
+    // states keyed by type ("muslim", "non-muslim"), absent for none.
+    property var audienceStates: ({})
     property QtObject store: Store
     property QtObject engine: Engine
 
@@ -51,12 +55,40 @@ Rectangle {
     function lineName(isMuslim, queued) {
         const name = localName || L10n.textOf(language.original_name)
         if (queued)
-            return L10n.compose(isMuslim ? L10n.text("%1 for Muslims: added to the downloads", "%1 للمسلمين: أضيفت إلى التنزيلات")
-                                         : L10n.text("%1 for non-Muslims: added to the downloads", "%1 لغير المسلمين: أضيفت إلى التنزيلات"),
-                                [name])
+            return L10n.compose(isMuslim ? L10n.text("%1 for Muslims: %2", "%1 للمسلمين: %2")
+                                         : L10n.text("%1 for non-Muslims: %2", "%1 لغير المسلمين: %2"),
+                                [name, stateText(isMuslim) || L10n.text("added to the downloads", "أضيفت إلى التنزيلات")])
         return L10n.compose(isMuslim ? L10n.text("Download %1 for Muslims", "تنزيل %1 للمسلمين")
                                      : L10n.text("Download %1 for non-Muslims", "تنزيل %1 لغير المسلمين"),
                             [name])
+    }
+
+    // Where an audience's download stands, in a few words; "" when it has
+    // no operation.
+    function stateText(isMuslim) {
+        const row = audienceStates[isMuslim ? "muslim" : "non-muslim"]
+        if (!row)
+            return ""
+        const offline = engine !== null && engine.offline === true
+        if (Number(row.pending) > 0) {
+            if (Number(row.paused) > 0)
+                return L10n.text("Paused", "متوقف مؤقتًا")
+            if (offline)
+                return L10n.text("Waiting for the server", "في انتظار الخادم")
+            if (Number(row.running) > 0) {
+                if (engine !== null && Number(engine.spaceNeeded) > 0)
+                    return L10n.text("Stopped: the disk is full", "توقف: القرص ممتلئ")
+                const total = engine !== null && engine.contentsTotal !== undefined ? Number(engine.contentsTotal) : -1
+                if (total > 0)
+                    return L10n.compose(L10n.text("Downloading %1%", "جارٍ التنزيل %1٪"),
+                                        [Math.min(100, Math.floor(100 * Number(engine.contentsStored) / total))])
+                return L10n.text("Downloading", "جارٍ التنزيل")
+            }
+            return L10n.text("Queued", "في قائمة الانتظار")
+        }
+        const end = L10n.textOf(row.completed_at)
+        return end !== "" ? L10n.compose(L10n.text("Downloaded %1", "نُزّلت في %1"), [end.substring(0, 10)])
+                          : L10n.text("Downloaded", "نُزّلت")
     }
 
     // "Remove French for Muslims": the remove button's name.
@@ -123,10 +155,12 @@ Rectangle {
 
         hoverEnabled: true
         padding: 2
-        // A queued audience offers nothing.
-        enabled: !queued
+        // A queued audience offers nothing, but keeps the keyboard, so that
+        // its state can be heard and the keyboard stays on its language.
+        focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: box.lineName(isMuslim, queued)
+        Accessible.onPressAction: clicked()
 
         contentItem: RowLayout {
             spacing: 8
@@ -159,12 +193,27 @@ Rectangle {
         background: Rectangle {
             radius: 4
             color: line.hovered && !line.queued ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
+            border.width: line.visualFocus ? 2 : 0
+            border.color: line.filled ? "white" : line.wordColor
         }
 
         HoverHandler {
             enabled: !line.queued
             cursorShape: Qt.PointingHandCursor
         }
+    }
+
+    // Where an audience's download stands, under its line; the line's name
+    // says it to a screen reader.
+    component AudienceState: Text {
+        property bool isMuslim: true
+        Layout.alignment: Qt.AlignRight
+        visible: text !== ""
+        text: box.stateText(isMuslim)
+        font.family: box.theme.typography.body.family
+        font.pixelSize: 12
+        color: box.hasSync ? "white" : box.Universal.foreground
+        Accessible.ignored: true
     }
 
     // An audience's line, and once it has an operation, its remove button or
@@ -202,7 +251,10 @@ Rectangle {
             glyphColor: box.accent
             wordColor: box.Universal.foreground
             wordFont: box.theme.typography.body
-            onClicked: box.askToQueue(row.isMuslim)
+            onClicked: {
+                if (!row.queued)
+                    box.askToQueue(row.isMuslim)
+            }
         }
         IconButton {
             objectName: row.isMuslim ? "removeMuslim" : "removeNonMuslim"
@@ -239,19 +291,23 @@ Rectangle {
             spacing: 4
 
             AudienceRow { isMuslim: true; queued: box.hasMuslimContent }
+            AudienceState { objectName: "muslimState"; isMuslim: true }
             AudienceUsage {
                 objectName: "muslimUsage"
                 Layout.alignment: Qt.AlignRight
                 language: box.language
                 muslim: true
+                held: box.hasMuslimContent
                 color: box.hasSync ? "white" : box.Universal.foreground
             }
             AudienceRow { isMuslim: false; queued: box.hasNonMuslimContent }
+            AudienceState { objectName: "nonMuslimState"; isMuslim: false }
             AudienceUsage {
                 objectName: "nonMuslimUsage"
                 Layout.alignment: Qt.AlignRight
                 language: box.language
                 muslim: false
+                held: box.hasNonMuslimContent
                 color: box.hasSync ? "white" : box.Universal.foreground
             }
         }
