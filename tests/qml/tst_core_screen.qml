@@ -403,6 +403,7 @@ TestCase {
         const open = findChild(bar.contentItem, "infoBarAction")
         verify(open.visible)
         compare(open.text, data.open)
+        waitForRendering(bar.contentItem)
         mouseClick(open)
 
         const index = data.learn ? 2 : 1

@@ -149,6 +149,106 @@ TestCase {
         compare(page.pageNumber, 2)
     }
 
+    // A listing of `count` contents, in a window of its own size.
+    function longListing(count, locale) {
+        SettingsController.updateLocale(locale)
+        fixture.addContents(3, true, count, "Book")
+        const page = pushed(listingComponent, { title: "Learn your religion", sharePage: "muslims",
+                                                language: { id: 3, abr: "fr", name_ar: "الفرنسية" },
+                                                audience: ContentTypes.Muslim })
+        page.LayoutMirroring.enabled = locale === "ar"
+        page.LayoutMirroring.childrenInherit = true
+        tryVerify(() => findChild(page, "contentCard") !== null, 5000, "the first card")
+        return page
+    }
+    // Which card of the listing holds `item`, or -1.
+    function cardIndex(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node.index !== undefined && node.content !== undefined && node.item !== undefined)
+                return node.index
+        }
+        return -1
+    }
+
+    // Tab goes through the listing as it is read: the controls at the top,
+    // then every card of the page in order, each followed by its buttons,
+    // then "More"; each has the keyboard in sight.
+    function test_tab_goes_through_the_cards_in_reading_order_data() {
+        return [ { tag: "en", locale: "en" }, { tag: "ar", locale: "ar" } ]
+    }
+    function test_tab_goes_through_the_cards_in_reading_order(data) {
+        const page = longListing(30, data.locale)
+        // From the back arrow, round the page until the back arrow again.
+        const backArrow = findChild(page, "listingBackArrow")
+        backArrow.forceActiveFocus(Qt.TabFocusReason)
+        const reached = []
+        for (let step = 0; step < 80; ++step) {
+            keyClick(Qt.Key_Tab)
+            const item = page.Window.window.activeFocusItem
+            if (!item || item === backArrow)
+                break
+            reached.push(item)
+            const place = item.mapToItem(page, 0, 0)
+            verify(place.y >= 0 && place.y + item.height <= page.height + 0.5,
+                   item.objectName + " " + cardIndex(item) + " in sight at y=" + place.y)
+        }
+        const names = reached.map(item => item.objectName)
+        const cards = reached.filter(item => item.objectName === "contentCard").map(cardIndex)
+        compare(cards, [0, 1, 2, 3, 4, 5, 6], "every card of the first page, in order: " + names.join(", "))
+        const firstCard = names.indexOf("contentCard")
+        compare(names[firstCard - 1], "arabicSwitch", "the first card right after the controls: " + names.join(", "))
+        compare(names.slice(firstCard, firstCard + 4), ["contentCard", "cardDownload", "cardShare", "contentCard"])
+        compare(names[names.length - 1], "moreButton")
+        // Shift+Tab walks back the same way.
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        const back = page.Window.window.activeFocusItem
+        compare(cardIndex(back), 6)
+    }
+
+    // "More" pressed from the keyboard hands it to the first new card.
+    function test_more_from_the_keyboard_goes_on_to_the_first_new_card() {
+        const page = longListing(30, "en")
+        const more = findChild(page, "moreButton")
+        more.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(page.pageNumber, 2)
+        const focused = page.Window.window.activeFocusItem
+        compare(focused.objectName, "contentCard")
+        compare(cardIndex(focused), 7)
+        compare(focused.title, "Book 8")
+        keyClick(Qt.Key_Tab)
+        compare(cardIndex(page.Window.window.activeFocusItem), 7, "its buttons follow")
+    }
+
+    // The arrows move among the cards as they lie: three to a row here, the
+    // row's start on the right in Arabic.
+    function test_arrows_move_among_the_cards_data() {
+        return [
+            { tag: "en", locale: "en", keys: [Qt.Key_Right, Qt.Key_Right, Qt.Key_Down, Qt.Key_Left, Qt.Key_Up, Qt.Key_Left],
+              cards: [1, 2, 5, 4, 1, 0] },
+            { tag: "ar", locale: "ar", keys: [Qt.Key_Left, Qt.Key_Left, Qt.Key_Down, Qt.Key_Right, Qt.Key_Up, Qt.Key_Right],
+              cards: [1, 2, 5, 4, 1, 0] },
+        ]
+    }
+    function test_arrows_move_among_the_cards(data) {
+        const page = longListing(30, data.locale)
+        compare(findChild(page, "listingGrid").columns, 3)
+        const first = findChild(page, "contentCard")
+        first.forceActiveFocus(Qt.TabFocusReason)
+        compare(cardIndex(first), 0)
+        const firstX = first.mapToItem(page, 0, 0).x
+        for (let i = 0; i < data.keys.length; ++i) {
+            keyClick(data.keys[i])
+            const focused = page.Window.window.activeFocusItem
+            compare(cardIndex(focused), data.cards[i], "after key " + i)
+        }
+        // The second card lies to the left of the first in Arabic.
+        keyClick(data.locale === "ar" ? Qt.Key_Left : Qt.Key_Right)
+        const second = page.Window.window.activeFocusItem
+        compare(second.mapToItem(page, 0, 0).x > firstX, data.locale === "en")
+    }
+
     function test_names_follow_the_ui_language() {
         const page = listingPage()
         SettingsController.updateLocale("ar")

@@ -158,8 +158,7 @@ Page {
         }
         return false
     }
-    // False when the keyboard leaves the page's own controls: the window's
-    // chain takes it on from there.
+    // False when the keyboard is not on one of the page's own controls.
     function moveKeyboard(forward) {
         const current = Window.window ? Window.window.activeFocusItem : null
         // The card the keyboard goes to next is built first, so that Tab
@@ -176,13 +175,49 @@ Page {
         if (at < 0)
             return false
         const next = at + (forward ? 1 : -1)
-        if (next < 0 || next >= stops.length)
-            return false
-        stops[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
+        if (next >= 0 && next < stops.length)
+            stops[next].forceActiveFocus(reason)
+        else
+            (controlOutside(current, forward) || stops[forward ? 0 : stops.length - 1]).forceActiveFocus(reason)
         return true
     }
-    Keys.onTabPressed: event => event.accepted = moveKeyboard(true)
-    Keys.onBacktabPressed: event => event.accepted = moveKeyboard(false)
+    // The window's next control outside the page in that direction (the
+    // page's own come in the tree's order, which is not the eye's), or null
+    // when the page holds every control of the window.
+    function controlOutside(from, forward) {
+        let item = from
+        for (let step = 0; step < 1000; ++step) {
+            item = item.nextItemInFocusChain(forward)
+            if (!item || item === from)
+                return null
+            if (!isWithin(item, screen))
+                return item
+        }
+        return null
+    }
+    // A focused control answers Tab itself before its parents hear of it,
+    // so the page takes Tab as a shortcut while the keyboard is on it.
+    readonly property bool keyboardOnPage: visible && Window.activeFocusItem !== null
+                                           && isWithin(Window.activeFocusItem, screen)
+    Shortcut {
+        sequences: ["Tab"]
+        enabled: screen.keyboardOnPage
+        onActivated: screen.tabFrom(true)
+    }
+    Shortcut {
+        sequences: ["Shift+Tab", "Shift+Backtab"]
+        enabled: screen.keyboardOnPage
+        onActivated: screen.tabFrom(false)
+    }
+    function tabFrom(forward) {
+        if (moveKeyboard(forward))
+            return
+        const current = Window.activeFocusItem
+        const next = current ? current.nextItemInFocusChain(forward) : null
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     // The arrows move from card to card, as the cards lie on the page (right
     // goes back in a right-to-left page).
