@@ -122,6 +122,32 @@ TestCase {
         compare(names(listing), expectedNames)
     }
 
+    // A listing with nothing in it says so, in either language; a search
+    // that finds nothing says it in the search box instead.
+    function test_an_empty_listing_says_so_data() {
+        return [
+            { tag: "en", locale: "en", text: "No contents yet" },
+            { tag: "ar", locale: "ar", text: "لا توجد محتويات بعد" },
+        ]
+    }
+    function test_an_empty_listing_says_so(data) {
+        SettingsController.updateLocale(data.locale)
+        const listing = push(french, ContentTypes.Muslim)
+        const note = findChild(listing, "noContents")
+        tryVerify(() => note.visible, 2000, "the empty listing says so")
+        compare(note.text, data.text)
+        compare(note.Accessible.name, data.text)
+        verify(!moreButton(listing).visible)
+        SettingsController.updateLocale("en")
+
+        fixture.addContents(3, true, 2, "Book")
+        const filled = push(french, ContentTypes.Muslim)
+        verify(!findChild(filled, "noContents").visible)
+        filled.search("nothing like this")
+        compare(filled.items.count, 0)
+        verify(!findChild(filled, "noContents").visible, "a search without results is no empty listing")
+    }
+
     function test_more_appends_without_rebuilding_the_shown_cards() {
         fixture.addContents(3, true, 27, "Book")
         const listing = push(french, ContentTypes.Muslim)

@@ -770,6 +770,45 @@ TestCase {
         compare(missing, [], "shown but not in the accessibility tree")
     }
 
+    // The whole download's progress: against the server's total with the
+    // time left, or the count and the pace when the total is not told.
+    function test_progress_of_the_whole_download_data() {
+        return [
+            { tag: "total and pace", locale: "en", stored: 2377, total: 3000, pace: 200,
+              text: "2,377 of 3,000 contents · about 3 min left", bar: 0.792 },
+            { tag: "total and pace ar", locale: "ar", stored: 2377, total: 3000, pace: 200,
+              text: "2,377 من 3,000 محتوى · بقي نحو 3 دقيقة", bar: 0.792 },
+            { tag: "hours left", locale: "en", stored: 1000, total: 100000, pace: 600,
+              text: "1,000 of 100,000 contents · about 2 h 45 min left", bar: 0.01 },
+            { tag: "almost done", locale: "en", stored: 2990, total: 3000, pace: 41,
+              text: "2,990 of 3,000 contents · less than a minute left", bar: 0.997 },
+            { tag: "total, no pace yet", locale: "en", stored: 0, total: 3000, pace: 0,
+              text: "0 of 3,000 contents", bar: 0 },
+            { tag: "no total", locale: "en", stored: 2377, total: -1, pace: 41,
+              text: "2,377 contents · 41 contents a minute", bar: -1 },
+            { tag: "no total ar", locale: "ar", stored: 2377, total: -1, pace: 41,
+              text: "2,377 محتوى · 41 محتوى في الدقيقة", bar: -1 },
+            { tag: "nothing told", locale: "en", stored: 5, total: -1, pace: 0,
+              text: "Contents stored in this run: 5", bar: -1 },
+        ]
+    }
+    function test_progress_of_the_whole_download(data) {
+        SettingsController.updateLocale(data.locale)
+        const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
+        const window = openScreen()
+        const current = findChild(window.screen, "currentActivity")
+        window.engine.runningOperationId = running
+        window.engine.contentsStored = data.stored
+        window.engine.contentsTotal = data.total
+        window.engine.contentsPerMinute = data.pace
+        window.engine.progressChanged()
+        compare(Bidi.readable(findChild(current, "storedCount").text), data.text)
+        const bar = findChild(current, "operationProgress")
+        compare(bar.visible, data.bar >= 0)
+        if (data.bar >= 0)
+            fuzzyCompare(bar.value, data.bar, 0.001)
+    }
+
     function test_live_progress_of_the_running_operation() {
         const running = TestDatabase.insertOperation("fr", "muslim", 1, 0, 0)
         const window = openScreen()

@@ -451,7 +451,25 @@ Page {
             readonly property bool moreHasKeyboard: moreButton.activeFocus
             width: grid.flowWidth
             height: readError.visible ? readError.implicitHeight + 40
+                  : noContents.visible ? noContents.implicitHeight + 40
                   : moreButton.visible ? moreButton.implicitHeight + 40 : 0
+
+            // A language whose download has stored nothing yet for this
+            // audience (queued, or the first pages still on their way).
+            Label {
+                id: noContents
+                objectName: "noContents"
+                anchors.centerIn: parent
+                width: Math.min(grid.width - 2 * grid.sidePadding, 600)
+                visible: !screen.loading && contentItems.count === 0 && screen.searchText === ""
+                         && !contentItems.readFailed
+                text: L10n.text("No contents yet", "لا توجد محتويات بعد")
+                font: AppTheme.current.typography.subtitle
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
 
             // Where the cards of the failed read would have come.
             ReadErrorNote {

@@ -44,6 +44,46 @@ ColumnLayout {
 
     spacing: 6
 
+    // The engine's figures for the whole download: contents stored, the
+    // server's total (-1 when it does not tell) and the pace so far.
+    readonly property real contentsStored: engine ? Number(engine.contentsStored) : 0
+    readonly property real contentsTotal: engine && engine.contentsTotal !== undefined ? Number(engine.contentsTotal) : -1
+    readonly property real contentsPerMinute: engine && engine.contentsPerMinute !== undefined
+                                              ? Number(engine.contentsPerMinute) : 0
+
+    function count(value) {
+        return Number(value).toLocaleString(Qt.locale("en"), "f", 0)
+    }
+
+    // "about 3 min left", from the pace so far; "" while there is none.
+    function timeLeftText() {
+        if (contentsPerMinute <= 0 || contentsTotal <= 0)
+            return ""
+        const minutes = Math.max(0, contentsTotal - contentsStored) / contentsPerMinute
+        if (minutes < 1)
+            return L10n.text("less than a minute left", "بقي أقل من دقيقة")
+        if (minutes < 60)
+            return L10n.compose(L10n.text("about %1 min left", "بقي نحو %1 دقيقة"), [Math.round(minutes)])
+        const hours = Math.floor(minutes / 60)
+        return L10n.compose(L10n.text("about %1 h %2 min left", "بقي نحو %1 ساعة و%2 دقيقة"),
+                            [hours, Math.round(minutes - hours * 60)])
+    }
+
+    // Where the whole download stands: "2,377 of 3,000 contents · about 3 min
+    // left" when the server tells the total, else the count and the pace.
+    function overallText() {
+        if (contentsTotal > 0) {
+            const done = L10n.compose(L10n.text("%1 of %2 contents", "%1 من %2 محتوى"),
+                                      [count(contentsStored), count(contentsTotal)])
+            const left = timeLeftText()
+            return left === "" ? done : done + " · " + left
+        }
+        if (contentsPerMinute > 0)
+            return L10n.compose(L10n.text("%1 contents · %2 contents a minute", "%1 محتوى · %2 محتوى في الدقيقة"),
+                                [count(contentsStored), count(Math.round(contentsPerMinute))])
+        return L10n.text("Contents stored in this run: ", "المحتويات المخزنة في هذا التشغيل: ") + count(contentsStored)
+    }
+
     function titleBuilder() {
         const audience = operation.type === "muslim" ? L10n.text("Muslim", "مسلم")
                                                      : L10n.text("Non-Muslim", "تعرف على الإسلام")
@@ -198,13 +238,32 @@ ColumnLayout {
         Text {
             objectName: "storedCount"
             Layout.fillWidth: true
-            text: L10n.text("Contents stored in this run: ", "المحتويات المخزنة في هذا التشغيل: ")
-                  + Number(activity.engine ? activity.engine.contentsStored : 0).toLocaleString(Qt.locale("en"), "f", 0)
+            text: activity.overallText()
             font: activity.theme.typography.body
             color: activity.textColor
             horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+
+        // The whole download, when the server tells how many contents it has.
+        ProgressBar {
+            objectName: "operationProgress"
+            visible: activity.contentsTotal > 0
+            Layout.fillWidth: true
+            from: 0
+            to: 1
+            value: activity.contentsTotal > 0 ? Math.min(1, activity.contentsStored / activity.contentsTotal) : 0
+            Accessible.name: L10n.text("Progress of the download: ", "تقدم التنزيل: ") + Math.round(value * 100) + "%"
+            Accessible.ignored: !visible
+            Universal.accent: activity.isCurrent ? "white" : AppTheme.current.accent
+            background: Rectangle {
+                implicitHeight: 6
+                implicitWidth: 100
+                radius: 3
+                color: activity.isCurrent ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.25)
+            }
         }
 
         RowLayout {
