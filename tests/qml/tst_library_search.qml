@@ -362,12 +362,26 @@ TestCase {
         compare(page.searchField.text, "prayer", "the results are as they were")
         verify(card(1).activeFocus, "the result that was opened has the keyboard again")
 
-        // Ctrl+K over a content opened from the results: back to them.
+        // Ctrl+K over a content opened from the results: a new search over
+        // it, from the same query, selected; Escape comes back to the content.
         keyClick(Qt.Key_Return)
         tryCompare(searchStack(), "depth", 2)
         tryCompare(searchStack(), "busy", false)
+        const content = searchStack().currentItem
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        tryCompare(searchStack(), "depth", 3)
+        tryCompare(searchStack(), "busy", false)
+        const over = searchStack().currentItem
+        verify(over.searchField.activeFocus, "the new search's box has the keyboard")
+        compare(over.searchField.selectedText, "prayer", "typing replaces the query")
+        keyClick(Qt.Key_Escape)
+        tryCompare(searchStack(), "depth", 2)
+        tryCompare(searchStack(), "busy", false)
+        compare(searchStack().currentItem, content, "Escape goes back to the content where Ctrl+K was pressed")
+        keyClick(Qt.Key_Escape)
+        tryCompare(searchStack(), "depth", 1)
+        tryCompare(searchStack(), "busy", false)
         pressCtrlK(window)
-        compare(searchStack().depth, 1)
         compare(page.searchField.selectedText, "prayer", "typing replaces the query")
 
         // Letters typed on a result go on with the query in the box.
@@ -379,6 +393,24 @@ TestCase {
 
         keyClick(Qt.Key_Escape)
         verify(!page.visible, "Escape from the box leaves the search")
+        compare(Navigators.currentNavigator, Navigators.homeNavigator)
+    }
+
+    // Leaving Home with a content open for the search, then choosing Home in
+    // the pane: Home opens on its section page, as after any pane change.
+    Component {
+        id: openedPageComponent
+        Item {}
+    }
+    function test_a_pane_item_chosen_from_the_search_pops_the_section_under_it() {
+        const window = readyWindow()
+        const home = Navigators.homeNavigator.navigator
+        Navigators.pushWidget(Navigators.homeNavigator, openedPageComponent)
+        tryCompare(home, "depth", 2)
+        tryCompare(home, "busy", false)
+        pressCtrlK(window)
+        mouseClick(findChild(findChild(window.core, "navigationPane"), "paneItem0"))
+        tryCompare(home, "depth", 1)
         compare(Navigators.currentNavigator, Navigators.homeNavigator)
     }
 
@@ -406,9 +438,14 @@ TestCase {
         compare(viewer.filePath, file)
         compare(viewer.keptPage, 12, "the page kept for the file")
 
-        pressCtrlK(window)
-        compare(searchStack().depth, 1)
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        tryCompare(searchStack(), "depth", 4)
+        tryCompare(searchStack(), "busy", false)
         compare(SettingsController.readingPosition(file), 12)
+        keyClick(Qt.Key_Escape)
+        tryCompare(searchStack(), "depth", 3)
+        tryCompare(searchStack(), "busy", false)
+        compare(searchStack().currentItem, viewer, "the document is as it was")
         SettingsController.setReadingPosition(file, undefined)
     }
 

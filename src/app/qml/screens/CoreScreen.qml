@@ -260,13 +260,29 @@ Item {
             return
         librarySearchBuilt = true
         if (_currentPage === librarySearchPage) {
-            Navigators.popToFirst(Navigators.librarySearchNavigator)
+            // Over a content opened from the results: a new search over it,
+            // starting from the last query, so that Escape comes back to it.
+            const stack = Navigators.librarySearchNavigator.navigator
+            const top = stack ? stack.currentItem : null
+            if (top && top.searchField === undefined)
+                stack.push(Qt.resolvedUrl("LibrarySearchScreen.qml"),
+                           { objectName: "librarySearchScreen", initialQuery: lastLibraryQuery(stack) })
         } else {
             pageBeforeSearch = _currentPage
             focusBeforeSearch = core.Window.window ? core.Window.window.activeFocusItem : null
             setCurrentPage(librarySearchPage)
         }
         Navigators.librarySearchShown(text)
+    }
+
+    // The query of the search page nearest the top of the search's stack.
+    function lastLibraryQuery(stack) {
+        for (let i = stack.depth - 1; i >= 0; --i) {
+            const page = stack.get(i, StackView.DontLoad)
+            if (page && page.searchField !== undefined)
+                return page.searchField.text
+        }
+        return ""
     }
 
     // Back from the library search to the page shown before it, as it was.
@@ -297,6 +313,9 @@ Item {
     // page, so it reopens on its section page.
     function selectPage(index) {
         Navigators.popToFirst(Navigators.navigators[_currentPage])
+        // From the library search, the section under it was left too.
+        if (_currentPage === librarySearchPage)
+            Navigators.popToFirst(Navigators.navigators[pageBeforeSearch])
         setCurrentPage(index)
     }
 

@@ -20,6 +20,18 @@ Page {
     // The language whose "More" had the keyboard: its first new result takes
     // it once they arrive.
     property var moreFocusLanguage: null
+    // The query it opens with (a search opened over a content that an
+    // earlier search opened starts from that search's query).
+    property string initialQuery: ""
+    // Pushed over a content of the search's stack rather than first on it:
+    // Escape goes back to that content.
+    readonly property bool overContent: StackView.index > 0
+    readonly property bool onTop: StackView.view !== null && StackView.index === StackView.view.depth - 1
+
+    Component.onCompleted: {
+        if (initialQuery !== "")
+            box.text = initialQuery
+    }
 
     background: Rectangle {
         color: "transparent"
@@ -44,7 +56,9 @@ Page {
     Connections {
         target: Navigators
         function onLibrarySearchShown(text) {
-            screen.takeKeyboard(text)
+            // Only the search on top of the stack: one under a content waits.
+            if (screen.onTop)
+                screen.takeKeyboard(text)
         }
     }
 
@@ -59,7 +73,10 @@ Page {
     }
 
     function leave() {
-        Navigators.closeLibrarySearch()
+        if (overContent)
+            StackView.view.pop()
+        else
+            Navigators.closeLibrarySearch()
     }
 
     function languageName(row) {
@@ -130,8 +147,8 @@ Page {
 
     BackArrow {
         objectName: "librarySearchBack"
-        // The page is the first of its stack: going back leaves the search.
-        onClicked: screen.leave()
+        // Going back leaves the search, or the search opened over a content.
+        goBack: () => screen.leave()
     }
 
     ColumnLayout {

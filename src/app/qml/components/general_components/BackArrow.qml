@@ -33,7 +33,10 @@ AbstractButton {
     ToolTip.delay: 600
     ToolTip.text: Accessible.name
 
-    onClicked: Navigators.popCurrent()
+    // What going back does on this page, when not the section's pop.
+    property var goBack: null
+
+    onClicked: goBack ? goBack() : Navigators.popCurrent()
 
     // The keys of going back in desktop programs; only while the page is shown.
     Shortcut {
