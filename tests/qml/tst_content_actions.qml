@@ -157,6 +157,30 @@ TestCase {
 
     // --- Opening attachments -------------------------------------------------
 
+    // Whichever button opens a content's file, the content counts as opened
+    // for the library search's recent list.
+    function test_opening_a_file_records_its_content_data() {
+        return [
+            { tag: "book read from a card", type: "books", extension: "PDF", id: 4001 },
+            { tag: "audio played from a card", type: "audios", extension: "MP3", id: 4002 },
+            { tag: "video watched from a card", type: "videos", extension: "MP4", id: 4003 },
+        ]
+    }
+    function test_opening_a_file_records_its_content(data) {
+        const id = data.id
+        const actions = createTemporaryObject(actionsComponent, testCase, {
+            content: { id: id, content_type: data.type },
+            attachment: { content_id: id, extension: data.extension, file: "/storage/contents/" + id + "/f" },
+            contentTitle: "Opened"
+        })
+        tryVerify(() => actions.visible && actions.width > 0)
+        mouseClick(findChild(actions, "contentActionButton"))
+        compare(stack.depth, 2)
+        compare(Number(SettingsController.recentlyOpened[0]), id)
+        Navigators.popCurrent()
+        tryCompare(stack, "depth", 1)
+    }
+
     function test_view_attachment_by_extension_data() {
         return [
             { tag: "PDF", extension: "PDF", page: "PdfViewerPage" },

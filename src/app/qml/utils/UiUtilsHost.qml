@@ -58,8 +58,12 @@ QtObject {
             Navigators.pushWidget(Navigators.currentNavigator, pdfPage, properties)
             break
         default:
-            break
+            return
         }
+        // Read or played from a card as from its page: the library search
+        // lists it among the recently opened.
+        if (attachment.content_id !== undefined && attachment.content_id !== null)
+            SettingsController.noteContentOpened(Number(attachment.content_id))
     }
 
     function showQRDialog(link) {
