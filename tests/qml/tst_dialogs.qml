@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Vexalo
 import VexaloTest
+import "bidi.js" as Bidi
 
 TestCase {
     id: testCase
@@ -166,6 +167,48 @@ TestCase {
     Component {
         id: welcomeComponent
         WelcomeDialog {}
+    }
+
+    Component {
+        id: fakeDiskUsageComponent
+        QtObject {
+            property bool ready: true
+            property var freeBytes: -1
+        }
+    }
+
+    // The welcome dialog weighs the full download against the free space;
+    // its buttons keep their meaning whatever it says.
+    function test_welcome_says_how_much_space_is_free_data() {
+        const gib = 1024 * 1024 * 1024
+        return [
+            { tag: "far too little", locale: "en", ready: true, free: 50 * gib,
+              text: "This computer has 50.0 GB free, less than the Full Version needs. Choose languages one by one with the Lite Version.",
+              warning: true },
+            { tag: "far too little, arabic", locale: "ar", ready: true, free: 50 * gib,
+              text: "المساحة المتاحة على هذا الجهاز 50.0 ج.بايت، وهي أقل مما تحتاجه النسخة الكاملة. اختر اللغات واحدة واحدة بالنسخة المخففة.",
+              warning: true },
+            { tag: "room enough", locale: "en", ready: true, free: 2048 * gib,
+              text: "This computer has 2.0 TB free.", warning: false },
+            { tag: "not measured yet", locale: "en", ready: false, free: 50 * gib, text: null },
+            { tag: "free space unknown", locale: "en", ready: true, free: -1, text: null },
+        ]
+    }
+    function test_welcome_says_how_much_space_is_free(data) {
+        SettingsController.updateLocale(data.locale)
+        const usage = createTemporaryObject(fakeDiskUsageComponent, testCase, { ready: data.ready, freeBytes: data.free })
+        const dialog = rootNavigator.showDialog(welcomeComponent, { diskUsage: usage })
+        tryCompare(dialog, "opened", true)
+        const note = findChild(dialog.contentItem, "freeSpaceNote")
+        verify(note)
+        compare(note.visible, data.text !== null)
+        if (data.text !== null) {
+            compare(Bidi.readable(note.text), data.text)
+            compare(Bidi.readable(note.Accessible.name), data.text)
+            compare(Qt.colorEqual(note.color, "#C42B1C"), data.warning)
+        }
+        compare(visibleButtons(dialog).map(b => b.text).length, 2)
+        rootNavigator.pop()
     }
 
     // Only the topmost of two dialogs answers Escape.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Vexalo
 
@@ -10,6 +11,14 @@ ContentDialog {
 
     signal fullVersionClicked()
     signal liteVersionClicked()
+
+    // The free space of the library's disk, to weigh the full download
+    // against; negative while it is not known.
+    property QtObject diskUsage: DiskUsage
+    readonly property real freeBytes: diskUsage && diskUsage.ready ? Number(diskUsage.freeBytes) : -1
+    // What the whole encyclopedia takes, as the description says.
+    readonly property real fullVersionBytes: 900 * 1000 * 1000 * 1000
+    readonly property bool fullVersionDoesNotFit: freeBytes >= 0 && freeBytes < fullVersionBytes
 
     widthFactor: 0.5
     // Escape chooses languages one by one: nothing is queued.
@@ -63,6 +72,23 @@ ContentDialog {
                 label: L10n.text("Full Version", "النسخة الكاملة")
                 description: L10n.text("Download the full content of the site, which is approximately 900 GB in all languages and classifications",
                                        "تنزيل محتوى الموقع كاملا وهو ما يقارب 900 جيجا بايت بجميع اللغات")
+            }
+            Label {
+                objectName: "freeSpaceNote"
+                Layout.fillWidth: true
+                visible: dialog.freeBytes >= 0
+                text: dialog.fullVersionDoesNotFit
+                      ? L10n.compose(L10n.text("This computer has %1 free, less than the Full Version needs. Choose languages one by one with the Lite Version.",
+                                               "المساحة المتاحة على هذا الجهاز %1، وهي أقل مما تحتاجه النسخة الكاملة. اختر اللغات واحدة واحدة بالنسخة المخففة."),
+                                     [L10n.formatBytes(dialog.freeBytes)])
+                      : L10n.compose(L10n.text("This computer has %1 free.", "المساحة المتاحة على هذا الجهاز %1."),
+                                     [L10n.formatBytes(dialog.freeBytes)])
+                font: AppTheme.current.typography.bodyStrong
+                color: dialog.fullVersionDoesNotFit ? "#C42B1C" : dialog.Universal.foreground
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }
