@@ -19,6 +19,18 @@
 
 namespace vexalo {
 
+namespace {
+
+// What a person is told when the Avahi service cannot be used.
+constexpr const char* kAvahiNotRunning = "the Avahi service is not running";
+
+std::string plainReason(int error) {
+  if (error == AVAHI_ERR_NO_DAEMON) return kAvahiNotRunning;
+  return std::string("the Avahi service answered: ") + avahi_strerror(error);
+}
+
+}  // namespace
+
 struct LibraryDiscovery::Impl {
   // One announcement heard on one interface and protocol; a library is
   // heard once per interface it is reached on.
@@ -84,7 +96,7 @@ struct LibraryDiscovery::Impl {
     }
     if (!group) group = avahi_entry_group_new(client, &Impl::groupChanged, this);
     if (!group) {
-      setUnavailable(avahi_strerror(avahi_client_errno(client)));
+      setUnavailable(plainReason(avahi_client_errno(client)));
       return;
     }
     if (serviceName.empty()) serviceName = wanted->computerName.empty() ? "Vexalo" : wanted->computerName;
@@ -98,7 +110,7 @@ struct LibraryDiscovery::Impl {
           group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), serviceName.c_str(),
           kServiceType, nullptr, txt);
       avahi_string_list_free(txt);
-      if (error != 0) setUnavailable(avahi_strerror(error));
+      if (error != 0) setUnavailable(plainReason(error));
       return;
     }
     avahi_entry_group_reset(group);
@@ -113,7 +125,7 @@ struct LibraryDiscovery::Impl {
     }
     if (error == 0) error = avahi_entry_group_commit(group);
     if (error == 0) announcedPort = wanted->port;
-    else setUnavailable(avahi_strerror(error));
+    else setUnavailable(plainReason(error));
   }
 
   void rename() {
@@ -134,7 +146,7 @@ struct LibraryDiscovery::Impl {
     if (browser) return;
     browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, kServiceType,
                                         nullptr, AvahiLookupFlags(0), &Impl::browsed, this);
-    if (!browser) setUnavailable(avahi_strerror(avahi_client_errno(client)));
+    if (!browser) setUnavailable(plainReason(avahi_client_errno(client)));
   }
 
   static void browsed(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
@@ -208,7 +220,7 @@ struct LibraryDiscovery::Impl {
       case AVAHI_CLIENT_CONNECTING: {
         // The daemon went away (or is not there yet): what was heard is
         // gone with it; the client waits for its return.
-        self->setUnavailable("the Avahi daemon is not running");
+        self->setUnavailable(kAvahiNotRunning);
         bool hadAny = false;
         {
           std::lock_guard lock(self->mutex);
@@ -250,7 +262,7 @@ LibraryDiscovery::LibraryDiscovery(Changed changed) : impl_(std::make_unique<Imp
   impl_->client = avahi_client_new(avahi_threaded_poll_get(impl_->poll), AVAHI_CLIENT_NO_FAIL,
                                    &Impl::clientChanged, impl_.get(), &error);
   avahi_threaded_poll_unlock(impl_->poll);
-  if (!impl_->client) impl_->unavailable = avahi_strerror(error);
+  if (!impl_->client) impl_->unavailable = plainReason(error);
   avahi_threaded_poll_start(impl_->poll);
 }
 

@@ -175,7 +175,7 @@ TEST(LibraryDiscovery, CopiesFindEachOthersLibrariesAndSeeThemChangeAndGo) {
   ASSERT_TRUE(heardClassroom({"fr"}));
   daemon.stopAvahi();
   EXPECT_TRUE(AvahiDaemon::waitFor([&] { return heardByB.latest().empty() && !b.unavailableReason().empty(); }));
-  EXPECT_EQ(b.unavailableReason(), "the Avahi daemon is not running");
+  EXPECT_EQ(b.unavailableReason(), "the Avahi service is not running");
   daemon.startAvahi();
   EXPECT_TRUE(heardClassroom({"fr"}));
 }

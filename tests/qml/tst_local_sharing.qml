@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Vexalo
 import VexaloTest
+import "bidi.js" as Bidi
 
 // The library on the local network in Settings, driven from the keyboard
 // and the mouse against a stand-in of the sharing bridge.
@@ -27,6 +28,8 @@ TestCase {
             property var asked: []
             // Sharing fails with this reason when set.
             property string failWith: ""
+            // The computer has no address on a local network.
+            property bool loopbackOnly: false
             function setSharing(on) {
                 asked = asked.concat(["share " + on])
                 if (on && failWith !== "") {
@@ -35,7 +38,7 @@ TestCase {
                 }
                 sharingError = ""
                 sharing = on
-                address = on ? "http://192.168.1.5:8471" : ""
+                address = !on ? "" : loopbackOnly ? "http://127.0.0.1:8471" : "http://192.168.1.5:8471"
             }
             function useLibrary(typed) {
                 asked = asked.concat(["use " + typed])
@@ -113,6 +116,29 @@ TestCase {
         verify(!child("sharedAddress").visible)
     }
 
+    // Without a local network the address is this computer's own: the
+    // section says so, in either language, and offers no code to scan.
+    function test_no_local_network_is_said_data() {
+        return [
+            { tag: "network en", locale: "en", loopback: false, code: true,
+              caption: "Other computers on this network can download from this library at:" },
+            { tag: "none en", locale: "en", loopback: true, code: false,
+              caption: "No local network was found: other computers cannot reach this library. Programs on this computer reach it at:" },
+            { tag: "none ar", locale: "ar", loopback: true, code: false,
+              caption: "لم يُعثر على شبكة محلية: لا يمكن للحواسيب الأخرى الوصول إلى هذه المكتبة. تصل إليها البرامج على هذا الجهاز على العنوان:" },
+        ]
+    }
+    function test_no_local_network_is_said(data) {
+        SettingsController.updateLocale(data.locale)
+        fake.loopbackOnly = data.loopback
+        mouseClick(child("shareSwitch"))
+        tryVerify(() => child("sharedAddress").visible)
+        compare(child("sharedAddressCaption").text, data.caption)
+        compare(child("sharedAddressCaption").Accessible.name, data.caption)
+        compare(child("sharedAddressQrCode").visible, data.code)
+        compare(child("sharedAddressText").text, data.loopback ? "http://127.0.0.1:8471" : "http://192.168.1.5:8471")
+    }
+
     function test_a_switch_that_could_not_share_stays_off_and_says_why() {
         fake.failWith = "the port 8471 is taken"
         const toggle = child("shareSwitch")
@@ -182,6 +208,12 @@ TestCase {
         keyClick(Qt.Key_Return)
         verify(child("typedAddressError").visible)
         compare(fake.neighbour, "")
+        // Said to a screen reader as an alert.
+        const alertMessage = 0x08
+        const nodes = TestAccessibility.tree(view.section)
+        verify(nodes.some(node => node.role === alertMessage && node.name === child("typedAddressError").text),
+               "the refusal is an alert")
+        verify(field.activeFocus, "the field keeps the keyboard")
         // Typing again clears the complaint.
         keyClick(Qt.Key_A, Qt.ControlModifier)
         keyClick(Qt.Key_Backspace)
@@ -197,9 +229,10 @@ TestCase {
     }
 
     function test_why_libraries_cannot_be_found_is_told() {
-        fake.discoveryProblem = "the Avahi daemon is not running"
+        fake.discoveryProblem = "the Avahi service is not running"
         verify(child("discoveryProblem").visible)
-        verify(child("discoveryProblem").text.indexOf("the Avahi daemon is not running") >= 0)
+        compare(Bidi.readable(child("discoveryProblem").text),
+                "Finding other libraries is not available on this computer (the Avahi service is not running)")
         verify(!child("noLibraryFound").visible)
     }
 

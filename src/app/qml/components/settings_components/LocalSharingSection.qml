@@ -76,14 +76,20 @@ ColumnLayout {
         horizontalAlignment: Text.AlignLeft
     }
 
+    // The computer has no address on a local network: only its own
+    // programs reach the library, at the loopback address.
+    readonly property bool noLocalNetwork: /^http:\/\/(127\.|localhost[:\/]|\[::1\])/.test(section.sharing.address)
+
     RowLayout {
         objectName: "sharedAddress"
         visible: section.sharing.sharing
         Layout.fillWidth: true
         spacing: 16
 
+        // No use to a phone or another computer without a network.
         CustomQRCode {
             objectName: "sharedAddressQrCode"
+            visible: !section.noLocalNetwork
             link: section.sharing.address
             size: 120
         }
@@ -92,9 +98,15 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
             Label {
+                objectName: "sharedAddressCaption"
                 Layout.fillWidth: true
-                text: L10n.text("Other computers on this network can download from this library at:",
-                                "يمكن للحواسيب الأخرى على هذه الشبكة التنزيل من هذه المكتبة على العنوان:")
+                text: section.noLocalNetwork
+                      ? L10n.text("No local network was found: other computers cannot reach this library. Programs on this computer reach it at:",
+                                  "لم يُعثر على شبكة محلية: لا يمكن للحواسيب الأخرى الوصول إلى هذه المكتبة. تصل إليها البرامج على هذا الجهاز على العنوان:")
+                      : L10n.text("Other computers on this network can download from this library at:",
+                                  "يمكن للحواسيب الأخرى على هذه الشبكة التنزيل من هذه المكتبة على العنوان:")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font: section.theme.typography.body
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
@@ -149,8 +161,8 @@ ColumnLayout {
         objectName: "discoveryProblem"
         visible: section.sharing.discoveryProblem !== ""
         Layout.fillWidth: true
-        text: L10n.compose(L10n.text("Libraries cannot be found on this network: %1",
-                                     "لا يمكن العثور على المكتبات على هذه الشبكة: %1"),
+        text: L10n.compose(L10n.text("Finding other libraries is not available on this computer (%1)",
+                                     "البحث عن المكتبات الأخرى غير متاح على هذا الجهاز (%1)"),
                            [section.sharing.discoveryProblem])
         font: section.theme.typography.body
         wrapMode: Text.Wrap
@@ -254,9 +266,13 @@ ColumnLayout {
         }
     }
 
-    Label {
+    // Told at once to a screen reader: the field keeps the keyboard. (A
+    // Label would keep the role of static text whatever it is given.)
+    Text {
         objectName: "typedAddressError"
         visible: section.typedAddressError !== ""
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         Layout.fillWidth: true
         text: section.typedAddressError
         color: "#C42B1C"
