@@ -47,6 +47,20 @@ TestCase {
         }
         return null
     }
+    // Closes the notices that wait for an answer (a ready language's "Open")
+    // with their close buttons, as a person does; the others go by themselves.
+    function dismissNotices() {
+        for (let i = 0; i < 200 && Navigators.rootNavigator.infoBars.length > 0; ++i) {
+            const bar = Navigators.rootNavigator.infoBars.find(b => !b.waiting && b.opened)
+            const close = bar ? findChild(bar.contentItem, "infoBarClose") : null
+            if (close && close.visible) {
+                waitForRendering(bar.contentItem)
+                mouseClick(close)
+            }
+            wait(100)
+        }
+    }
+
     function settle(stack) {
         tryCompare(stack, "busy", false)
         if (stack.currentItem.loading !== undefined)
@@ -76,6 +90,7 @@ TestCase {
             shoot(app, "settings_running_en")
         tryVerify(() => Number(TestDatabase.rows("SELECT COUNT(*) AS n FROM sync_operations WHERE is_completed = 0")[0].n) === 0,
                   170000, "every download completes")
+        dismissNotices()
         tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000)
         tryVerify(() => findChild(findChild(core, "settingsScreen"), "noActivities").visible, 10000,
                   "Settings shows that nothing runs any more")

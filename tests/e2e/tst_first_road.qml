@@ -71,6 +71,20 @@ TestCase {
         return null
     }
 
+    // Closes the notices that wait for an answer (a ready language's "Open")
+    // with their close buttons, as a person does; the others go by themselves.
+    function dismissNotices() {
+        for (let i = 0; i < 200 && Navigators.rootNavigator.infoBars.length > 0; ++i) {
+            const bar = Navigators.rootNavigator.infoBars.find(b => !b.waiting && b.opened)
+            const close = bar ? findChild(bar.contentItem, "infoBarClose") : null
+            if (close && close.visible) {
+                waitForRendering(bar.contentItem)
+                mouseClick(close)
+            }
+            wait(100)
+        }
+    }
+
     function sectionCard(stack, abr) {
         const flow = findChild(stack.currentItem, "languageFlow")
         return toArray(flow.children).find(c => c.language !== undefined && c.language.abr === abr) || null
@@ -79,6 +93,7 @@ TestCase {
     // From the Learn section to the book's PDF and to the audio, and back.
     function readingRoad(app, core, language) {
         // The download's notices have gone, so nothing covers the page.
+        dismissNotices()
         tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000, "the info bars close")
         mouseClick(paneItem(core, 2))
         const stack = Navigators.learnIslamNavigator.navigator
@@ -171,6 +186,7 @@ TestCase {
     // the card, Enter on its main action, and Escape back, step by step.
     function keyboardRoad(app, core, language, locale) {
         const arabic = locale === "ar"
+        dismissNotices()
         tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000, "the info bars close")
         paneItem(core, 0).forceActiveFocus()
         const learn = tabTo(app, named("paneItem2"), "the Learn section")

@@ -61,6 +61,7 @@ TestCase {
     function init() {
         failOnWarning(/.?/)
         SettingsController.updateLocale("en")
+        SettingsController.paneCollapsed = false
         TestDatabase.reset(3)
     }
 
@@ -285,7 +286,7 @@ TestCase {
         const labels = []
         const descriptions = []
         const column = dialog.contentItem.item
-        for (const row of toArray(column.children)) {
+        for (const row of toArray(column.children).filter(child => findChild(child, "versionLabel") !== null)) {
             labels.push(findChild(row, "versionLabel").text)
             descriptions.push(findChild(row, "versionDescription").text)
         }
@@ -520,8 +521,9 @@ TestCase {
     function test_display_mode_follows_the_width_data() {
         return [
             { tag: "wide", width: 1280, mode: "open", paneWidth: 320, labels: true, bar: false },
-            { tag: "open from 1008", width: 1008, mode: "open", paneWidth: 320, labels: true, bar: false },
-            { tag: "compact below 1008", width: 1007, mode: "compact", paneWidth: 56, labels: false, bar: false },
+            { tag: "open from 1200", width: 1200, mode: "open", paneWidth: 320, labels: true, bar: false },
+            { tag: "compact below 1200", width: 1199, mode: "compact", paneWidth: 56, labels: false, bar: false },
+            { tag: "compact at 1024", width: 1024, mode: "compact", paneWidth: 56, labels: false, bar: false },
             { tag: "compact from 641", width: 641, mode: "compact", paneWidth: 56, labels: false, bar: false },
             { tag: "minimal below 641", width: 640, mode: "minimal", paneWidth: 0, labels: false, bar: true },
         ]
@@ -539,6 +541,40 @@ TestCase {
         compare(findChild(paneItem(window, 0), "paneItemLabel").visible, data.labels)
         compare(findChild(window.core, "minimalBar").visible, data.bar)
         compare(findChild(pane, "paneLogo").visible, data.mode === "open")
+    }
+
+    // In a window wide enough for the labels, the pane's first button folds
+    // it to its glyphs and unfolds it again, from the keyboard too; the
+    // choice is kept for the next start.
+    function test_the_pane_folds_on_demand_and_remembers_it_data() {
+        return [ { tag: "en", locale: "en" }, { tag: "ar", locale: "ar" } ]
+    }
+    function test_the_pane_folds_on_demand_and_remembers_it(data) {
+        SettingsController.updateLocale(data.locale)
+        const window = readyWindow()
+        window.anchors.fill = undefined
+        window.width = 1366
+        window.height = 768
+        const frame = findChild(window.core, "navigationFrame")
+        const pane = findChild(window.core, "navigationPane")
+        compare(frame.displayMode, "open")
+        const button = findChild(pane, "paneMenuButton")
+        tryVerify(() => button.visible && button.width > 0)
+        compare(button.Accessible.name, data.locale === "en" ? "Collapse the navigation pane" : "طي جزء التنقل")
+        button.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(frame.displayMode, "compact")
+        tryVerify(() => pane.width === 56, 1000, "the pane folded")
+        verify(SettingsController.paneCollapsed, "the choice is kept")
+        compare(button.Accessible.name, data.locale === "en" ? "Expand the navigation pane" : "توسيع جزء التنقل")
+        verify(button.activeFocus, "the button keeps the keyboard")
+        keyClick(Qt.Key_Space)
+        compare(frame.displayMode, "open")
+        tryVerify(() => pane.width === 320, 1000, "the pane unfolded")
+        verify(!SettingsController.paneCollapsed)
+        // Kept folded, the next window opens folded.
+        SettingsController.paneCollapsed = true
+        compare(frame.displayMode, "compact")
     }
 
     function test_minimal_mode_opens_the_pane_over_the_page() {

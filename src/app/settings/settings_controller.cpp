@@ -118,6 +118,17 @@ void SettingsController::setListingLayout(int layout) {
   preferences_->sync();
 }
 
+bool SettingsController::paneCollapsed() const {
+  return preferences_ && preferences_->value(kPaneCollapsedKey, false).toBool();
+}
+
+void SettingsController::setPaneCollapsed(bool collapsed) {
+  if (!preferences_ || collapsed == paneCollapsed()) return;
+  preferences_->setValue(kPaneCollapsedKey, collapsed);
+  preferences_->sync();
+  emit paneCollapsedChanged();
+}
+
 QVariantList SettingsController::recentlyOpened() const {
   QVariantList ids;
   if (!preferences_) return ids;

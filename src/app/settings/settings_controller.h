@@ -26,6 +26,9 @@ class SettingsController : public QObject {
   Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY changed)
   // The ids of the contents opened last, newest first (see noteContentOpened).
   Q_PROPERTY(QVariantList recentlyOpened READ recentlyOpened NOTIFY recentlyOpenedChanged)
+  // The navigation pane shows its glyphs only, as the user chose, even in a
+  // window wide enough for its labels.
+  Q_PROPERTY(bool paneCollapsed READ paneCollapsed WRITE setPaneCollapsed NOTIFY paneCollapsedChanged)
 
  public:
   enum class ThemeMode { Light, Dark };
@@ -36,6 +39,7 @@ class SettingsController : public QObject {
   static constexpr const char* kWindowGeometryKey = "window/geometry";
   static constexpr const char* kWindowMaximizedKey = "window/maximized";
   static constexpr const char* kListingLayoutKey = "listing/layout";
+  static constexpr const char* kPaneCollapsedKey = "window/paneCollapsed";
   static constexpr const char* kRecentlyOpenedKey = "library/recentlyOpened";
   static constexpr int kRecentlyOpenedLimit = 20;
 
@@ -85,6 +89,9 @@ class SettingsController : public QObject {
   Q_INVOKABLE int listingLayout() const;
   Q_INVOKABLE void setListingLayout(int layout);
 
+  bool paneCollapsed() const;
+  void setPaneCollapsed(bool collapsed);
+
   // Puts the content first among the recently opened ones (moving it there
   // when it is already listed), keeping the newest kRecentlyOpenedLimit, and
   // stores the list at once. Ids below 1 are no contents' and are ignored.
@@ -102,6 +109,7 @@ class SettingsController : public QObject {
  signals:
   void changed();
   void recentlyOpenedChanged();
+  void paneCollapsedChanged();
 
  private:
   QString platformLocaleName_;

@@ -21,7 +21,13 @@ Item {
     // The body of the selected item goes here.
     default property alias body: bodyArea.data
 
-    readonly property string displayMode: width >= 1008 ? "open" : width >= 641 ? "compact" : "minimal"
+    // Below this width the labels would leave the page too little room: the
+    // pane shows its glyphs only. Wider, it does so when the user chose it.
+    readonly property int openPaneMinimumWidth: 1200
+    property bool collapsedByChoice: SettingsController.paneCollapsed
+    readonly property bool roomForLabels: width >= openPaneMinimumWidth
+    readonly property string displayMode: width < 641 ? "minimal"
+                                          : roomForLabels && !collapsedByChoice ? "open" : "compact"
     readonly property int openPaneWidth: 320
     readonly property int compactPaneWidth: 56
     readonly property alias overlayPane: drawer
@@ -50,9 +56,20 @@ Item {
             currentIndex: frame.currentIndex
             compact: frame.displayMode === "compact"
             showHeader: frame.displayMode === "open"
-            showMenuButton: frame.displayMode === "compact"
+            showMenuButton: true
+            // In a wide window the button folds and unfolds the pane, and
+            // the choice is kept; in a narrow one it opens the pane over the
+            // page.
+            menuName: !frame.roomForLabels ? L10n.text("Menu", "القائمة")
+                      : frame.displayMode === "open" ? L10n.text("Collapse the navigation pane", "طي جزء التنقل")
+                                                     : L10n.text("Expand the navigation pane", "توسيع جزء التنقل")
             onItemClicked: index => frame.itemSelected(index)
-            onMenuClicked: drawer.open()
+            onMenuClicked: {
+                if (frame.roomForLabels)
+                    SettingsController.paneCollapsed = frame.displayMode === "open"
+                else
+                    drawer.open()
+            }
             onSearchRequested: text => frame.searchRequested(text)
         }
 

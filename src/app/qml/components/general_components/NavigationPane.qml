@@ -21,6 +21,8 @@ Rectangle {
     property bool showHeader: true
     // A button that asks for the full pane over the page.
     property bool showMenuButton: false
+    // What the menu button does, for a screen reader.
+    property string menuName: L10n.text("Menu", "القائمة")
 
     readonly property int itemHeight: 48
     readonly property int glyphColumnWidth: 56
@@ -106,7 +108,7 @@ Rectangle {
             visible: pane.showMenuButton
             glyph: "\uf0c9"
             showLabel: false
-            Accessible.name: L10n.text("Menu", "القائمة")
+            Accessible.name: pane.menuName
             onClicked: pane.menuClicked()
         }
 

@@ -27,6 +27,10 @@ Rectangle {
                                  : L10n.compose("%1", [english || arabic])
     }
     readonly property string shareLink: RouteHelper.buildRoute(language.abr)
+    // A short window keeps the code small, so that a card shows its names
+    // and buttons without scrolling; the code still reads at that size.
+    readonly property bool shortWindow: Window.window !== null && Window.window.height < 800
+    readonly property int codeSize: shortWindow ? 96 : 160
 
     visible: showLearn || showDiscover
     width: 350
@@ -59,8 +63,8 @@ Rectangle {
             Accessible.onPressAction: clicked()
             objectName: "languageQrCode"
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 170
-            implicitHeight: 170
+            implicitWidth: card.codeSize + 10
+            implicitHeight: card.codeSize + 10
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: L10n.text("Share: show the QR code of ", "مشاركة: عرض رمز الاستجابة السريعة للغة ") + card.names
@@ -78,7 +82,7 @@ Rectangle {
                 CustomQRCode {
                     anchors.centerIn: parent
                     link: card.shareLink
-                    size: 160
+                    size: card.codeSize
                 }
             }
             onClicked: UiUtils.showQRDialog(card.shareLink)
