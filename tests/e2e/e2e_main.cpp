@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "reading/pdf_open_check.h"
 #include "bridges/engine_bridge.h"
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
@@ -87,6 +88,8 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
+    // The helper of this build opens PDFs before the viewer does.
+    vexalo::PdfOpenCheck::setHelperPath(QStringLiteral(VEXALO_PDF_CHECK));
     if (!workingDirectory_.isValid() || !QDir::setCurrent(workingDirectory_.path()))
       fail(QStringLiteral("no temporary working directory"));
 
