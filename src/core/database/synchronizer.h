@@ -84,6 +84,12 @@ struct SyncProgress {
   // the picture in place. The latter comes from the retry's own thread, so
   // the handler must be safe to call from two threads.
   std::function<void(std::int64_t contentId)> contentFinished;
+  // A content's files fetched again on request (requestDownloadAgain): the
+  // file in flight, received of total bytes (0 of 0 as each file begins),
+  // then whether every file came whole.
+  std::function<void(std::int64_t contentId, std::int64_t received, std::int64_t total)>
+      downloadAgainProgress;
+  std::function<void(std::int64_t contentId, bool succeeded)> downloadedAgain;
 };
 
 // The synchronization engine. Its operations run one after another on the
@@ -150,6 +156,17 @@ class Synchronizer : public EndpointsBase {
   // Thread-safe; read at the start of each run.
   void setNeighbour(std::string base);
   std::string neighbour() const;
+
+  // Asks for a stored content's attachment files and picture to be fetched
+  // again from where its language is downloaded from (a file found missing
+  // or damaged), each replacing the old one only once it came whole.
+  // Thread-safe. The engine's thread takes it up before any other work:
+  // between two contents of a run, between two operations, at the start of
+  // a pass, or at once while the loop waits (Scheduler::wake).
+  void requestDownloadAgain(std::int64_t contentId);
+  bool downloadAgainRequested() const;
+  // Serves the requests waiting, one after another. Engine's thread.
+  void serveDownloadsAgain();
 
   // Asks every loop, transfer and wait to end soon. Thread-safe.
   void requestStop();
@@ -221,6 +238,14 @@ class Synchronizer : public EndpointsBase {
   TransferPool::FileRequest attachmentRequest(const nlohmann::json& attachment,
                                               const std::string& url) const;
   void downloadImageInBackground(std::string url, std::string target, std::int64_t contentId);
+  // One request of requestDownloadAgain: true when every file came whole;
+  // throws with the cause otherwise.
+  bool downloadContentAgain(std::int64_t contentId);
+  // The content object of `sourceId` as the API at `apiBase` lists it under
+  // `query` (its language and audience), paged until found.
+  enum class Lookup { found, absent, unanswered };
+  Lookup findListedContent(const std::string& apiBase, const std::string& query,
+                           const Value& sourceId, nlohmann::json& found, std::string& why);
   void imageRetryLoop();
 
   SynchronizerOptions options_;
@@ -307,6 +332,10 @@ class Synchronizer : public EndpointsBase {
   };
   std::deque<ImageJob> imageJobs_;
   std::thread imageWorker_;
+
+  // Contents whose files are to be fetched again, in the order asked.
+  mutable std::mutex againMutex_;
+  std::deque<std::int64_t> againRequests_;
 };
 
 }  // namespace vexalo

@@ -88,10 +88,13 @@ void Synchronizer::synchronize() {
   };
   try {
     if (!db_) throw std::runtime_error("the database is not open");
+    // A content's files asked for again come before any other work.
+    serveDownloadsAgain();
     refreshReferenceListsWhenEmpty();
     Rows due = API::getScheduledSyncOperations(*db_);
     for (const Row& operation : due) {
       if (stopRequested()) return;
+      serveDownloadsAgain();
       ActiveLanguage active{*this};
       if (!active.enter(operation["language_id"].toInt().value_or(-1))) continue;
       const Value& id = operation["id"];
