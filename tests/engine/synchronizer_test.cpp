@@ -975,3 +975,74 @@ TEST_F(EngineTest, ADiskThatFillsUpMidwayLeavesNoPartAndMarksNothingDone) {
   EXPECT_EQ(count("content_attachments"), 2);
   EXPECT_TRUE(fs::exists(target));
 }
+
+// A language is in an audience's browsing section only while it has contents
+// or an operation of that audience: a download cancelled while it waited,
+// also while a pass that had read it as due was busy with another, leaves no
+// empty audience behind; one downloaded is there.
+TEST_F(EngineTest, ACancelledDownloadLeavesNoEmptyAudienceInTheSections) {
+  startServer(corpusWith(3));
+  startEngine();
+  const auto listedFor = [&](const std::string& abr) {
+    std::vector<std::string> audiences;
+    for (const Row& language : API::getDownloadedLanguages(db(), ""))
+      if (language["abr"] == Value(abr)) {
+        if (language["muslim"] == Value(1)) audiences.push_back("muslim");
+        if (language["non_muslim"] == Value(1)) audiences.push_back("non-muslim");
+      }
+    return audiences;
+  };
+  const std::string path = engine->databasePath();
+
+  // Cancelled before any pass.
+  ASSERT_TRUE(API::cancelSyncOperation(db(), queue("en", false)));
+  engine->synchronize();
+  EXPECT_EQ(listedFor("en"), std::vector<std::string>{});
+
+  // Cancelled from the screens while the pass that read it as due stores
+  // another language's contents.
+  queue("fr", true);
+  const std::int64_t english = queue("en", false);
+  bool cancelled = false;
+  SyncProgress progress;
+  progress.contentStored = [&](std::int64_t, std::int64_t stored) {
+    if (stored != 1 || cancelled) return;
+    Database screens = Database::openExisting(path);
+    cancelled = API::cancelSyncOperation(screens, english);
+  };
+  engine->setProgress(progress);
+  engine->synchronize();
+  engine->setProgress({});
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(listedFor("en"), std::vector<std::string>{});
+  EXPECT_EQ(listedFor("fr"), std::vector<std::string>{"muslim"});
+  // The pass went on past the cancelled operation.
+  const auto lines = log();
+  EXPECT_EQ(indexOf(lines, "Synchronizer: Something went wrong"), -1);
+
+  // Queued and downloaded, it is there (with no content yet: its operation).
+  queue("en", false);
+  engine->synchronize();
+  EXPECT_EQ(listedFor("en"), std::vector<std::string>{"non-muslim"});
+}
+
+// A library where an earlier build left such a flag behind is repaired at the
+// start; a flag with contents or an operation behind it stays.
+TEST_F(EngineTest, TheStartClearsAudienceFlagsWithNothingBehindThem) {
+  startServer(corpusWith(2));
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+  db().execute("UPDATE languages SET non_muslim = 1 WHERE abr == 'en'");
+  db().execute("UPDATE languages SET muslim = 1 WHERE abr == 'ar'");
+  API::insertSyncOperation(db(), "ar", languageId("ar"), true);
+  engine.reset();
+  startEngine();
+  const auto flags = [&](const std::string& abr) {
+    const Row row = db().query("SELECT muslim, non_muslim FROM languages WHERE abr == ?", {abr}).at(0);
+    return std::make_pair(row["muslim"], row["non_muslim"]);
+  };
+  EXPECT_EQ(flags("en"), std::make_pair(Value(0), Value(0)));
+  EXPECT_EQ(flags("ar"), std::make_pair(Value(1), Value(0)));
+  EXPECT_EQ(flags("fr"), std::make_pair(Value(1), Value(0)));
+}

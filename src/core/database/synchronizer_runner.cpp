@@ -98,7 +98,10 @@ void Synchronizer::synchronize() {
       ActiveLanguage active{*this};
       if (!active.enter(operation["language_id"].toInt().value_or(-1))) continue;
       const Value& id = operation["id"];
-      db_->execute("UPDATE sync_operations SET is_running = 1 WHERE id == ?", {id});
+      // The due rows were read at the start of the pass: one cancelled since
+      // is gone, and its language must not enter its audience's section.
+      if (db_->execute("UPDATE sync_operations SET is_running = 1 WHERE id == ?", {id}) == 0)
+        continue;
       const bool muslim = operation["type"] == Value("muslim");
       db_->execute(muslim ? "UPDATE languages SET muslim = 1 WHERE id == ?"
                           : "UPDATE languages SET non_muslim = 1 WHERE id == ?",
