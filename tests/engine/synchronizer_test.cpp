@@ -11,6 +11,7 @@
 #include "database/db_helpers.h"
 #include "library/library_removal.h"
 #include "search/library_search.h"
+#include "share/library_catalog.h"
 #include "utils/date_time.h"
 #include "utils/paths.h"
 #include "engine_fixture.h"
@@ -1045,4 +1046,55 @@ TEST_F(EngineTest, TheStartClearsAudienceFlagsWithNothingBehindThem) {
   EXPECT_EQ(flags("en"), std::make_pair(Value(0), Value(0)));
   EXPECT_EQ(flags("ar"), std::make_pair(Value(1), Value(0)));
   EXPECT_EQ(flags("fr"), std::make_pair(Value(1), Value(0)));
+}
+
+// A content whose attachments were stored in another order than their own
+// (the server lists them so, or a retried file came last) shows and serves
+// them in their order, on the content page and in the library's catalog.
+TEST_F(EngineTest, AttachmentsAreShownAndServedInTheirOrderWhateverOrderTheyWereStoredIn) {
+  cs::Corpus corpus = baseCorpus();
+  json content = makeContent(1, "fr", true, false, 4);
+  // Listed 3, 1, 4, 2; the first listed fails once, so that it is stored
+  // after the attachments that follow it.
+  json& attachments = content["attachments"];
+  attachments = json::array({attachments[2], attachments[0], attachments[3], attachments[1]});
+  corpus.contents.push_back(content);
+  addFilesFor(corpus);
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path == "/storage/contents/fr-1-3.pdf" && request.pathCount == 1
+               ? cs::Fault::withStatus(500)
+               : cs::Fault::none();
+  });
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+
+  const auto orders = [](const std::vector<std::string>& urls) {
+    std::vector<char> out;
+    for (const std::string& url : urls) out.push_back(url[url.size() - 5]);
+    return out;
+  };
+  std::vector<std::string> stored;
+  for (const Row& row : db().query("SELECT url FROM content_attachments ORDER BY rowid"))
+    stored.push_back(row["url"].asText());
+  ASSERT_EQ(stored.size(), 4u);
+  ASSERT_NE(orders(stored), (std::vector<char>{'1', '2', '3', '4'})) << "stored in order: the case proves nothing";
+
+  std::vector<std::string> shown;
+  for (const Row& row : API::getContentAttachments(db(), 1)) shown.push_back(row["url"].asText());
+  EXPECT_EQ(orders(shown), (std::vector<char>{'1', '2', '3', '4'}));
+  const Rows first = API::getContentAttachments(db(), 1, true);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(orders({first[0]["url"].asText()}), std::vector<char>{'1'});
+
+  LibraryCatalog catalog(engine->databasePath(), engine->storagePath());
+  const auto page = catalog.contents("fr", true, 0, 10);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->items.size(), 1u);
+  std::vector<std::string> served;
+  const json offered = json::parse(page->items[0]);
+  for (const json& attachment : offered["attachments"])
+    served.push_back(attachment["url"].get<std::string>());
+  EXPECT_EQ(orders(served), (std::vector<char>{'1', '2', '3', '4'}));
 }
