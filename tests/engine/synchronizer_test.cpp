@@ -618,7 +618,7 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true));
 }
 
-TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguageComesBackAsNew) {
+TEST_F(EngineTest, ARemovalDuringARunStopsItAfterTheContentBeingStoredAndTheLanguageComesBackAsNew) {
   startServer(corpusWith(5));
   startEngine();
   db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
@@ -650,10 +650,15 @@ TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguage
   removal.join();
   ASSERT_TRUE(held);
   const auto lines = log();
-  // The content being stored when the removal came was finished first.
+  // The run stopped after the content being stored when the removal came
+  // (its file cut if it was still travelling), before the next one.
   const int setAside = indexOf(lines, "Operation set aside: its language is being removed");
   ASSERT_NE(setAside, -1);
-  EXPECT_EQ(indexOf(lines, "Downloaded file path = " + storage + "/contents/2/fr-2-1.pdf"), setAside - 3);
+  const int second = indexOf(lines, "Inserting content Title fr-2");
+  ASSERT_NE(second, -1);
+  EXPECT_LT(second, setAside);
+  EXPECT_LT(indexOf(lines, "Synching Authors", second), setAside);
+  EXPECT_EQ(indexOf(lines, "Inserting content Title fr-3"), -1);
   // Nothing of the language is left, not even an update to come.
   EXPECT_EQ(count("contents"), 0);
   EXPECT_EQ(count("sync_operations"), 0);
@@ -1097,4 +1102,125 @@ TEST_F(EngineTest, AttachmentsAreShownAndServedInTheirOrderWhateverOrderTheyWere
   for (const json& attachment : offered["attachments"])
     served.push_back(attachment["url"].get<std::string>());
   EXPECT_EQ(orders(served), (std::vector<char>{'1', '2', '3', '4'}));
+}
+
+namespace {
+
+// The engine built again on the test's options after startEngine() (which
+// sets short limits of its own).
+void restartEngine(std::unique_ptr<Synchronizer>& engine, const SynchronizerOptions& options) {
+  engine.reset();
+  engine = std::make_unique<Synchronizer>(options);
+  ASSERT_NE(engine->startupSync(), StartupState::error);
+}
+
+// What the program's removal does: the engine held off the language, the
+// removal once the engine has left it, then the release.
+void removeAsTheProgramDoes(Synchronizer& engine, std::int64_t languageId, bool muslim) {
+  engine.holdLanguage(languageId);
+  engine.waitUntilLanguageIdle(languageId);
+  Database other = Database::openExisting(engine.databasePath());
+  LibraryRemoval(other, engine.storagePath()).remove({languageId, muslim});
+  engine.releaseLanguage(languageId);
+}
+
+}  // namespace
+
+// A removal does not wait for the file being downloaded for its language:
+// the transfer is cut, nothing of the file is kept under its name, the run
+// is set aside without trying the file again, and the language is gone.
+TEST_F(EngineTest, ARemovalCutsTheFileBeingDownloadedForItsLanguage) {
+  cs::Corpus corpus = corpusWith(3);
+  corpus.files["contents/fr-2-1.pdf"] = std::string(400 * 1024, 'p');
+  startServer(corpus);
+  // Far longer than the removal takes: waited for, the file would come whole.
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path == "/storage/contents/fr-2-1.pdf"
+               ? cs::Fault::stallMidBody(100 * 1024, std::chrono::seconds(20))
+               : cs::Fault::none();
+  });
+  startEngine();
+  options.http.lowSpeedSeconds = 600;
+  restartEngine(engine, options);
+  queue("fr", true);
+  const std::int64_t french = languageId("fr");
+  std::thread removal;
+  std::atomic<bool> whole{false};
+  std::atomic<std::int64_t> receivedWhenIdle{-1};
+  SyncProgress progress;
+  progress.fileProgress = [&](const std::string& name, std::int64_t received, std::int64_t total) {
+    if (name != "fr-2-1.pdf") return;
+    if (total > 0 && received >= total) whole = true;
+    if (received < 100 * 1024 || removal.joinable()) return;
+    removal = std::thread([&, received] {
+      engine->holdLanguage(french);
+      engine->waitUntilLanguageIdle(french);
+      receivedWhenIdle = received;
+      Database other = Database::openExisting(engine->databasePath());
+      LibraryRemoval(other, engine->storagePath()).remove({french, true});
+      engine->releaseLanguage(french);
+    });
+  };
+  engine->setProgress(progress);
+  engine->synchronize();
+  ASSERT_TRUE(removal.joinable());
+  removal.join();
+  EXPECT_GE(receivedWhenIdle.load(), 100 * 1024);
+  EXPECT_FALSE(whole);
+  const auto lines = log();
+  EXPECT_NE(indexOf(lines, "Operation set aside: its language is being removed"), -1);
+  // Cut, not failed: not tried again, and the server not taken for gone.
+  EXPECT_EQ(indexOf(lines, "Attachment downloading failed!"), -1);
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("Downloading error = ", 0), std::string::npos) << line;
+  EXPECT_FALSE(engine->serverUnreachable());
+  EXPECT_EQ(count("contents"), 0);
+  EXPECT_EQ(count("sync_operations"), 0);
+  EXPECT_FALSE(fs::exists(engine->storagePath() + "/contents/2"));
+  EXPECT_FALSE(fs::exists(engine->storagePath() + "/images/2"));
+}
+
+// The background attempts at a picture that failed never write into the
+// folder of a content being removed or removed already: one waiting for its
+// turn is dropped, one in flight is cut and waited for.
+TEST_F(EngineTest, NoPictureTriedAgainWritesIntoTheFolderOfARemovedContent) {
+  struct Case {
+    const char* name;
+    bool inFlight;
+  };
+  for (const Case& c : {Case{"waiting for its turn", false}, Case{"in flight", true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    startServer(corpusWith(2));
+    // The engine's own attempt fails; a later one, if any is made, stalls
+    // a moment after its first bytes and then comes whole.
+    server->setFaultHook([](const cs::RequestInfo& request) {
+      if (request.path != "/storage/images/fr-1.png") return cs::Fault::none();
+      return request.pathCount == 1 ? cs::Fault::withStatus(500)
+                                    : cs::Fault::stallMidBody(5, std::chrono::milliseconds(800));
+    });
+    startEngine();
+    options.imageRetryPause = std::chrono::milliseconds(c.inFlight ? 10 : 300);
+    restartEngine(engine, options);
+    const std::string pictures = engine->storagePath() + "/images/1";
+    queue("fr", true);
+    engine->synchronize();
+    ASSERT_FALSE(fs::exists(pictures + "/fr-1.png"));
+    const auto retries = [&] {
+      int n = 0;
+      for (const auto& request : server->requestLog()) n += request.target == "/storage/images/fr-1.png";
+      return n - 1;
+    };
+    if (c.inFlight) {
+      for (int i = 0; i < 500 && retries() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(retries(), 1);
+    }
+    removeAsTheProgramDoes(*engine, languageId("fr"), true);
+    EXPECT_FALSE(fs::exists(pictures));
+    // Longer than the pause and the stall: whatever attempt was left would
+    // have written by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(fs::exists(pictures));
+    EXPECT_EQ(retries(), c.inFlight ? 1 : 0);
+    EXPECT_EQ(count("contents"), 0);
+  }
 }

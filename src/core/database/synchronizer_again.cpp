@@ -111,9 +111,29 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
       {API::kMuslimCategory, contentId});
   if (rows.empty()) throw std::runtime_error("the library holds no such content");
   const Row& row = rows.front();
-  // Nothing may be written into a folder that a removal is taking away.
-  if (languageHeld(row["language_id"].toInt().value_or(-1)))
-    throw std::runtime_error("its language is being removed");
+  // Nothing may be written into a folder that a removal is taking away: the
+  // language is marked as worked on, so that a removal coming now cuts the
+  // transfers and waits.
+  const std::int64_t languageId = row["language_id"].toInt().value_or(-1);
+  {
+    std::lock_guard lock(holdMutex_);
+    if (heldLanguages_.count(languageId) > 0)
+      throw std::runtime_error("its language is being removed");
+    againLanguage_ = languageId;
+  }
+  struct AgainLanguage {
+    Synchronizer& engine;
+    ~AgainLanguage() {
+      std::lock_guard lock(engine.holdMutex_);
+      engine.againLanguage_ = -1;
+      // The run this request came between goes on, unless its own language
+      // is held meanwhile.
+      engine.transferCut_ = engine.stop_.load() ||
+                            (engine.activeLanguage_ != -1 &&
+                             engine.heldLanguages_.count(engine.activeLanguage_) > 0);
+      engine.holdChanged_.notify_all();
+    }
+  } againLanguage{*this};
   if (!row["abr"].isText()) throw std::runtime_error("its language has no abbreviation");
   if (row["source_content_id"].isNull()) throw std::runtime_error("it has no identity on the server");
   logString("Downloading the files of content " + std::to_string(contentId) + " again");
@@ -191,7 +211,7 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
   const json& attachments = field(content, "attachments");
   if (!attachments.is_array()) throw std::runtime_error("attachments is not a list");
   for (const json& attachment : attachments) {
-    if (stopRequested()) throw std::runtime_error("the program is closing");
+    if (transfersCut()) throw std::runtime_error("its transfers were cut (the program is closing, or the language is being removed)");
     const json& urlField = field(attachment, "url");
     if (!urlField.is_string()) {
       logFailure("Downloading an attachment again failed", "url is not a text");

@@ -47,13 +47,30 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days,
 }
 
 void Synchronizer::holdLanguage(std::int64_t languageId) {
-  std::lock_guard lock(holdMutex_);
-  heldLanguages_.insert(languageId);
+  {
+    std::lock_guard lock(holdMutex_);
+    heldLanguages_.insert(languageId);
+    // What is being fetched for it is cut rather than waited for: a large
+    // file on a slow link would keep the removal waiting for minutes.
+    if (activeLanguage_ == languageId || againLanguage_ == languageId) transferCut_ = true;
+    if (imageLanguage_ == languageId) imageCut_ = true;
+  }
+  // Its pictures waiting for another attempt are not tried: their folders
+  // are going (the lock of the hold is not held here, as the worker takes
+  // the two locks one after the other).
+  std::lock_guard lock(imageMutex_);
+  std::erase_if(imageJobs_, [&](const ImageJob& job) { return job.languageId == languageId; });
+  if (currentImageLanguage_ == languageId) currentImageDropped_ = true;
+  imageWake_.notify_all();
 }
 
 void Synchronizer::waitUntilLanguageIdle(std::int64_t languageId) {
   std::unique_lock lock(holdMutex_);
-  holdChanged_.wait(lock, [&] { return activeLanguage_ != languageId || stopRequested(); });
+  holdChanged_.wait(lock, [&] {
+    return (activeLanguage_ != languageId && againLanguage_ != languageId &&
+            imageLanguage_ != languageId) ||
+           stopRequested();
+  });
 }
 
 void Synchronizer::releaseLanguage(std::int64_t languageId) {
@@ -78,11 +95,13 @@ void Synchronizer::synchronize() {
       std::lock_guard lock(engine.holdMutex_);
       if (engine.heldLanguages_.count(languageId) > 0) return false;
       engine.activeLanguage_ = languageId;
+      engine.transferCut_ = engine.stop_.load();
       return true;
     }
     ~ActiveLanguage() {
       std::lock_guard lock(engine.holdMutex_);
       engine.activeLanguage_ = -1;
+      engine.transferCut_ = engine.stop_.load();
       engine.holdChanged_.notify_all();
     }
   };
