@@ -208,22 +208,26 @@ TestCase {
         closeWithTheArrow(page)
     }
 
-    function test_missing_files_open_an_empty_black_box_data() {
+    // Nothing plays, no picture shows, and the box says that the file is not
+    // there (without a content to fetch again, nothing more is offered).
+    function test_missing_files_play_nothing_and_say_so_data() {
         return [
             { tag: "not stored", file: "/storage/contents/1/gone.mp4" },
             { tag: "outside the storage folder", file: "/storage/../preferences.ini" },
             { tag: "no file", file: "" },
         ]
     }
-    function test_missing_files_open_an_empty_black_box(data) {
+    function test_missing_files_play_nothing_and_say_so(data) {
         const page = open(data.file)
         compare(page.localPath, "")
         wait(500)
         const player = page.player
         compare(player.source, "")
-        verify(!player.loaded && !player.playing)
+        verify(!player.loaded && !player.playing && !player.hasVideo)
         compare(player.position, 0)
-        compare(litShare(page), 0, "nothing is shown")
+        verify(control(page, "redownloadOffer").visible)
+        compare(control(page, "redownloadMessage").text, "This file is not on this computer.")
+        verify(!control(page, "redownloadButton").visible, "no content to fetch again")
         verify(!control(page, "playButton").enabled, "there is nothing to play")
         verify(!control(page, "resumeChip").visible)
         closeWithTheArrow(page)
@@ -542,6 +546,58 @@ TestCase {
         tryCompare(control(page, "elapsedTime"), "text", "0:03")
         const seek = control(page, "seekSlider")
         compare(seek.value, seek.to)
+    }
+
+    // Stands in for the engine: the test ends a download asked for.
+    QtObject {
+        id: fakeEngine
+        signal contentDownloadedAgain(var contentId, bool succeeded)
+        property var redownloadingContentId: -1
+        property var redownloadReceived: 0
+        property var redownloadTotal: 0
+        property var calls: []
+        function downloadContentAgain(contentId) {
+            calls = calls.concat([Number(contentId)])
+            redownloadingContentId = Number(contentId)
+        }
+        function finish(succeeded) {
+            const id = redownloadingContentId
+            redownloadingContentId = -1
+            contentDownloadedAgain(id, succeeded)
+        }
+    }
+
+    // A missing file: the box says so and offers to download it again; once
+    // the engine has it back, it plays.
+    function test_a_missing_file_is_offered_for_downloading_again_data() {
+        return [
+            { tag: "English", locale: "en", message: "This file is not on this computer.", button: "Download it again" },
+            { tag: "Arabic", locale: "ar", message: "هذا الملف غير موجود على هذا الجهاز.", button: "نزّله مرة أخرى" },
+        ]
+    }
+    function test_a_missing_file_is_offered_for_downloading_again(data) {
+        SettingsController.updateLocale(data.locale)
+        fakeEngine.calls = []
+        const stored = "/storage/contents/8/tone-" + data.locale + ".mp3"
+        TestFiles.remove(stored.substring(1))
+        Navigators.pushWidget(sectionKey, mediaPageComponent, { filePath: stored, contentId: 8, engine: fakeEngine })
+        const page = stack.currentItem
+        tryCompare(stack, "busy", false)
+        const offer = control(page, "redownloadOffer")
+        verify(offer.visible)
+        compare(control(page, "redownloadMessage").text, data.message)
+        verify(TestAccessibility.tree(page).some(node => node.role === 0x08 && node.name === data.message),
+               "announced")
+        const button = control(page, "redownloadButton")
+        compare(button.text, data.button)
+        mouseClick(button)
+        compare(fakeEngine.calls, [8])
+        verify(control(page, "redownloadProgress").visible)
+        verify(!page.player.playing)
+        verify(TestFiles.writeBytes(stored.substring(1), TestFiles.readBytes(tone.substring(1))))
+        fakeEngine.finish(true)
+        tryVerify(() => page.player.playing && page.player.position > 0, 5000, "plays once it is back")
+        verify(!offer.visible)
     }
 
     // A computer without a sound device (mpv given an output that cannot

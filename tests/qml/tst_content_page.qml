@@ -42,6 +42,10 @@ TestCase {
     BrowsingFixture {
         id: fixture
     }
+    Component {
+        id: fakeEngineComponent
+        FakeEngine {}
+    }
 
     property RootNavigator rootNavigator: null
     property StackView stack: null
@@ -305,6 +309,61 @@ TestCase {
         mouseClick(save)
         tryVerify(() => TestFiles.exists(folder + "/" + data.file), 3000, "saved")
         compare(TestFiles.readBytes(folder + "/" + data.file), TestFiles.readBytes(stored))
+    }
+
+    // A content whose stored file has gone says so above the content, as an
+    // alert, and offers to download it again: the engine is asked for the
+    // content, its progress shows, and once the file is back the notice
+    // goes; a failed download says so and offers it again. A content whose
+    // files are all there, or that has none yet, shows nothing of it.
+    function test_a_missing_file_is_offered_for_downloading_again_data() {
+        return [
+            { tag: "book, English", type: "books", extension: "PDF", locale: "en", missing: true, succeeds: true,
+              message: "A file of this content is not on this computer.", button: "Download it again" },
+            { tag: "video, Arabic", type: "videos", extension: "MP4", locale: "ar", missing: true, succeeds: true,
+              message: "أحد ملفات هذه المادة غير موجود على هذا الجهاز.", button: "نزّله مرة أخرى" },
+            { tag: "book, the download fails", type: "books", extension: "PDF", locale: "en", missing: true,
+              succeeds: false, message: "A file of this content is not on this computer.",
+              button: "Download it again" },
+            { tag: "file present", type: "books", extension: "PDF", locale: "en", missing: false },
+            { tag: "never downloaded", type: "books", extension: "PDF", locale: "en", missing: false, noFile: true },
+        ]
+    }
+    function test_a_missing_file_is_offered_for_downloading_again(data) {
+        SettingsController.updateLocale(data.locale)
+        const engine = createTemporaryObject(fakeEngineComponent, testCase)
+        const content = row(data.type)
+        const stored = "storage/contents/" + content.id + "/file." + data.extension.toLowerCase()
+        TestFiles.remove(stored)
+        if (!data.missing && !data.noFile)
+            verify(TestFiles.writeBytes(stored, "bytes", 10))
+        fixture.addAttachment(content.id, 1, data.extension, data.noFile ? null : "/" + stored)
+        const page = open(content, false, { engine: engine })
+        const offer = findChild(page, "redownloadOffer")
+        if (!data.missing) {
+            verify(!offer.visible)
+            return
+        }
+        verify(offer.visible)
+        compare(findChild(offer, "redownloadMessage").text, data.message)
+        verify(TestAccessibility.tree(page).some(node => node.role === 0x08 && node.name === data.message),
+               "announced")
+        const button = findChild(offer, "redownloadButton")
+        compare(button.text, data.button)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(engine.downloadAgainCalls, [Number(content.id)])
+        verify(!button.visible)
+        verify(findChild(offer, "redownloadProgress").visible)
+        if (!data.succeeds) {
+            engine.finishDownloadAgain(false)
+            verify(findChild(offer, "redownloadFailure").visible)
+            verify(button.visible, "offered again")
+            return
+        }
+        verify(TestFiles.writeBytes(stored, "bytes", 10))
+        engine.finishDownloadAgain(true)
+        tryVerify(() => !offer.visible)
     }
 
     // A media content whose attachment has no stored file offers neither.
