@@ -278,7 +278,9 @@ Item {
     // Looks for the stored file again (it may have come back since) and has
     // it checked before the viewer opens it.
     function openFile() {
-        pdf.source = ""
+        // (QtPdf warns when given an empty address it already has.)
+        if (pdf.source.toString().length > 0)
+            pdf.source = ""
         pdf.password = ""
         reportedState = ""
         // Checked anew even when the path is the same (a file downloaded
