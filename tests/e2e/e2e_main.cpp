@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -71,6 +72,10 @@ class EndToEnd : public QObject {
   Q_INVOKABLE bool storedFileExists(const QString& storedPath) const {
     return !storedPath.isEmpty() &&
            QFileInfo(QDir(workingDirectory_).filePath(storedPath.mid(1))).isFile();
+  }
+  // Takes a stored file away, as a user tidying folders by hand would.
+  Q_INVOKABLE bool removeStoredFile(const QString& storedPath) const {
+    return !storedPath.isEmpty() && QFile::remove(QDir(workingDirectory_).filePath(storedPath.mid(1)));
   }
 
  private:
