@@ -8,6 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 set(expected
   bin/vexalo-desktop
+  ${PDF_CHECK}
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg)
@@ -28,3 +29,20 @@ foreach(size 16 256)
     message(FATAL_ERROR "the ${size} pixel icon is ${width_value} pixels wide")
   endif()
 endforeach()
+# The helper that opens a PDF before the viewer does lies where the program
+# looks for it, relative to its own folder, and runs from there.
+get_filename_component(pdf_check_folder ${PREFIX}/${PDF_CHECK} DIRECTORY)
+file(RELATIVE_PATH from_program ${PREFIX}/bin ${pdf_check_folder})
+if(from_program STREQUAL "")
+  set(from_program .)
+endif()
+if(NOT from_program STREQUAL PDF_CHECK_FROM_PROGRAM)
+  message(FATAL_ERROR "the program looks for its PDF helper in ${PDF_CHECK_FROM_PROGRAM}, "
+                      "it is installed in ${from_program}")
+endif()
+file(WRITE ${PREFIX}/not-a-document.pdf "<html>404</html>")
+execute_process(COMMAND ${PREFIX}/${PDF_CHECK} ${PREFIX}/not-a-document.pdf
+                INPUT_FILE /dev/null OUTPUT_VARIABLE answer RESULT_VARIABLE result TIMEOUT 30)
+if(NOT result EQUAL 0 OR NOT answer STREQUAL "damaged invalid file format\n")
+  message(FATAL_ERROR "the installed PDF helper answered \"${answer}\" (${result})")
+endif()

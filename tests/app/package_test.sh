@@ -21,6 +21,7 @@ dpkg-deb -x "$package" "$tree"
 
 expected=(
   usr/bin/vexalo-desktop
+  usr/libexec/vexalo-desktop/vexalo-pdf-check
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"

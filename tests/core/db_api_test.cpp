@@ -162,6 +162,21 @@ TEST_F(StoreTest, AttachmentsComeInTheirOrderAndFirstOnlyTakesOne) {
   EXPECT_TRUE(API::getContentAttachments(*db, content + 1, true).empty());
 }
 
+// Orders that arrived as text sort as the numbers they are, and attachments
+// of the same order keep the order they were stored in, from one read to the
+// next.
+TEST_F(StoreTest, AttachmentOrdersSentAsTextSortAsNumbersAndTiesKeepTheirStoredOrder) {
+  const auto content = addMuslimContents(1)[0];
+  const std::vector<std::pair<Value, std::string>> stored = {
+      {Value("10"), "ten"}, {Value("9"), "nine"}, {Value(2), "two-a"}, {Value(2), "two-b"}};
+  for (const auto& [order, url] : stored)
+    db->execute("INSERT INTO content_attachments (content_id, content_order, url) VALUES (?, ?, ?)",
+                {content, order, url});
+  std::vector<std::string> shown;
+  for (const Row& row : API::getContentAttachments(*db, content)) shown.push_back(row["url"].asText());
+  EXPECT_EQ(shown, (std::vector<std::string>{"two-a", "two-b", "nine", "ten"}));
+}
+
 TEST_F(StoreTest, DownloadedLanguagesAreThoseWithAnAudienceFlag) {
   const auto german = fixture::addLanguage(*db, "de", "German", "الألمانية", "Deutsch");
   db->execute("UPDATE languages SET muslim = 1 WHERE id == ?", {french});

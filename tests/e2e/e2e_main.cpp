@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "reading/pdf_open_check.h"
 #include "bridges/engine_bridge.h"
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
@@ -71,6 +73,10 @@ class EndToEnd : public QObject {
     return !storedPath.isEmpty() &&
            QFileInfo(QDir(workingDirectory_).filePath(storedPath.mid(1))).isFile();
   }
+  // Takes a stored file away, as a user tidying folders by hand would.
+  Q_INVOKABLE bool removeStoredFile(const QString& storedPath) const {
+    return !storedPath.isEmpty() && QFile::remove(QDir(workingDirectory_).filePath(storedPath.mid(1)));
+  }
 
  private:
   QString serverBase_;
@@ -87,6 +93,8 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
+    // The helper of this build opens PDFs before the viewer does.
+    vexalo::PdfOpenCheck::setHelperPath(QStringLiteral(VEXALO_PDF_CHECK));
     if (!workingDirectory_.isValid() || !QDir::setCurrent(workingDirectory_.path()))
       fail(QStringLiteral("no temporary working directory"));
 

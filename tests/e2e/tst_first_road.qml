@@ -159,6 +159,50 @@ TestCase {
         tryCompare(stack, "busy", false)
     }
 
+    // The book's PDF taken from the storage folder: the content page and the
+    // PDF page say so, and "Download it again" has the engine fetch it from
+    // the reference server, after which the PDF opens.
+    function downloadAgainRoad(app, core, language) {
+        mouseClick(paneItem(core, 2))
+        const stack = Navigators.learnIslamNavigator.navigator
+        clickInView(findChild(sectionCard(stack, language.abr), "learnButton"))
+        tryCompare(stack, "busy", false)
+        const listing = stack.currentItem
+        tryCompare(listing, "loading", false)
+        const bookName = "Guide pratique de la prière quotidienne"
+        tryVerify(() => listingCard(listing, bookName) !== null, 5000, "the book's card")
+        const book = TestDatabase.rows("SELECT content_attachments.file AS file FROM content_attachments JOIN contents"
+                                       + " ON contents.id = content_attachments.content_id WHERE contents.name = ?"
+                                       + " AND content_attachments.extension = 'PDF'", [bookName])[0]
+        verify(EndToEnd.removeStoredFile(book.file), "the PDF is taken away: " + book.file)
+
+        mouseClick(listingCard(listing, bookName), 30, 30)
+        tryCompare(stack, "busy", false)
+        const contentPage = stack.currentItem
+        tryCompare(contentPage, "loading", false)
+        verify(findChild(contentPage, "redownloadOffer").visible, "the content page says a file is missing")
+        shoot(app, "download_again_content_en")
+        mouseClick(findChild(findChild(contentPage, "headerActions"), "contentActionButton"))
+        tryCompare(stack, "busy", false)
+        const pdfPage = stack.currentItem
+        tryCompare(pdfPage, "documentState", "missing")
+        compare(findChild(pdfPage, "documentMessage").text, "This document is not on this computer.")
+        const again = findChild(pdfPage, "redownloadButton")
+        verify(again.visible)
+        mouseClick(again)
+        tryCompare(pdfPage, "loaded", true, 60000)
+        verify(EndToEnd.storedFileExists(book.file), "the PDF is back")
+        verify(pdfPage.pageCount > 0)
+        mouseClick(findChild(pdfPage, "backArrow"))
+        tryCompare(stack, "busy", false)
+        tryCompare(findChild(stack.currentItem, "redownloadOffer"), "visible", false)
+        mouseClick(findChild(stack.currentItem, "contentBackArrow"))
+        tryCompare(stack, "busy", false)
+        mouseClick(findChild(listing, "listingBackArrow"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+    }
+
     // Tab until the control `isWanted` accepts has the keyboard.
     function tabTo(app, isWanted, what) {
         for (let i = 0; i < 80; ++i) {
@@ -417,6 +461,7 @@ TestCase {
         verify(languageBox(settings, EndToEnd.language).hasMuslimContent)
 
         readingRoad(app, core, language)
+        downloadAgainRoad(app, core, language)
         keyboardRoad(app, core, language, "en")
         smallWindows(app, core, language)
 

@@ -11,6 +11,7 @@
 #include "database/db_helpers.h"
 #include "library/library_removal.h"
 #include "search/library_search.h"
+#include "share/library_catalog.h"
 #include "utils/date_time.h"
 #include "utils/paths.h"
 #include "engine_fixture.h"
@@ -617,7 +618,7 @@ TEST_F(EngineTest, APauseIsHonouredAfterTheContentBeingStoredAndAResumeGoesOnFro
   EXPECT_FALSE(API::setSyncOperationPaused(db(), operation, true));
 }
 
-TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguageComesBackAsNew) {
+TEST_F(EngineTest, ARemovalDuringARunStopsItAfterTheContentBeingStoredAndTheLanguageComesBackAsNew) {
   startServer(corpusWith(5));
   startEngine();
   db().execute("UPDATE site_settings SET value = '7' WHERE key == 'update_every'");
@@ -649,10 +650,15 @@ TEST_F(EngineTest, ARemovalDuringARunWaitsForTheContentBeingStoredAndTheLanguage
   removal.join();
   ASSERT_TRUE(held);
   const auto lines = log();
-  // The content being stored when the removal came was finished first.
+  // The run stopped after the content being stored when the removal came
+  // (its file cut if it was still travelling), before the next one.
   const int setAside = indexOf(lines, "Operation set aside: its language is being removed");
   ASSERT_NE(setAside, -1);
-  EXPECT_EQ(indexOf(lines, "Downloaded file path = " + storage + "/contents/2/fr-2-1.pdf"), setAside - 3);
+  const int second = indexOf(lines, "Inserting content Title fr-2");
+  ASSERT_NE(second, -1);
+  EXPECT_LT(second, setAside);
+  EXPECT_LT(indexOf(lines, "Synching Authors", second), setAside);
+  EXPECT_EQ(indexOf(lines, "Inserting content Title fr-3"), -1);
   // Nothing of the language is left, not even an update to come.
   EXPECT_EQ(count("contents"), 0);
   EXPECT_EQ(count("sync_operations"), 0);
@@ -974,4 +980,247 @@ TEST_F(EngineTest, ADiskThatFillsUpMidwayLeavesNoPartAndMarksNothingDone) {
   engine->synchronize();
   EXPECT_EQ(count("content_attachments"), 2);
   EXPECT_TRUE(fs::exists(target));
+}
+
+// A language is in an audience's browsing section only while it has contents
+// or an operation of that audience: a download cancelled while it waited,
+// also while a pass that had read it as due was busy with another, leaves no
+// empty audience behind; one downloaded is there.
+TEST_F(EngineTest, ACancelledDownloadLeavesNoEmptyAudienceInTheSections) {
+  startServer(corpusWith(3));
+  startEngine();
+  const auto listedFor = [&](const std::string& abr) {
+    std::vector<std::string> audiences;
+    for (const Row& language : API::getDownloadedLanguages(db(), ""))
+      if (language["abr"] == Value(abr)) {
+        if (language["muslim"] == Value(1)) audiences.push_back("muslim");
+        if (language["non_muslim"] == Value(1)) audiences.push_back("non-muslim");
+      }
+    return audiences;
+  };
+  const std::string path = engine->databasePath();
+
+  // Cancelled before any pass.
+  ASSERT_TRUE(API::cancelSyncOperation(db(), queue("en", false)));
+  engine->synchronize();
+  EXPECT_EQ(listedFor("en"), std::vector<std::string>{});
+
+  // Cancelled from the screens while the pass that read it as due stores
+  // another language's contents.
+  queue("fr", true);
+  const std::int64_t english = queue("en", false);
+  bool cancelled = false;
+  SyncProgress progress;
+  progress.contentStored = [&](std::int64_t, std::int64_t stored) {
+    if (stored != 1 || cancelled) return;
+    Database screens = Database::openExisting(path);
+    cancelled = API::cancelSyncOperation(screens, english);
+  };
+  engine->setProgress(progress);
+  engine->synchronize();
+  engine->setProgress({});
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(listedFor("en"), std::vector<std::string>{});
+  EXPECT_EQ(listedFor("fr"), std::vector<std::string>{"muslim"});
+  // The pass went on past the cancelled operation.
+  const auto lines = log();
+  EXPECT_EQ(indexOf(lines, "Synchronizer: Something went wrong"), -1);
+
+  // Queued and downloaded, it is there (with no content yet: its operation).
+  queue("en", false);
+  engine->synchronize();
+  EXPECT_EQ(listedFor("en"), std::vector<std::string>{"non-muslim"});
+}
+
+// A library where an earlier build left such a flag behind is repaired at the
+// start; a flag with contents or an operation behind it stays.
+TEST_F(EngineTest, TheStartClearsAudienceFlagsWithNothingBehindThem) {
+  startServer(corpusWith(2));
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+  db().execute("UPDATE languages SET non_muslim = 1 WHERE abr == 'en'");
+  db().execute("UPDATE languages SET muslim = 1 WHERE abr == 'ar'");
+  API::insertSyncOperation(db(), "ar", languageId("ar"), true);
+  engine.reset();
+  startEngine();
+  const auto flags = [&](const std::string& abr) {
+    const Row row = db().query("SELECT muslim, non_muslim FROM languages WHERE abr == ?", {abr}).at(0);
+    return std::make_pair(row["muslim"], row["non_muslim"]);
+  };
+  EXPECT_EQ(flags("en"), std::make_pair(Value(0), Value(0)));
+  EXPECT_EQ(flags("ar"), std::make_pair(Value(1), Value(0)));
+  EXPECT_EQ(flags("fr"), std::make_pair(Value(1), Value(0)));
+}
+
+// A content whose attachments were stored in another order than their own
+// (the server lists them so, or a retried file came last) shows and serves
+// them in their order, on the content page and in the library's catalog.
+TEST_F(EngineTest, AttachmentsAreShownAndServedInTheirOrderWhateverOrderTheyWereStoredIn) {
+  cs::Corpus corpus = baseCorpus();
+  json content = makeContent(1, "fr", true, false, 4);
+  // Listed 3, 1, 4, 2; the first listed fails once, so that it is stored
+  // after the attachments that follow it.
+  json& attachments = content["attachments"];
+  attachments = json::array({attachments[2], attachments[0], attachments[3], attachments[1]});
+  corpus.contents.push_back(content);
+  addFilesFor(corpus);
+  startServer(corpus);
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path == "/storage/contents/fr-1-3.pdf" && request.pathCount == 1
+               ? cs::Fault::withStatus(500)
+               : cs::Fault::none();
+  });
+  startEngine();
+  queue("fr", true);
+  engine->synchronize();
+
+  const auto orders = [](const std::vector<std::string>& urls) {
+    std::vector<char> out;
+    for (const std::string& url : urls) out.push_back(url[url.size() - 5]);
+    return out;
+  };
+  std::vector<std::string> stored;
+  for (const Row& row : db().query("SELECT url FROM content_attachments ORDER BY rowid"))
+    stored.push_back(row["url"].asText());
+  ASSERT_EQ(stored.size(), 4u);
+  ASSERT_NE(orders(stored), (std::vector<char>{'1', '2', '3', '4'})) << "stored in order: the case proves nothing";
+
+  std::vector<std::string> shown;
+  for (const Row& row : API::getContentAttachments(db(), 1)) shown.push_back(row["url"].asText());
+  EXPECT_EQ(orders(shown), (std::vector<char>{'1', '2', '3', '4'}));
+  const Rows first = API::getContentAttachments(db(), 1, true);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(orders({first[0]["url"].asText()}), std::vector<char>{'1'});
+
+  LibraryCatalog catalog(engine->databasePath(), engine->storagePath());
+  const auto page = catalog.contents("fr", true, 0, 10);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->items.size(), 1u);
+  std::vector<std::string> served;
+  const json offered = json::parse(page->items[0]);
+  for (const json& attachment : offered["attachments"])
+    served.push_back(attachment["url"].get<std::string>());
+  EXPECT_EQ(orders(served), (std::vector<char>{'1', '2', '3', '4'}));
+}
+
+namespace {
+
+// The engine built again on the test's options after startEngine() (which
+// sets short limits of its own).
+void restartEngine(std::unique_ptr<Synchronizer>& engine, const SynchronizerOptions& options) {
+  engine.reset();
+  engine = std::make_unique<Synchronizer>(options);
+  ASSERT_NE(engine->startupSync(), StartupState::error);
+}
+
+// What the program's removal does: the engine held off the language, the
+// removal once the engine has left it, then the release.
+void removeAsTheProgramDoes(Synchronizer& engine, std::int64_t languageId, bool muslim) {
+  engine.holdLanguage(languageId);
+  engine.waitUntilLanguageIdle(languageId);
+  Database other = Database::openExisting(engine.databasePath());
+  LibraryRemoval(other, engine.storagePath()).remove({languageId, muslim});
+  engine.releaseLanguage(languageId);
+}
+
+}  // namespace
+
+// A removal does not wait for the file being downloaded for its language:
+// the transfer is cut, nothing of the file is kept under its name, the run
+// is set aside without trying the file again, and the language is gone.
+TEST_F(EngineTest, ARemovalCutsTheFileBeingDownloadedForItsLanguage) {
+  cs::Corpus corpus = corpusWith(3);
+  corpus.files["contents/fr-2-1.pdf"] = std::string(400 * 1024, 'p');
+  startServer(corpus);
+  // Far longer than the removal takes: waited for, the file would come whole.
+  server->setFaultHook([](const cs::RequestInfo& request) {
+    return request.path == "/storage/contents/fr-2-1.pdf"
+               ? cs::Fault::stallMidBody(100 * 1024, std::chrono::seconds(20))
+               : cs::Fault::none();
+  });
+  startEngine();
+  options.http.lowSpeedSeconds = 600;
+  restartEngine(engine, options);
+  queue("fr", true);
+  const std::int64_t french = languageId("fr");
+  std::thread removal;
+  std::atomic<bool> whole{false};
+  std::atomic<std::int64_t> receivedWhenIdle{-1};
+  SyncProgress progress;
+  progress.fileProgress = [&](const std::string& name, std::int64_t received, std::int64_t total) {
+    if (name != "fr-2-1.pdf") return;
+    if (total > 0 && received >= total) whole = true;
+    if (received < 100 * 1024 || removal.joinable()) return;
+    removal = std::thread([&, received] {
+      engine->holdLanguage(french);
+      engine->waitUntilLanguageIdle(french);
+      receivedWhenIdle = received;
+      Database other = Database::openExisting(engine->databasePath());
+      LibraryRemoval(other, engine->storagePath()).remove({french, true});
+      engine->releaseLanguage(french);
+    });
+  };
+  engine->setProgress(progress);
+  engine->synchronize();
+  ASSERT_TRUE(removal.joinable());
+  removal.join();
+  EXPECT_GE(receivedWhenIdle.load(), 100 * 1024);
+  EXPECT_FALSE(whole);
+  const auto lines = log();
+  EXPECT_NE(indexOf(lines, "Operation set aside: its language is being removed"), -1);
+  // Cut, not failed: not tried again, and the server not taken for gone.
+  EXPECT_EQ(indexOf(lines, "Attachment downloading failed!"), -1);
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("Downloading error = ", 0), std::string::npos) << line;
+  EXPECT_FALSE(engine->serverUnreachable());
+  EXPECT_EQ(count("contents"), 0);
+  EXPECT_EQ(count("sync_operations"), 0);
+  EXPECT_FALSE(fs::exists(engine->storagePath() + "/contents/2"));
+  EXPECT_FALSE(fs::exists(engine->storagePath() + "/images/2"));
+}
+
+// The background attempts at a picture that failed never write into the
+// folder of a content being removed or removed already: one waiting for its
+// turn is dropped, one in flight is cut and waited for.
+TEST_F(EngineTest, NoPictureTriedAgainWritesIntoTheFolderOfARemovedContent) {
+  struct Case {
+    const char* name;
+    bool inFlight;
+  };
+  for (const Case& c : {Case{"waiting for its turn", false}, Case{"in flight", true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    startServer(corpusWith(2));
+    // The engine's own attempt fails; a later one, if any is made, stalls
+    // a moment after its first bytes and then comes whole.
+    server->setFaultHook([](const cs::RequestInfo& request) {
+      if (request.path != "/storage/images/fr-1.png") return cs::Fault::none();
+      return request.pathCount == 1 ? cs::Fault::withStatus(500)
+                                    : cs::Fault::stallMidBody(5, std::chrono::milliseconds(800));
+    });
+    startEngine();
+    options.imageRetryPause = std::chrono::milliseconds(c.inFlight ? 10 : 300);
+    restartEngine(engine, options);
+    const std::string pictures = engine->storagePath() + "/images/1";
+    queue("fr", true);
+    engine->synchronize();
+    ASSERT_FALSE(fs::exists(pictures + "/fr-1.png"));
+    const auto retries = [&] {
+      int n = 0;
+      for (const auto& request : server->requestLog()) n += request.target == "/storage/images/fr-1.png";
+      return n - 1;
+    };
+    if (c.inFlight) {
+      for (int i = 0; i < 500 && retries() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(retries(), 1);
+    }
+    removeAsTheProgramDoes(*engine, languageId("fr"), true);
+    EXPECT_FALSE(fs::exists(pictures));
+    // Longer than the pause and the stall: whatever attempt was left would
+    // have written by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(fs::exists(pictures));
+    EXPECT_EQ(retries(), c.inFlight ? 1 : 0);
+    EXPECT_EQ(count("contents"), 0);
+  }
 }

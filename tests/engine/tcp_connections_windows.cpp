@@ -26,7 +26,7 @@ int establishedConnectionsTo(int port) {
       const MIB_TCPROW& row = table->table[i];
       // Ports are kept in network byte order in the low 16 bits.
       if (row.dwState == MIB_TCP_STATE_ESTAB &&
-          ntohs(static_cast<u_short>(row.dwLocalPort)) == port)
+          ntohs(static_cast<u_short>(row.dwRemotePort)) == port)
         ++count;
     }
     return count;

@@ -18,6 +18,7 @@
 #include "media/mpv_player.h"
 #include "settings/settings_controller.h"
 #include "test_files.h"
+#include "test_types.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -93,6 +94,12 @@ class MediaProbe : public QObject {
     return item && item->window() ? countPlayers(item->window()->contentItem()) : -1;
   }
 
+  // The mpv options of the players made from now on (VEXALO_MPV_OPTIONS):
+  // the run's own are "ao=null".
+  Q_INVOKABLE void setMpvOptions(const QString& options) const {
+    qputenv("VEXALO_MPV_OPTIONS", options.toUtf8());
+  }
+
   // Saves the window as <VEXALO_SHOTS_DIR>/<name>.png when that variable is
   // set, for people to look at; does nothing otherwise.
   Q_INVOKABLE bool shoot(QQuickItem* item, const QString& name) const {
@@ -153,6 +160,8 @@ class Setup : public QObject {
     qmlRegisterSingletonType<vexalo::testing::TestFiles>(
         "VexaloTest", 1, 0, "TestFiles",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new vexalo::testing::TestFiles; });
+    // The accessibility tree, as a screen reader reads it.
+    vexalo::testing::registerSharedTestTypes();
   }
 
  private:

@@ -90,5 +90,23 @@ TestCase {
         verify(MediaProbe.shoot(page, "media-" + data.tag + "-mp4-full-screen"))
         keyClick(Qt.Key_Escape)
         tryCompare(testCase.Window.window, "visibility", Window.Windowed)
+        stack.pop(null, StackView.Immediate)
+        tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000)
+
+        // No sound device: plays on, and says so.
+        MediaProbe.setMpvOptions("ao=pcm,ao-pcm-file=/nonexistent-folder/sound.wav")
+        page = open("/storage/contents/1/tone.mp3")
+        wait(600)
+        verify(MediaProbe.shoot(page, "media-" + data.tag + "-no-sound"))
+        stack.pop(null, StackView.Immediate)
+        tryVerify(() => MediaProbe.playerCount(stack) === 0, 3000)
+        MediaProbe.setMpvOptions("ao=null")
+
+        // A missing file, with the offer to download it again.
+        Navigators.pushWidget(sectionKey, mediaPageComponent,
+                              { filePath: "/storage/contents/9/gone.mp4", contentId: 9 })
+        tryCompare(stack, "busy", false)
+        wait(300)
+        verify(MediaProbe.shoot(stack.currentItem, "media-" + data.tag + "-missing"))
     }
 }

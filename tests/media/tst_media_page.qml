@@ -49,6 +49,7 @@ TestCase {
         SettingsController.updateLocale("en")
     }
     function cleanup() {
+        MediaProbe.setMpvOptions("ao=null")
         testCase.width = 960
         testCase.height = 640
         stack.pop(null, StackView.Immediate)
@@ -207,22 +208,26 @@ TestCase {
         closeWithTheArrow(page)
     }
 
-    function test_missing_files_open_an_empty_black_box_data() {
+    // Nothing plays, no picture shows, and the box says that the file is not
+    // there (without a content to fetch again, nothing more is offered).
+    function test_missing_files_play_nothing_and_say_so_data() {
         return [
             { tag: "not stored", file: "/storage/contents/1/gone.mp4" },
             { tag: "outside the storage folder", file: "/storage/../preferences.ini" },
             { tag: "no file", file: "" },
         ]
     }
-    function test_missing_files_open_an_empty_black_box(data) {
+    function test_missing_files_play_nothing_and_say_so(data) {
         const page = open(data.file)
         compare(page.localPath, "")
         wait(500)
         const player = page.player
         compare(player.source, "")
-        verify(!player.loaded && !player.playing)
+        verify(!player.loaded && !player.playing && !player.hasVideo)
         compare(player.position, 0)
-        compare(litShare(page), 0, "nothing is shown")
+        verify(control(page, "redownloadOffer").visible)
+        compare(control(page, "redownloadMessage").text, "This file is not on this computer.")
+        verify(!control(page, "redownloadButton").visible, "no content to fetch again")
         verify(!control(page, "playButton").enabled, "there is nothing to play")
         verify(!control(page, "resumeChip").visible)
         closeWithTheArrow(page)
@@ -318,6 +323,14 @@ TestCase {
         keyClick(Qt.Key_Down)
         tryCompare(player, "volume", 45)
 
+        // M mutes and unmutes, and the button says which it will do.
+        keyClick(Qt.Key_M)
+        tryCompare(player, "muted", true)
+        compare(control(page, "muteButton").Accessible.name, "Unmute")
+        keyClick(Qt.Key_M)
+        tryCompare(player, "muted", false)
+        compare(control(page, "muteButton").Accessible.name, "Mute")
+
         // A button clicked with the pointer leaves Space to the page.
         mouseClick(control(page, "muteButton"))
         tryCompare(player, "muted", true)
@@ -347,11 +360,10 @@ TestCase {
         compare(corner.y, 0)
         compare(control(page, "fullScreenButton").Accessible.name,
                 L10n.text("Exit full screen", "إنهاء ملء الشاشة"))
-        // Out of the page, the bar still follows the text direction: play
-        // sits on the start side.
+        // Out of the page, the bar still reads as a tape in both languages:
+        // play sits on the left, as the timeline starts there.
         const play = control(page, "playButton").mapToItem(null, 0, 0).x
-        verify(data.locale === "ar" ? play > window.width / 2 : play < window.width / 2,
-               "play button at x " + play)
+        verify(play < window.width / 2, "play button at x " + play)
 
         keyClick(data.key)
         verify(!page.fullScreen)
@@ -468,6 +480,156 @@ TestCase {
             // Not mirrored: the elapsed time stays at the left, the start of the bar too.
             { tag: "Arabic", locale: "ar" },
         ]
+    }
+    // The whole bar runs left to right in both languages, so that the
+    // timeline, the play glyph (which points right in both) and the buttons
+    // agree: play, mute and volume on the left, the volume filling from the
+    // left, Right on the seek bar going forward.
+    function test_the_bar_reads_left_to_right_in_both_languages_data() {
+        return [
+            { tag: "English", locale: "en" },
+            { tag: "Arabic", locale: "ar" },
+        ]
+    }
+    function test_the_bar_reads_left_to_right_in_both_languages(data) {
+        SettingsController.updateLocale(data.locale)
+        const page = openPlaying(tone)
+        const x = name => control(page, name).mapToItem(page, 0, 0).x
+        verify(x("playButton") < x("muteButton") && x("muteButton") < x("volumeSlider")
+               && x("volumeSlider") < x("speedButton") && x("speedButton") < x("fullScreenButton"),
+               "buttons left to right")
+        verify(x("elapsedTime") < x("seekSlider") && x("seekSlider") < x("totalTime"), "times left to right")
+        const volume = control(page, "volumeSlider")
+        page.player.volume = 20
+        tryVerify(() => volume.visualPosition > 0.15 && volume.visualPosition < 0.25, 3000,
+                  "the volume fills from the left: " + volume.visualPosition)
+        // By the keyboard: Tab to the seek bar, Right goes forward.
+        const seek = control(page, "seekSlider")
+        for (let i = 0; i < 12 && !seek.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(seek.activeFocus, "Tab reaches the seek bar")
+        const before = page.player.position
+        keyClick(Qt.Key_Right)
+        tryVerify(() => page.player.position >= before + 4, 3000, "forward: " + page.player.position)
+        tryVerify(() => seek.visualPosition > 0.3, 3000, "the played part grows from the left")
+    }
+
+    // A screen reader reads each slider's value within its range: seconds
+    // of the file for the seek bar, percent for the volume.
+    function test_sliders_tell_screen_readers_their_range() {
+        const page = openPlaying(tone)
+        page.player.volume = 40
+        keyClick(Qt.Key_Space)
+        tryCompare(page.player, "paused", true)
+        const sliders = TestAccessibility.tree(control(page, "mediaControls"))
+            .filter(node => node.role === 0x33 /* QAccessible::Slider */)
+        const seek = sliders.find(node => node.name === "Seek")
+        const volume = sliders.find(node => node.name === "Volume")
+        verify(seek && volume, JSON.stringify(sliders))
+        compare(seek.minimum, 0)
+        fuzzyCompare(seek.maximum, 12, 0.2)
+        fuzzyCompare(seek.value, page.player.position, 0.1)
+        verify(seek.value > 0, "played a little: " + seek.value)
+        compare(seek.description, control(page, "elapsedTime").text + " of 0:12")
+        compare(volume.minimum, 0)
+        compare(volume.maximum, 100)
+        compare(volume.value, 40)
+        compare(volume.description, "40%")
+    }
+
+    // At its end a file shows its whole length as played, not a second
+    // short of it.
+    function test_the_end_shows_the_whole_time() {
+        const page = openPlaying(pattern)
+        tryCompare(page.player, "ended", true, 6000)
+        compare(control(page, "totalTime").text, "0:03")
+        tryCompare(control(page, "elapsedTime"), "text", "0:03")
+        const seek = control(page, "seekSlider")
+        compare(seek.value, seek.to)
+    }
+
+    // Stands in for the engine: the test ends a download asked for.
+    QtObject {
+        id: fakeEngine
+        signal contentDownloadedAgain(var contentId, bool succeeded)
+        property var redownloadingContentId: -1
+        property var redownloadReceived: 0
+        property var redownloadTotal: 0
+        property var calls: []
+        function downloadContentAgain(contentId) {
+            calls = calls.concat([Number(contentId)])
+            redownloadingContentId = Number(contentId)
+        }
+        function finish(succeeded) {
+            const id = redownloadingContentId
+            redownloadingContentId = -1
+            contentDownloadedAgain(id, succeeded)
+        }
+    }
+
+    // A missing file: the box says so and offers to download it again; once
+    // the engine has it back, it plays.
+    function test_a_missing_file_is_offered_for_downloading_again_data() {
+        return [
+            { tag: "English", locale: "en", message: "This file is not on this computer.", button: "Download it again" },
+            { tag: "Arabic", locale: "ar", message: "هذا الملف غير موجود على هذا الجهاز.", button: "نزّله مرة أخرى" },
+        ]
+    }
+    function test_a_missing_file_is_offered_for_downloading_again(data) {
+        SettingsController.updateLocale(data.locale)
+        fakeEngine.calls = []
+        const stored = "/storage/contents/8/tone-" + data.locale + ".mp3"
+        TestFiles.remove(stored.substring(1))
+        Navigators.pushWidget(sectionKey, mediaPageComponent, { filePath: stored, contentId: 8, engine: fakeEngine })
+        const page = stack.currentItem
+        tryCompare(stack, "busy", false)
+        const offer = control(page, "redownloadOffer")
+        verify(offer.visible)
+        compare(control(page, "redownloadMessage").text, data.message)
+        verify(TestAccessibility.tree(page).some(node => node.role === 0x08 && node.name === data.message),
+               "announced")
+        const button = control(page, "redownloadButton")
+        compare(button.text, data.button)
+        mouseClick(button)
+        compare(fakeEngine.calls, [8])
+        verify(control(page, "redownloadProgress").visible)
+        verify(!page.player.playing)
+        verify(TestFiles.writeBytes(stored.substring(1), TestFiles.readBytes(tone.substring(1))))
+        fakeEngine.finish(true)
+        tryVerify(() => page.player.playing && page.player.position > 0, 5000, "plays once it is back")
+        verify(!offer.visible)
+    }
+
+    // A computer without a sound device (mpv given an output that cannot
+    // open): the file plays on without sound and the page says so, in
+    // words a screen reader announces; the log says why.
+    function test_no_sound_output_plays_without_sound_data() {
+        return [
+            { tag: "MP3, English", file: tone, locale: "en",
+              notice: "No sound output is available on this computer" },
+            { tag: "MP4, Arabic", file: pattern, locale: "ar", notice: "لا يتوفر مخرج للصوت على هذا الجهاز" },
+        ]
+    }
+    function test_no_sound_output_plays_without_sound(data) {
+        SettingsController.updateLocale(data.locale)
+        MediaProbe.setMpvOptions("ao=pcm,ao-pcm-file=/nonexistent-folder/sound.wav")
+        const logged = logMessages().length
+        const page = open(data.file)
+        const player = page.player
+        tryVerify(() => player.playing && player.position > 0.5, 8000, "plays anyway: " + player.position)
+        verify(!control(page, "playbackError").visible, "no 'cannot be played'")
+        compare(player.errorString, "")
+        const notice = control(page, "noSoundNotice")
+        tryCompare(notice, "visible", true)
+        const alerts = TestAccessibility.tree(page).filter(node => node.role === 0x08 /* AlertMessage */)
+        compare(alerts.map(node => node.name), [data.notice])
+        compare(logMessages().slice(logged),
+                ["Media plays without sound: no sound output could be opened: " + data.file])
+        closeWithTheArrow(page)
+        MediaProbe.setMpvOptions("ao=null")
+        // With an output, nothing is said.
+        const again = openPlaying(data.file)
+        verify(!control(again, "noSoundNotice").visible)
     }
     function test_seek_bar_shows_the_times_and_seeks(data) {
         SettingsController.updateLocale(data.locale)

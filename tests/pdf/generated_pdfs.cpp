@@ -44,4 +44,11 @@ QByteArray selfReferencingPdf() {
   });
 }
 
+QByteArray loopingPageTreePdf() {
+  return pdfOf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [2 0 R] /Count 5 >>",
+  });
+}
+
 }  // namespace vexalo::testing

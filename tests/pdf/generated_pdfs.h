@@ -2,7 +2,7 @@
 
 // PDF files written byte by byte, for the tests and the benchmark of the PDF
 // reader: documents that ghostscript would not make (a page of the largest
-// size PDF allows, a page tree that holds itself).
+// size PDF allows, page trees that hold themselves).
 #include <QByteArray>
 #include <vector>
 
@@ -19,5 +19,9 @@ QByteArray largeFormatPdf();
 
 // A page tree whose only child is itself, counting no page.
 QByteArray selfReferencingPdf();
+
+// A page tree whose only child is itself, counting five pages: PDFium's
+// loader follows it round for minutes.
+QByteArray loopingPageTreePdf();
 
 }  // namespace vexalo::testing

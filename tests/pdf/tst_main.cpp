@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "accessibility/keyboard_activation.h"
+#include "reading/pdf_open_check.h"
 #include "generated_pdfs.h"
 #include "process_memory.h"
 #include "settings/settings_controller.h"
+#include "test_types.h"
 #include "theme/fonts.h"
 
 Q_IMPORT_QML_PLUGIN(VexaloPlugin)
@@ -70,6 +73,12 @@ class TestProcess : public QObject {
   Q_INVOKABLE double peakMegabytes() const { return vexalo::testing::peakResidentMegabytes(); }
   Q_INVOKABLE bool resetPeak() const { return vexalo::testing::resetPeakResident(); }
   Q_INVOKABLE QString readText(const QString& path) const { return QString::fromUtf8(readFile(path)); }
+  // Puts the bytes of `from` (relative to the working directory) in `to`, as
+  // a file replaced by a new download would be.
+  Q_INVOKABLE bool replaceFile(const QString& to, const QString& from) const {
+    return (!QFile::exists(to) || QFile::remove(to)) && copyFile(from, to);
+  }
+  Q_INVOKABLE bool removeFile(const QString& path) const { return QFile::remove(path); }
 };
 
 // Prepares what the program's main prepares, with the preferences in a
@@ -84,7 +93,9 @@ class TestProcess : public QObject {
 //                                  empty.pdf, truncated.pdf (the book's first
 //                                  third), page.pdf (a web page),
 //                                  self-referencing.pdf (a page tree that
-//                                  holds itself)
+//                                  holds itself), looping.pdf (the same,
+//                                  counting five pages: PDFium's loader
+//                                  follows it round for minutes)
 //   storage/contents/3/locked.pdf  the book locked by the password "sesame"
 //   storage/contents/4/map.pdf     one page of 14400 x 14400 points
 class Setup : public QObject {
@@ -93,6 +104,9 @@ class Setup : public QObject {
  public slots:
   void applicationAvailable() {
     vexalo::fonts::registerApplicationFonts();
+    vexalo::PdfOpenCheck::setHelperPath(QStringLiteral(VEXALO_PDF_CHECK));
+    // Enter presses the focused button, as in the program.
+    vexalo::KeyboardActivation::install(*QCoreApplication::instance());
     QQuickStyle::setStyle(QStringLiteral("Universal"));
     vexalo::settingsController().loadSettings(std::make_unique<QSettings>(
         preferences_.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat));
@@ -111,6 +125,7 @@ class Setup : public QObject {
         writeFile(root + "/storage/contents/2/page.pdf",
                   "<!DOCTYPE html>\n<html><head><title>Not found</title></head><body>404</body></html>\n") &&
         writeFile(root + "/storage/contents/2/self-referencing.pdf", vexalo::testing::selfReferencingPdf()) &&
+        writeFile(root + "/storage/contents/2/looping.pdf", vexalo::testing::loopingPageTreePdf()) &&
         copyFile(QStringLiteral(VEXALO_PDF_LOCKED), root + "/storage/contents/3/locked.pdf") &&
         writeFile(root + "/storage/contents/4/map.pdf", vexalo::testing::largeFormatPdf());
     if (!ready) {
@@ -121,6 +136,7 @@ class Setup : public QObject {
 
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
+    vexalo::testing::registerSharedTestTypes();
     qmlRegisterSingletonInstance("VexaloPdfTest", 1, 0, "TestProcess", &process_);
   }
 

@@ -4,6 +4,7 @@ import QtQuick.Pdf
 import QtTest
 import Vexalo
 import VexaloPdfTest
+import VexaloTest
 
 // The PDF page in a real window on the generated book (12 pages; "Zanzibar"
 // on page 7 only; "lantern" on pages 3, 5 and 9), on files that are missing,
@@ -42,6 +43,25 @@ TestCase {
         id: pdfPageComponent
         PdfViewerPage {}
     }
+    // Stands in for the engine: the test ends a download asked for.
+    QtObject {
+        id: fakeEngine
+        signal redownloadChanged()
+        signal contentDownloadedAgain(var contentId, bool succeeded)
+        property var redownloadingContentId: -1
+        property var redownloadReceived: 0
+        property var redownloadTotal: 0
+        property var calls: []
+        function downloadContentAgain(contentId) {
+            calls = calls.concat([Number(contentId)])
+            redownloadingContentId = Number(contentId)
+        }
+        function finish(succeeded) {
+            const id = redownloadingContentId
+            redownloadingContentId = -1
+            contentDownloadedAgain(id, succeeded)
+        }
+    }
 
     function initTestCase() {
         Navigators.currentNavigator = sectionKey
@@ -59,9 +79,11 @@ TestCase {
         SettingsController.updateLocale("en")
     }
 
-    function open(path) {
-        const page = stack.push(pdfPageComponent, { filePath: path, title: "The Book of Prayer" },
-                                StackView.Immediate)
+    function open(path, properties) {
+        const all = { filePath: path, title: "The Book of Prayer" }
+        for (const key in properties)
+            all[key] = properties[key]
+        const page = stack.push(pdfPageComponent, all, StackView.Immediate)
         verify(page, "the page is pushed")
         return page
     }
@@ -172,6 +194,8 @@ TestCase {
             { tag: "PageUp", from: 3, act: (page) => keyClick(Qt.Key_PageUp), to: 2 },
             { tag: "Ctrl+End", from: 1, act: (page) => keySequence("Ctrl+End"), to: 12 },
             { tag: "Ctrl+Home", from: 8, act: (page) => keySequence("Ctrl+Home"), to: 1 },
+            { tag: "End", from: 2, act: (page) => keyClick(Qt.Key_End), to: 12 },
+            { tag: "Home", from: 8, act: (page) => keyClick(Qt.Key_Home), to: 1 },
             { tag: "next on the last page", from: 12, act: (page) => page.nextPage(), to: 12 },
             { tag: "page field", from: 1, act: (page) => {
                 const field = control(page, "pageField")
@@ -181,7 +205,25 @@ TestCase {
                 keyClick(Qt.Key_0)
                 keyClick(Qt.Key_Return)
             }, to: 10 },
+            // A number past the book is the last page; 0 the first.
+            { tag: "page field past the last page", from: 3, act: (page) => typeInPageField(page, "99"), to: 12 },
+            { tag: "page field 0", from: 6, act: (page) => typeInPageField(page, "0"), to: 1 },
+            { tag: "page field emptied", from: 6, act: (page) => typeInPageField(page, ""), to: 6 },
         ]
+    }
+    // Into the page field, by Tab from the arrow as a keyboard user gets
+    // there, then Enter.
+    function typeInPageField(page, digits) {
+        const field = control(page, "pageField")
+        control(page, "backArrow").forceActiveFocus()
+        for (let i = 0; i < 10 && !field.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(field.activeFocus, "Tab reaches the page field")
+        // Focus selects the number shown: typing replaces it.
+        keyClick(Qt.Key_Backspace)
+        for (const digit of digits)
+            keyClick(digit)
+        keyClick(Qt.Key_Return)
     }
     // Whether the view shows page `number` (one-based) drawn, its top in sight.
     function shownFromTop(page, number) {
@@ -434,13 +476,14 @@ TestCase {
 
     function test_no_document_for_files_the_storage_cannot_give_data() {
         return [
-            { tag: "missing", path: "/storage/contents/1/missing.pdf" },
-            { tag: "outside the storage folder", path: "/storage/../outside.pdf" },
-            { tag: "absolute path elsewhere", path: "/outside.pdf" },
-            { tag: "no path", path: "" },
+            { tag: "missing", path: "/storage/contents/1/missing.pdf", locale: "en" },
+            { tag: "outside the storage folder", path: "/storage/../outside.pdf", locale: "ar" },
+            { tag: "absolute path elsewhere", path: "/outside.pdf", locale: "en" },
+            { tag: "no path", path: "", locale: "ar" },
         ]
     }
     function test_no_document_for_files_the_storage_cannot_give(data) {
+        SettingsController.updateLocale(data.locale)
         const page = open(data.path)
         // Give a load the time it would take.
         wait(300)
@@ -450,8 +493,14 @@ TestCase {
         compare(control(page, "pageField").text, "")
         verify(!control(page, "nextPageButton").enabled)
         verify(!control(page, "searchField").enabled)
-        // No file to judge: nothing is said.
-        verify(!control(page, "documentNotice").visible)
+        // Said in place of the pages, and read out.
+        verify(control(page, "documentNotice").visible)
+        const message = control(page, "documentMessage")
+        compare(message.text, data.locale === "en" ? "This document is not on this computer."
+                                                   : "هذا المستند غير موجود على هذا الجهاز.")
+        verify(TestAccessibility.tree(page).some(node => node.name === message.text),
+               "the message is in the accessibility tree")
+        verify(!control(page, "passwordField").visible)
         // Nothing is kept for a file that did not open.
         keyClick(Qt.Key_PageDown)
         compare(SettingsController.readingPosition(data.path), undefined)
@@ -500,6 +549,130 @@ TestCase {
         compare(logLines().length, before + 1)
     }
 
+    // A page tree that loops keeps PDFium's loader busy for minutes, inside
+    // a lock of the whole process: the file is tried by the helper process,
+    // which is ended after 5 s, and the window goes on meanwhile. Opened
+    // again, unchanged, the verdict kept from the first time is used.
+    function test_a_looping_document_never_holds_the_window() {
+        const before = logLines().length
+        const path = "/storage/contents/2/looping.pdf"
+        let longestGap = 0
+        let last = Date.now()
+        const ticks = Qt.createQmlObject('import QtQuick; Timer { interval: 50; repeat: true; running: true }',
+                                         testCase)
+        ticks.triggered.connect(() => {
+            const now = Date.now()
+            longestGap = Math.max(longestGap, now - last)
+            last = now
+        })
+        const page = open(path)
+        tryVerify(() => control(page, "documentNotice").visible, 15000, "the looping file is said to be damaged")
+        ticks.destroy()
+        verify(longestGap < 1000, "the window stopped for " + longestGap + " ms")
+        compare(control(page, "documentMessage").text, "This document cannot be opened: it is damaged or not a PDF")
+        verify(!page.loaded)
+        tryVerify(() => logLines().length === before + 1, 3000)
+        verify(logLines()[before].endsWith("PDF could not be opened: " + path + ": it did not open within 5 s"),
+               logLines()[before])
+        closeWithTheArrow(page)
+
+        const again = open(path)
+        const check = control(again, "openCheck")
+        tryVerify(() => control(again, "documentNotice").visible, 1000, "known to be damaged")
+        verify(check.fromCache, "the kept verdict")
+        closeWithTheArrow(again)
+    }
+
+    // The kept verdict holds only for the file as it was: a file replaced
+    // since (a new download) is checked again.
+    function test_a_changed_file_is_checked_again() {
+        const file = "storage/contents/2/changing.pdf"
+        verify(TestProcess.replaceFile(file, "storage/contents/1/broken.pdf"))
+        const broken = open("/" + file)
+        tryVerify(() => control(broken, "documentNotice").visible, 5000)
+        verify(!control(broken, "openCheck").fromCache)
+        closeWithTheArrow(broken)
+
+        verify(TestProcess.replaceFile(file, "storage/contents/1/book.pdf"))
+        const page = open("/" + file)
+        tryVerify(() => page.loaded, 5000, "the new file opens")
+        verify(!control(page, "openCheck").fromCache)
+        compare(page.pageCount, 12)
+        closeWithTheArrow(page)
+        TestProcess.removeFile(file)
+    }
+
+    // A missing or damaged file is offered for downloading again: the
+    // button (by the keyboard) asks the engine for the content's files, the
+    // progress shows, and once they are here the document opens; a failed
+    // download says so and offers it again.
+    function test_download_it_again_data() {
+        return [
+            { tag: "missing, English", locale: "en", content: 5, broken: null, succeeds: true,
+              message: "This document is not on this computer.", button: "Download it again" },
+            { tag: "damaged, Arabic", locale: "ar", content: 6, broken: "storage/contents/1/broken.pdf",
+              succeeds: true, message: "لا يمكن فتح هذا المستند: إنه تالف أو ليس ملف PDF",
+              button: "نزّله مرة أخرى" },
+            { tag: "missing, the download fails", locale: "en", content: 7, broken: null, succeeds: false,
+              message: "This document is not on this computer.", button: "Download it again",
+              failure: "The download did not succeed. Try again later." },
+        ]
+    }
+    function test_download_it_again(data) {
+        SettingsController.updateLocale(data.locale)
+        fakeEngine.calls = []
+        const file = "storage/contents/" + data.content + "/book.pdf"
+        TestProcess.removeFile(file)
+        if (data.broken)
+            verify(TestProcess.replaceFile(file, data.broken))
+        const page = open("/" + file, { contentId: data.content, engine: fakeEngine })
+        const notice = control(page, "documentNotice")
+        tryVerify(() => notice.visible, 5000)
+        compare(control(page, "documentMessage").text, data.message)
+        verify(TestAccessibility.tree(page).some(node => node.role === 0x08 && node.name === data.message),
+               "announced")
+        const button = control(page, "redownloadButton")
+        compare(button.text, data.button)
+        compare(button.Accessible.name, data.button)
+        // By Tab from the back arrow, then Enter.
+        control(page, "backArrow").forceActiveFocus()
+        for (let i = 0; i < 20 && !button.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(button.activeFocus, "Tab reaches the button")
+        keyClick(Qt.Key_Return)
+        compare(fakeEngine.calls, [data.content])
+        verify(!button.visible, "asked once")
+        const progress = control(page, "redownloadProgress")
+        verify(progress.visible)
+        fakeEngine.redownloadTotal = 4000
+        fakeEngine.redownloadReceived = 1000
+        fuzzyCompare(progress.value, 0.25, 0.001)
+        verify(control(page, "redownloadProgressText").text.length > 0)
+
+        if (!data.succeeds) {
+            fakeEngine.finish(false)
+            tryVerify(() => control(page, "redownloadFailure").visible)
+            compare(control(page, "redownloadFailure").text, data.failure)
+            verify(button.visible, "offered again")
+            verify(!page.loaded)
+            return
+        }
+        verify(TestProcess.replaceFile(file, "storage/contents/1/book.pdf"))
+        fakeEngine.finish(true)
+        tryVerify(() => page.loaded, 5000, "the document opens")
+        compare(page.pageCount, 12)
+        verify(!notice.visible)
+        TestProcess.removeFile(file)
+    }
+
+    // Without a content to fetch again, the message stays and nothing is
+    // offered.
+    function test_no_offer_without_a_content() {
+        const page = open("/storage/contents/1/missing.pdf")
+        tryVerify(() => control(page, "documentNotice").visible)
+        verify(!control(page, "redownloadOffer").visible)
+    }
+
     // A document locked by a password asks for it: a wrong one says so, the
     // right one opens the document, Cancel goes back.
     function test_a_locked_document_asks_for_its_password_data() {
@@ -525,6 +698,10 @@ TestCase {
 
         for (const letter of "wrong")
             keyClick(letter)
+        // Its placeholder hidden by the typing, the field keeps its name.
+        compare(field.displayText.length, 5)
+        verify(TestAccessibility.tree(field).some(node => node.name === data.field),
+               "named: " + JSON.stringify(TestAccessibility.tree(field)))
         keyClick(Qt.Key_Return)
         tryVerify(() => control(page, "passwordMistake").visible, 5000, "a wrong password is said to be wrong")
         verify(!page.loaded)
@@ -641,6 +818,39 @@ TestCase {
         mouseClick(chip)
         tryCompare(page, "pageNumber", 9)
         verify(!chip.visible)
+    }
+
+    // The offer waits for the reader (it once went after 6 s), is announced
+    // as an alert with its text, and goes when dismissed, by the keyboard
+    // too; the page stays where it is.
+    function test_the_kept_page_offer_stays_until_dismissed_data() {
+        return [
+            { tag: "English", locale: "en", label: "Continue at page 9", dismiss: "Dismiss" },
+            { tag: "Arabic", locale: "ar", label: "المتابعة من الصفحة 9", dismiss: "إغلاق" },
+        ]
+    }
+    function test_the_kept_page_offer_stays_until_dismissed(data) {
+        SettingsController.updateLocale(data.locale)
+        SettingsController.setReadingPosition(book, 9)
+        const page = openBook()
+        const offer = control(page, "resumeOffer")
+        tryCompare(offer, "visible", true)
+        const alerts = TestAccessibility.tree(page).filter(node => node.role === 0x08 /* AlertMessage */)
+        compare(alerts.length, 1, JSON.stringify(alerts))
+        compare(alerts[0].name, data.label)
+        wait(7000)
+        verify(offer.visible, "still offered after 7 s")
+        const dismiss = control(page, "resumeDismissButton")
+        compare(dismiss.Accessible.name, data.dismiss)
+        // Tab from the last control of the toolbar reaches the offer, then
+        // its dismiss button.
+        control(page, "resumeChip").forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(dismiss.activeFocus, "Tab goes from the offer to its dismiss button")
+        keyClick(Qt.Key_Space)
+        tryCompare(offer, "visible", false)
+        compare(page.pageNumber, 1)
+        compare(TestAccessibility.tree(page).filter(node => node.role === 0x08).length, 0)
     }
 
     function test_no_offer_without_a_usable_kept_page_data() {

@@ -65,10 +65,11 @@ QtObject {
         return id
     }
 
-    function addAttachment(contentId, order, extension, file) {
+    // `url`: the address the engine keeps (a link's, for one without a file).
+    function addAttachment(contentId, order, extension, file, url) {
         TestDatabase.execute(
-            "INSERT INTO content_attachments (content_id, content_order, extension, file) VALUES (?, ?, ?, ?)",
-            [contentId, order, extension, file])
+            "INSERT INTO content_attachments (content_id, content_order, extension, file, url) VALUES (?, ?, ?, ?, ?)",
+            [contentId, order, extension, file, url === undefined ? null : url])
     }
 
     function addAuthor(contentId, authorId, name) {

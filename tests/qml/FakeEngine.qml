@@ -44,6 +44,30 @@ QtObject {
     property var removalTotal: 0
     property var removeCalls: []
 
+    // Downloading a content's files again: the content under way (-1: none),
+    // the bytes of its file, and the contents asked for. The test ends one
+    // with finishDownloadAgain.
+    signal redownloadChanged()
+    signal contentDownloadedAgain(var contentId, bool succeeded)
+    property var redownloadingContentId: -1
+    property var redownloadReceived: 0
+    property var redownloadTotal: 0
+    property var downloadAgainCalls: []
+
+    function downloadContentAgain(contentId) {
+        downloadAgainCalls = downloadAgainCalls.concat([Number(contentId)])
+        redownloadingContentId = Number(contentId)
+        redownloadChanged()
+    }
+    function finishDownloadAgain(succeeded) {
+        const id = redownloadingContentId
+        redownloadingContentId = -1
+        redownloadReceived = 0
+        redownloadTotal = 0
+        redownloadChanged()
+        contentDownloadedAgain(id, succeeded)
+    }
+
     function removeLanguage(languageId, muslim) {
         removeCalls = removeCalls.concat([{ languageId: Number(languageId), muslim: muslim }])
     }

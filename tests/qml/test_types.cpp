@@ -4,6 +4,7 @@
 
 #include "test_accessibility.h"
 #include "test_database.h"
+#include "test_desktop.h"
 #include "test_keyboard.h"
 
 namespace vexalo::testing {
@@ -21,6 +22,7 @@ void registerSharedTestTypes() {
   registerSingleton<TestDatabase>("TestDatabase");
   registerSingleton<TestKeyboard>("TestKeyboard");
   registerSingleton<TestAccessibility>("TestAccessibility");
+  registerSingleton<TestDesktop>("TestDesktop");
 }
 
 }  // namespace vexalo::testing

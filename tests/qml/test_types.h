@@ -3,7 +3,7 @@
 namespace vexalo::testing {
 
 // Registers the helpers that QML tests and the end-to-end tests share under
-// the module "VexaloTest": TestDatabase, TestKeyboard and TestAccessibility.
+// the module "VexaloTest": TestDatabase, TestKeyboard, TestAccessibility and TestDesktop.
 void registerSharedTestTypes();
 
 }  // namespace vexalo::testing

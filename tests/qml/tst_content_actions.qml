@@ -61,6 +61,7 @@ TestCase {
     }
     function cleanup() {
         TestFileManager.setAnswering(true)
+        TestDesktop.giveBack()
     }
 
     function cleanupTestCase() {
@@ -239,6 +240,101 @@ TestCase {
         mouseClick(findChild(actions, "contentActionButton"))
         compare(stack.depth, 2)
         compare(stack.currentItem.filePath, "/storage/contents/1/book.pdf")
+    }
+
+    // --- Links and other applications ----------------------------------------
+
+    readonly property string appLink: "https://apps.example.invalid/download?app=prayer-times&platform=windows"
+
+    // A link (an application's download page) is opened in the default
+    // browser by a button named "Open link" that tells the address; by the
+    // pointer and by the keyboard.
+    function test_a_link_opens_in_the_browser_data() {
+        return [
+            { tag: "English, click", locale: "en", title: "Open link", type: "apps", keyboard: false },
+            { tag: "Arabic, Enter", locale: "ar", title: "فتح الرابط", type: "apps", keyboard: true },
+            { tag: "a book's link", locale: "en", title: "Open link", type: "books", keyboard: true },
+        ]
+    }
+    function test_a_link_opens_in_the_browser(data) {
+        SettingsController.updateLocale(data.locale)
+        TestDesktop.takeOver()
+        const actions = createTemporaryObject(actionsComponent, testCase, {
+            content: { content_type: data.type },
+            attachment: { extension: "LINK", file: null, url: appLink },
+            showAddress: true
+        })
+        const button = findChild(actions, "contentActionButton")
+        compare(button.text, data.title)
+        compare(button.Accessible.name, data.title)
+        compare(button.Accessible.description, appLink)
+        const address = findChild(actions, "linkAddress")
+        verify(address.visible)
+        compare(address.text, appLink)
+        verify(actions.width >= button.width + address.width, "the address has its room")
+        if (data.keyboard) {
+            const field = createTemporaryObject(focusableComponent, testCase)
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(button.activeFocus, "Tab reaches the button")
+            keyClick(Qt.Key_Return)
+        } else {
+            mouseClick(button)
+        }
+        tryCompare(TestDesktop, "opened", [appLink])
+        compare(stack.depth, 1)
+    }
+
+    // Only web addresses from the server are handed to the browser; a file
+    // address or a script is no link, and nothing opens.
+    function test_only_web_addresses_are_links_data() {
+        return [
+            { tag: "a local file", url: "file:///etc/passwd?x=1" },
+            { tag: "a script", url: "javascript:alert(1)?x" },
+            { tag: "no host", url: "https://?x=1" },
+        ]
+    }
+    function test_only_web_addresses_are_links(data) {
+        TestDesktop.takeOver()
+        const attachment = { extension: "LINK", file: null, url: data.url }
+        verify(!UiUtils.isLink(attachment))
+        const actions = createTemporaryObject(actionsComponent, testCase, {
+            content: { content_type: "apps" }, attachment: attachment, showAddress: true
+        })
+        compare(findChild(actions, "contentActionButton").text, "Download")
+        verify(!findChild(actions, "linkAddress").visible)
+        mouseClick(findChild(actions, "contentActionButton"))
+        UiUtils.viewAttachment(attachment, "App")
+        wait(50)
+        compare(TestDesktop.opened, [])
+        compare(stack.depth, 1)
+    }
+
+    // "Open with another application" hands the stored file to the system's
+    // application for it; a file that is not there says so.
+    function test_open_with_another_application_data() {
+        return [
+            { tag: "stored, English", locale: "en", stored: true, title: "" },
+            { tag: "missing, English", locale: "en", stored: false, title: "The file was not opened" },
+            { tag: "missing, Arabic", locale: "ar", stored: false, title: "لم يُفتح الملف" },
+        ]
+    }
+    function test_open_with_another_application(data) {
+        SettingsController.updateLocale(data.locale)
+        const stored = "/storage/contents/3/notes.docx"
+        if (data.stored)
+            verify(TestFiles.writeBytes(stored.substring(1), "PK word", 10))
+        else
+            TestFiles.remove(stored.substring(1))
+        compare(UiUtils.openWithDefaultApplication({ extension: "DOCX", file: stored }), data.stored)
+        const opened = TestFileManager.openedUrls.map(url => TestFileManager.localPath(url))
+        if (data.stored) {
+            compare(opened, [TestFiles.absolutePath(stored.substring(1))])
+            compare(infoBarTitles(), [])
+        } else {
+            compare(opened, [])
+            compare(infoBarTitles(), [data.title])
+        }
     }
 
     // --- Pictures ------------------------------------------------------------

@@ -42,6 +42,10 @@ TestCase {
     BrowsingFixture {
         id: fixture
     }
+    Component {
+        id: fakeEngineComponent
+        FakeEngine {}
+    }
 
     property RootNavigator rootNavigator: null
     property StackView stack: null
@@ -57,6 +61,7 @@ TestCase {
     }
     function cleanup() {
         Navigators.currentNavigator = null
+        TestDesktop.giveBack()
     }
 
     // A content row as the listing hands it over, stored with its relations.
@@ -218,9 +223,156 @@ TestCase {
                 ["book.pdf", "notes.docx", "Not downloaded yet"])
         compare(lines.map(l => findChild(l, "attachmentView").visible), [true, false, true])
         compare(lines.map(l => findChild(l, "attachmentDownload").visible), [true, true, true])
+        // Every stored file can also be opened with another application.
+        compare(lines.map(l => findChild(l, "attachmentOpenWith").visible), [true, true, false])
+        compare(findChild(lines[1], "attachmentOpenWith").Accessible.name,
+                "Open with another application notes.docx")
 
         mouseClick(findChild(page, "attachmentsHeading"))
         verify(!list.visible)
+    }
+
+    // An application's link: the header's button opens it in the browser and
+    // the address is written beside it; the attachment line shows the
+    // address with an "Open link" button, and nothing to save.
+    function test_a_link_content_opens_its_address_data() {
+        return [
+            { tag: "English", locale: "en", open: "Open link" },
+            { tag: "Arabic", locale: "ar", open: "فتح الرابط" },
+        ]
+    }
+    function test_a_link_content_opens_its_address(data) {
+        SettingsController.updateLocale(data.locale)
+        TestDesktop.takeOver()
+        const link = "https://apps.example.invalid/download?app=prayer-times-fr&platform=windows"
+        const content = row("apps")
+        fixture.addAttachment(content.id, 1, "LINK", null, link)
+        const page = open(content)
+        const header = findChild(page, "headerActions")
+        verify(header.visible)
+        compare(findChild(header, "contentActionButton").text, data.open)
+        compare(findChild(header, "linkAddress").text, link)
+        verify(findChild(header, "linkAddress").visible)
+
+        mouseClick(findChild(page, "attachmentsHeading"))
+        const line = findChild(findChild(page, "attachmentsList"), "attachmentLine")
+        compare(findChild(line, "attachmentName").text, link)
+        const openLink = findChild(line, "attachmentOpenLink")
+        verify(openLink.visible)
+        compare(openLink.Accessible.name, data.open)
+        compare(openLink.Accessible.description, link)
+        for (const name of ["attachmentView", "attachmentDownload", "attachmentOpenWith"])
+            verify(!findChild(line, name).visible, name)
+        mouseClick(openLink)
+        tryCompare(TestDesktop, "opened", [link])
+        mouseClick(findChild(header, "contentActionButton"))
+        tryCompare(TestDesktop, "opened", [link, link])
+        TestDesktop.giveBack()
+    }
+
+    // The media layout offers its file too: Save and Open with another
+    // application beside the main action, reached by Tab after it.
+    function test_the_media_layout_saves_and_opens_its_file_data() {
+        return [
+            { tag: "video, English", type: "videos", file: "talk.mp4", locale: "en",
+              save: "Save", openWith: "Open with another application" },
+            { tag: "audio, Arabic", type: "audios", file: "talk.mp3", locale: "ar",
+              save: "حفظ", openWith: "فتح بتطبيق آخر" },
+        ]
+    }
+    function test_the_media_layout_saves_and_opens_its_file(data) {
+        SettingsController.updateLocale(data.locale)
+        TestFileManager.clear()
+        const content = row(data.type)
+        const stored = "storage/contents/" + content.id + "/" + data.file
+        verify(TestFiles.writeBytes(stored, "media bytes", 100))
+        fixture.addAttachment(content.id, 1, data.type === "videos" ? "MP4" : "MP3", "/" + stored)
+        const page = open(content)
+        const save = findChild(page, "mediaSave")
+        const openWith = findChild(page, "mediaOpenWith")
+        verify(save.visible && openWith.visible)
+        compare(save.Accessible.name, data.save)
+        compare(openWith.Accessible.name, data.openWith)
+
+        const action = findChild(findChild(page, "mediaActions"), "contentActionButton")
+        action.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(save.activeFocus, "Tab goes from the action to Save")
+        keyClick(Qt.Key_Tab)
+        verify(openWith.activeFocus, "then to Open with another application")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => TestFileManager.openedUrls.length === 1)
+        compare(TestFileManager.localPath(TestFileManager.openedUrls[0]), TestFiles.absolutePath(stored))
+
+        const folder = TestFiles.temporaryFolder()
+        TestFiles.saveAnswers = [folder + "/" + data.file]
+        mouseClick(save)
+        tryVerify(() => TestFiles.exists(folder + "/" + data.file), 3000, "saved")
+        compare(TestFiles.readBytes(folder + "/" + data.file), TestFiles.readBytes(stored))
+    }
+
+    // A content whose stored file has gone says so above the content, as an
+    // alert, and offers to download it again: the engine is asked for the
+    // content, its progress shows, and once the file is back the notice
+    // goes; a failed download says so and offers it again. A content whose
+    // files are all there, or that has none yet, shows nothing of it.
+    function test_a_missing_file_is_offered_for_downloading_again_data() {
+        return [
+            { tag: "book, English", type: "books", extension: "PDF", locale: "en", missing: true, succeeds: true,
+              message: "A file of this content is not on this computer.", button: "Download it again" },
+            { tag: "video, Arabic", type: "videos", extension: "MP4", locale: "ar", missing: true, succeeds: true,
+              message: "أحد ملفات هذه المادة غير موجود على هذا الجهاز.", button: "نزّله مرة أخرى" },
+            { tag: "book, the download fails", type: "books", extension: "PDF", locale: "en", missing: true,
+              succeeds: false, message: "A file of this content is not on this computer.",
+              button: "Download it again" },
+            { tag: "file present", type: "books", extension: "PDF", locale: "en", missing: false },
+            { tag: "never downloaded", type: "books", extension: "PDF", locale: "en", missing: false, noFile: true },
+        ]
+    }
+    function test_a_missing_file_is_offered_for_downloading_again(data) {
+        SettingsController.updateLocale(data.locale)
+        const engine = createTemporaryObject(fakeEngineComponent, testCase)
+        const content = row(data.type)
+        const stored = "storage/contents/" + content.id + "/file." + data.extension.toLowerCase()
+        TestFiles.remove(stored)
+        if (!data.missing && !data.noFile)
+            verify(TestFiles.writeBytes(stored, "bytes", 10))
+        fixture.addAttachment(content.id, 1, data.extension, data.noFile ? null : "/" + stored)
+        const page = open(content, false, { engine: engine })
+        const offer = findChild(page, "redownloadOffer")
+        if (!data.missing) {
+            verify(!offer.visible)
+            return
+        }
+        verify(offer.visible)
+        compare(findChild(offer, "redownloadMessage").text, data.message)
+        verify(TestAccessibility.tree(page).some(node => node.role === 0x08 && node.name === data.message),
+               "announced")
+        const button = findChild(offer, "redownloadButton")
+        compare(button.text, data.button)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(engine.downloadAgainCalls, [Number(content.id)])
+        verify(!button.visible)
+        verify(findChild(offer, "redownloadProgress").visible)
+        if (!data.succeeds) {
+            engine.finishDownloadAgain(false)
+            verify(findChild(offer, "redownloadFailure").visible)
+            verify(button.visible, "offered again")
+            return
+        }
+        verify(TestFiles.writeBytes(stored, "bytes", 10))
+        engine.finishDownloadAgain(true)
+        tryVerify(() => !offer.visible)
+    }
+
+    // A media content whose attachment has no stored file offers neither.
+    function test_the_media_layout_offers_nothing_to_save_without_a_file() {
+        const content = row("videos")
+        fixture.addAttachment(content.id, 1, "MP4", null)
+        const page = open(content)
+        verify(!findChild(page, "mediaSave").visible)
+        verify(!findChild(page, "mediaOpenWith").visible)
     }
 
     function test_quick_icons_only_for_their_kinds() {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "reading/pdf_open_check.h"
 #include "accessibility/keyboard_activation.h"
 #include "bridges/disk_usage_bridge.h"
 #include "settings/settings_controller.h"
@@ -32,6 +33,8 @@ class Setup : public QObject {
  public slots:
   void applicationAvailable() {
     vexalo::fonts::registerApplicationFonts();
+    // The helper of this build opens PDFs before the viewer does.
+    vexalo::PdfOpenCheck::setHelperPath(QStringLiteral(VEXALO_PDF_CHECK));
     vexalo::KeyboardActivation::install(*QCoreApplication::instance());
     QQuickStyle::setStyle(QStringLiteral("Universal"));
     auto store = std::make_unique<QSettings>(

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
+#include <algorithm>
 
 #include "database/db_api.h"
 #include "database/scheduler.h"
@@ -23,6 +24,7 @@ constexpr qint64 kFileProgressIntervalMs = 150;
 
 EngineBridge::EngineBridge(QObject* parent) : QObject(parent) {
   fileProgressClock_.start();
+  redownloadProgressClock_.start();
   if (auto* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, &EngineBridge::shutdown);
 }
@@ -125,6 +127,22 @@ void EngineBridge::startupSync() {
       emit progressChanged();
     });
   };
+  progress.downloadAgainProgress = [this, post](std::int64_t id, std::int64_t received,
+                                                std::int64_t total) {
+    // Engine's thread, the only one that touches this clock.
+    const bool edge = total <= 0 || received >= total;
+    if (!edge && redownloadProgressClock_.elapsed() < kFileProgressIntervalMs) return;
+    redownloadProgressClock_.restart();
+    post([this, id, received, total] {
+      redownloadingContentId_ = id;
+      redownloadReceived_ = received;
+      redownloadTotal_ = total;
+      emit redownloadChanged();
+    });
+  };
+  progress.downloadedAgain = [this, post](std::int64_t id, bool succeeded) {
+    post([this, id, succeeded] { finishRedownload(id, succeeded); });
+  };
   // The disk use is measured once the store is open, then follows the
   // engine content by content.
   DiskUsageBridge* diskUsage = &DiskUsageBridge::instance();
@@ -161,6 +179,33 @@ void EngineBridge::finishStartup(int state) {
 
 void EngineBridge::schedule() {
   if (synchronizer_ && !starting_) scheduler_.schedule(*synchronizer_);
+}
+
+void EngineBridge::downloadContentAgain(qlonglong contentId) {
+  redownloads_.push_back(contentId);
+  if (redownloadingContentId_ == -1) {
+    redownloadingContentId_ = contentId;
+    redownloadReceived_ = redownloadTotal_ = 0;
+    emit redownloadChanged();
+  }
+  if (!synchronizer_ || closing_) {
+    // No engine to ask: the answer still comes, as a failure, after this call.
+    QMetaObject::invokeMethod(
+        this, [this, contentId] { finishRedownload(contentId, false); }, Qt::QueuedConnection);
+    return;
+  }
+  synchronizer_->requestDownloadAgain(contentId);
+  // Served at once while the loop waits; between two contents during a pass.
+  scheduler_.wake();
+}
+
+void EngineBridge::finishRedownload(qlonglong contentId, bool succeeded) {
+  const auto found = std::find(redownloads_.begin(), redownloads_.end(), contentId);
+  if (found != redownloads_.end()) redownloads_.erase(found);
+  redownloadingContentId_ = redownloads_.empty() ? -1 : redownloads_.front();
+  redownloadReceived_ = redownloadTotal_ = 0;
+  emit redownloadChanged();
+  emit contentDownloadedAgain(contentId, succeeded);
 }
 
 void EngineBridge::removeLanguage(qlonglong languageId, bool muslim) {

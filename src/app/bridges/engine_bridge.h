@@ -54,6 +54,11 @@ class EngineBridge : public QObject {
   Q_PROPERTY(bool removingMuslim READ removingMuslim NOTIFY removalChanged)
   Q_PROPERTY(qlonglong removalDone READ removalDone NOTIFY removalChanged)
   Q_PROPERTY(qlonglong removalTotal READ removalTotal NOTIFY removalChanged)
+  // The content whose files are being downloaded again (-1 when none), and
+  // the bytes received of the file in flight.
+  Q_PROPERTY(qlonglong redownloadingContentId READ redownloadingContentId NOTIFY redownloadChanged)
+  Q_PROPERTY(qlonglong redownloadReceived READ redownloadReceived NOTIFY redownloadChanged)
+  Q_PROPERTY(qlonglong redownloadTotal READ redownloadTotal NOTIFY redownloadChanged)
 
  public:
   // Values of startupFinished's state, in the order of the startup outcome.
@@ -78,6 +83,10 @@ class EngineBridge : public QObject {
   // thread of its own, with the engine held off that language meanwhile.
   // Requests wait their turn; each ends with removalFinished.
   Q_INVOKABLE void removeLanguage(qlonglong languageId, bool muslim);
+  // Fetches a stored content's attachment files and picture again (one was
+  // found missing or damaged), before the engine's other work; each old file
+  // is replaced only by a whole new one. Ends with contentDownloadedAgain.
+  Q_INVOKABLE void downloadContentAgain(qlonglong contentId);
   // The library on the local network that downloads are taken from
   // ("http://host:port"), empty for none; kept for an engine built later.
   void setNeighbour(const QString& address);
@@ -104,6 +113,9 @@ class EngineBridge : public QObject {
   bool removingMuslim() const { return removingMuslim_; }
   qlonglong removalDone() const { return removalDone_; }
   qlonglong removalTotal() const { return removalTotal_; }
+  qlonglong redownloadingContentId() const { return redownloadingContentId_; }
+  qlonglong redownloadReceived() const { return redownloadReceived_; }
+  qlonglong redownloadTotal() const { return redownloadTotal_; }
 
  signals:
   void startupFinished(int state);
@@ -119,9 +131,15 @@ class EngineBridge : public QObject {
   // A removal ended: `removed` is false when its rows could not be removed
   // (nothing was; the next start tries again).
   void removalFinished(qlonglong languageId, bool muslim, bool removed);
+  void redownloadChanged();
+  // A content's files downloaded again: `succeeded` is false when any could
+  // not be (the server does not answer or no longer lists the content, the
+  // disk is full); the log says why.
+  void contentDownloadedAgain(qlonglong contentId, bool succeeded);
 
  private:
   void finishStartup(int state);
+  void finishRedownload(qlonglong contentId, bool succeeded);
   void runRemovals();
 
   std::unique_ptr<Synchronizer> synchronizer_;
@@ -153,6 +171,12 @@ class EngineBridge : public QObject {
   bool removingMuslim_ = false;
   qlonglong removalDone_ = 0;
   qlonglong removalTotal_ = 0;
+  // Requests of downloadContentAgain not yet answered, in the order asked.
+  std::deque<qlonglong> redownloads_;
+  qlonglong redownloadingContentId_ = -1;
+  qlonglong redownloadReceived_ = 0;
+  qlonglong redownloadTotal_ = 0;
+  QElapsedTimer redownloadProgressClock_;
 };
 
 }  // namespace vexalo

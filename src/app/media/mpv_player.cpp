@@ -126,7 +126,9 @@ MpvPlayer::MpvPlayer(QQuickItem* parent) : QQuickItem(parent) {
   for (const auto& [name, value] : kOptions) mpv_set_option_string(mpv_, name, value);
   // Only the options that tests and measurements need: the environment must
   // not undo the ones above (scripts, configuration files, the network).
-  static const QSet<QByteArray> kAdjustable = {"ao", "volume", "vd-lavc-threads"};
+  // (ao-pcm-file: an output that cannot open, as on a computer without a
+  // sound device.)
+  static const QSet<QByteArray> kAdjustable = {"ao", "ao-pcm-file", "volume", "vd-lavc-threads"};
   const QString extra = qEnvironmentVariable("VEXALO_MPV_OPTIONS");
   for (const QString& pair : extra.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const QByteArray name = pair.section(QLatin1Char('='), 0, 0).trimmed().toUtf8();
@@ -279,6 +281,16 @@ void MpvPlayer::handleEvents() {
         break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+        // A file of sound alone ends at once when no output opens: it is
+        // opened again on the null output.
+        if (end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_AO_INIT_FAILED &&
+            !reopenedWithoutSound_ && !source_.isEmpty()) {
+          reopenedWithoutSound_ = true;
+          if (soundOutput_) playWithoutSound();
+          const QByteArray encoded = QFile::encodeName(source_);
+          command({"loadfile", encoded.constData(), "replace"});
+          break;
+        }
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
           errorString_ = QString::fromUtf8(mpv_error_string(end->error));
           emit errorStringChanged();
@@ -293,6 +305,12 @@ void MpvPlayer::handleEvents() {
       case MPV_EVENT_LOG_MESSAGE: {
         const auto* message = static_cast<const mpv_event_log_message*>(event->data);
         qCWarning(lcMedia).noquote() << message->prefix << ":" << QByteArray(message->text).trimmed();
+        // A file with a picture plays on without its sound; this line is all
+        // mpv says of it ("Could not open/initialize audio device -> no
+        // sound.").
+        if (soundOutput_ && qstrcmp(message->prefix, "cplayer") == 0 &&
+            QByteArray(message->text).contains("audio device"))
+          playWithoutSound();
         break;
       }
       default:
@@ -341,6 +359,14 @@ void MpvPlayer::handlePropertyChange(std::uint64_t id, const void* data) {
       if (assign(decoderDroppedFrames_, integerOf(property))) emit decoderDroppedFramesChanged();
       break;
   }
+}
+
+void MpvPlayer::playWithoutSound() {
+  soundOutput_ = false;
+  emit soundOutputChanged();
+  // For this file and every later one of this player: probing the missing
+  // device again would fail again.
+  mpv_set_property_string(mpv_, "ao", "null");
 }
 
 void MpvPlayer::updatePlaying() {

@@ -61,6 +61,9 @@ class MpvPlayer : public QQuickItem {
                  decoderDroppedFramesChanged)
   // Video frames drawn for display since the item was made.
   Q_PROPERTY(qint64 renderedFrames READ renderedFrames NOTIFY renderedFramesChanged)
+  // False once no sound output could be opened (a computer without a sound
+  // device): the player then goes on without sound rather than failing.
+  Q_PROPERTY(bool soundOutput READ soundOutput NOTIFY soundOutputChanged)
   // The screen is being kept from blanking on the player's behalf.
   Q_PROPERTY(bool keepingScreenAwake READ keepingScreenAwake NOTIFY keepingScreenAwakeChanged)
 
@@ -98,6 +101,7 @@ class MpvPlayer : public QQuickItem {
   qint64 decoderDroppedFrames() const { return decoderDroppedFrames_; }
   qint64 renderedFrames() const { return renderedFrames_; }
   bool keepingScreenAwake() const { return screenAwake_.held(); }
+  bool soundOutput() const { return soundOutput_; }
   // Video frames the scene graph has taken for display (the benchmark's
   // measure of what reached the screen); readable from any thread.
   qint64 presentedFrames() const { return presentedFrames_.load(std::memory_order_relaxed); }
@@ -119,6 +123,7 @@ class MpvPlayer : public QQuickItem {
   void decoderDroppedFramesChanged();
   void renderedFramesChanged();
   void keepingScreenAwakeChanged();
+  void soundOutputChanged();
 
  protected:
   QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
@@ -132,6 +137,8 @@ class MpvPlayer : public QQuickItem {
   void updatePlaying();
   void updateTargetSize();
   void command(std::initializer_list<const char*> arguments);
+  // No sound output opened: the rest plays on mpv's null output.
+  void playWithoutSound();
 
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
@@ -152,6 +159,10 @@ class MpvPlayer : public QQuickItem {
   bool muted_ = false;
   double speed_ = 1;
   QString errorString_;
+  bool soundOutput_ = true;
+  // A file that ended for want of a sound output was opened again on the
+  // null output (once: that output always opens).
+  bool reopenedWithoutSound_ = false;
   qint64 droppedFrames_ = 0;
   qint64 decoderDroppedFrames_ = 0;
   qint64 renderedFrames_ = 0;

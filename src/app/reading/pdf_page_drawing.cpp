@@ -1,6 +1,7 @@
 #include "pdf_page_drawing.h"
 
 #include "background_priority.h"
+#include "pdf_failure.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -43,26 +44,6 @@ QThreadPool& drawingThreads() {
 quint64 nextDrawingId() {
   static std::atomic<quint64> next{1};
   return next++;
-}
-
-QString describe(QPdfDocument::Error error) {
-  switch (error) {
-    case QPdfDocument::Error::None:
-      return QStringLiteral("no error");
-    case QPdfDocument::Error::DataNotYetAvailable:
-      return QStringLiteral("data not yet available");
-    case QPdfDocument::Error::FileNotFound:
-      return QStringLiteral("file not found");
-    case QPdfDocument::Error::InvalidFileFormat:
-      return QStringLiteral("invalid file format");
-    case QPdfDocument::Error::IncorrectPassword:
-      return QStringLiteral("incorrect password");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-      return QStringLiteral("unsupported security scheme");
-    case QPdfDocument::Error::Unknown:
-      break;
-  }
-  return QStringLiteral("unknown error");
 }
 
 // The QPdfDocument behind a QML PdfDocument (which extends it).
@@ -172,7 +153,7 @@ class PdfRenderQueue : public std::enable_shared_from_this<PdfRenderQueue> {
       document_ = std::make_unique<QPdfDocument>();
       document_->setPassword(password_);
       const QPdfDocument::Error error = document_->load(path_);
-      if (error != QPdfDocument::Error::None) openFailure_ = describe(error);
+      if (error != QPdfDocument::Error::None) openFailure_ = describePdfError(error);
     }
     if (!openFailure_.isEmpty()) {
       failure = QStringLiteral("the document cannot be read: ") + openFailure_;
@@ -246,10 +227,8 @@ void PdfRenderer::setPassword(const QString& password) {
 QString PdfRenderer::failureOf(QObject* document) const {
   const QPdfDocument* behind = documentBehind(document);
   if (!behind) return QStringLiteral("no document");
-  // PDFium reports a document without a single page as no error.
-  if (behind->error() == QPdfDocument::Error::None && behind->pageCount() == 0)
-    return QStringLiteral("the document has no pages");
-  return describe(behind->error());
+  const QString failure = describePdfFailure(*behind);
+  return failure.isEmpty() ? describePdfError(QPdfDocument::Error::None) : failure;
 }
 
 bool PdfRenderer::needsPassword(QObject* document) const {

@@ -112,7 +112,7 @@ std::int64_t API::countContents(Database& db, ContentTypes type, std::int64_t la
 Rows API::getContentAttachments(Database& db, std::int64_t contentId, bool firstOnly) {
   std::string sql =
       "SELECT * FROM content_attachments WHERE content_attachments.content_id == ?"
-      " ORDER BY content_attachments.content_order";
+      " ORDER BY content_attachments.content_order, content_attachments.rowid";
   if (firstOnly) sql += " LIMIT 1";
   return db.query(sql, {contentId});
 }

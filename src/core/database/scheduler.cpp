@@ -33,14 +33,23 @@ bool Scheduler::waitForNextPass(std::unique_lock<std::mutex>& lock, Synchronizer
   using Clock = std::chrono::steady_clock;
   // The wait counts from the end of a pass.
   const Clock::time_point end = Clock::now() + wait_;
-  const auto woken = [this] { return stopping_ || cutWait_; };
+  const auto woken = [this] { return stopping_ || cutWait_ || urgent_; };
   for (;;) {
     // Without the server a pass can do nothing, and waiting the whole minute
     // after it returns leaves the user looking at a stalled download: ask it
     // now and then whether it is back.
     const bool away = synchronizer.serverUnreachable();
     const Clock::time_point until = away ? std::min(end, Clock::now() + kProbeInterval) : end;
-    if (wake_.wait_until(lock, until, woken) || Clock::now() >= end) break;
+    const bool signalled = wake_.wait_until(lock, until, woken);
+    if (urgent_ && !stopping_ && !cutWait_) {
+      // Served here, on the engine's thread; the pass keeps its time.
+      urgent_ = false;
+      lock.unlock();
+      synchronizer.serveDownloadsAgain();
+      lock.lock();
+      continue;
+    }
+    if (signalled || Clock::now() >= end) break;
     if (!away) continue;
     // Without the lock: a stop must be able to cut the request short.
     lock.unlock();
@@ -50,6 +59,13 @@ bool Scheduler::waitForNextPass(std::unique_lock<std::mutex>& lock, Synchronizer
   }
   cutWait_ = false;
   return !stopping_;
+}
+
+void Scheduler::wake() {
+  std::lock_guard lock(mutex_);
+  if (!running_) return;
+  urgent_ = true;
+  wake_.notify_all();
 }
 
 void Scheduler::stop() {

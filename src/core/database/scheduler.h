@@ -29,6 +29,10 @@ class Scheduler {
   // second loop; it cuts the current wait short, so that a download queued
   // just now starts at once.
   void schedule(Synchronizer& synchronizer);
+  // Work that cannot wait for the next pass (a content's files asked for
+  // again) is waiting: a loop between two passes serves it at once and goes
+  // on waiting; a pass serves it between two contents.
+  void wake();
   // Ends the loop at its next wait or between two contents, and waits for it.
   void stop();
   bool isRunning() const;
@@ -49,6 +53,7 @@ class Scheduler {
   bool running_ = false;
   bool stopping_ = false;
   bool cutWait_ = false;
+  bool urgent_ = false;
   std::chrono::milliseconds wait_;
   std::function<void()> passObserver_;
 };

@@ -33,9 +33,9 @@ Synchronizer::Synchronizer(SynchronizerOptions options)
   probeClient_.setStopFlag(&stop_);
   downloader_ = std::make_unique<FileDownloader>(
       paths::partialDownloadsPath(options_.workingDirectory), options_.http);
-  downloader_->setStopFlag(&stop_);
+  downloader_->setStopFlag(&transferCut_);
   pool_ = std::make_unique<TransferPool>(*downloader_, options_.transfers);
-  pool_->setStopFlag(&stop_);
+  pool_->setStopFlag(&transferCut_);
   imageWorker_ = std::thread([this] { imageRetryLoop(); });
 }
 
@@ -46,6 +46,8 @@ Synchronizer::~Synchronizer() {
 
 void Synchronizer::requestStop() {
   stop_ = true;
+  transferCut_ = true;
+  imageCut_ = true;
   {
     std::lock_guard lock(holdMutex_);
     holdChanged_.notify_all();
@@ -94,8 +96,9 @@ ApiResponse Synchronizer::requestApi(const std::string& path) {
 }
 
 void Synchronizer::noteReachability(const ApiResponse& response) {
-  // A request cut by the program's own stop says nothing about the server.
-  if (response.status == 0 && stopRequested()) return;
+  // A request cut by the program's own stop, or by a removal, says nothing
+  // about the server.
+  if (response.status == 0 && transfersCut()) return;
   // Nor does a neighbour's answer: its silence ends its run instead.
   if (!run_.base.empty()) {
     if (response.status == 0) run_.lost = true;

@@ -84,6 +84,12 @@ struct SyncProgress {
   // the picture in place. The latter comes from the retry's own thread, so
   // the handler must be safe to call from two threads.
   std::function<void(std::int64_t contentId)> contentFinished;
+  // A content's files fetched again on request (requestDownloadAgain): the
+  // file in flight, received of total bytes (0 of 0 as each file begins),
+  // then whether every file came whole.
+  std::function<void(std::int64_t contentId, std::int64_t received, std::int64_t total)>
+      downloadAgainProgress;
+  std::function<void(std::int64_t contentId, bool succeeded)> downloadedAgain;
 };
 
 // The synchronization engine. Its operations run one after another on the
@@ -134,10 +140,13 @@ class Synchronizer : public EndpointsBase {
   bool probeServer();
 
   // Keeps the engine off one language while what the library holds of it is
-  // being removed: a run of it stops after the content it is storing
-  // (without completing) and its operations are not taken up until the
-  // release. waitUntilLanguageIdle() returns once none of them runs (or the
-  // engine is stopping). Thread-safe; holds of one language nest.
+  // being removed: the transfers of a run of it, of a content of it being
+  // downloaded again and of its picture being tried again are cut at once;
+  // the run stops after the content it was storing (without completing,
+  // without trying its files again); its operations are not taken up and
+  // its pictures not tried again until the release. waitUntilLanguageIdle()
+  // returns once none of that works on it (or the engine is stopping).
+  // Thread-safe; holds of one language nest.
   void holdLanguage(std::int64_t languageId);
   void waitUntilLanguageIdle(std::int64_t languageId);
   void releaseLanguage(std::int64_t languageId);
@@ -151,9 +160,23 @@ class Synchronizer : public EndpointsBase {
   void setNeighbour(std::string base);
   std::string neighbour() const;
 
+  // Asks for a stored content's attachment files and picture to be fetched
+  // again from where its language is downloaded from (a file found missing
+  // or damaged), each replacing the old one only once it came whole.
+  // Thread-safe. The engine's thread takes it up before any other work:
+  // between two contents of a run, between two operations, at the start of
+  // a pass, or at once while the loop waits (Scheduler::wake).
+  void requestDownloadAgain(std::int64_t contentId);
+  bool downloadAgainRequested() const;
+  // Serves the requests waiting, one after another. Engine's thread.
+  void serveDownloadsAgain();
+
   // Asks every loop, transfer and wait to end soon. Thread-safe.
   void requestStop();
   bool stopRequested() const { return stop_.load(); }
+  // The engine's transfers were cut: the program is closing, or the
+  // language they were for is being removed. Engine's thread.
+  bool transfersCut() const { return transferCut_.load(); }
   void setProgress(SyncProgress progress) { progress_ = std::move(progress); }
 
   const std::string& storagePath() const { return storagePath_; }
@@ -220,7 +243,16 @@ class Synchronizer : public EndpointsBase {
   TransferPool::FileRequest pictureRequest(const std::string& url) const;
   TransferPool::FileRequest attachmentRequest(const nlohmann::json& attachment,
                                               const std::string& url) const;
-  void downloadImageInBackground(std::string url, std::string target, std::int64_t contentId);
+  void downloadImageInBackground(std::string url, std::string target, std::int64_t contentId,
+                                 std::int64_t languageId);
+  // One request of requestDownloadAgain: true when every file came whole;
+  // throws with the cause otherwise.
+  bool downloadContentAgain(std::int64_t contentId);
+  // The content object of `sourceId` as the API at `apiBase` lists it under
+  // `query` (its language and audience), paged until found.
+  enum class Lookup { found, absent, unanswered };
+  Lookup findListedContent(const std::string& apiBase, const std::string& query,
+                           const Value& sourceId, nlohmann::json& found, std::string& why);
   void imageRetryLoop();
 
   SynchronizerOptions options_;
@@ -229,6 +261,10 @@ class Synchronizer : public EndpointsBase {
   LogFile log_;
   std::optional<Database> db_;
   std::atomic<bool> stop_{false};
+  // The stop flag of the engine's transfers: set with stop_, and while the
+  // language they are for is held (see holdLanguage); cleared as the next
+  // operation or request begins.
+  std::atomic<bool> transferCut_{false};
   SyncProgress progress_;
   std::int64_t contentsStoredThisRun_ = 0;
   // Contents stored whose search texts are not written yet, and since when
@@ -295,6 +331,13 @@ class Synchronizer : public EndpointsBase {
   std::condition_variable holdChanged_;
   std::multiset<std::int64_t> heldLanguages_;
   std::int64_t activeLanguage_ = -1;
+  // The language of the content whose files are being downloaded again, and
+  // of the picture being tried again in the background; -1 when none.
+  std::int64_t againLanguage_ = -1;
+  std::int64_t imageLanguage_ = -1;
+  // The background attempt's stop flag: set with stop_, and when its
+  // language is held.
+  std::atomic<bool> imageCut_{false};
 
   // Background image attempts: one small worker with its own connection.
   std::mutex imageMutex_;
@@ -304,9 +347,18 @@ class Synchronizer : public EndpointsBase {
     std::string server;  // redirects stay within it
     std::string target;
     std::int64_t contentId = 0;
+    std::int64_t languageId = -1;
   };
   std::deque<ImageJob> imageJobs_;
+  // The language of the job the worker holds between its attempts, and
+  // whether a hold of that language dropped it.
+  std::int64_t currentImageLanguage_ = -1;
+  bool currentImageDropped_ = false;
   std::thread imageWorker_;
+
+  // Contents whose files are to be fetched again, in the order asked.
+  mutable std::mutex againMutex_;
+  std::deque<std::int64_t> againRequests_;
 };
 
 }  // namespace vexalo

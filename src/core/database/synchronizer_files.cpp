@@ -92,7 +92,9 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
   const std::string folder = storagePath_ + "/contents/" + std::to_string(contentId);
 
   for (const json& attachment : attachments) {
-    if (stopRequested()) return;
+    // Cut by the program's stop or by a removal of the language: nothing to
+    // try again.
+    if (transfersCut()) return;
     try {
       const json& urlField = field(attachment, "url");
       if (!urlField.is_string()) throw std::runtime_error("url is not a text");
@@ -150,7 +152,7 @@ void Synchronizer::synchronizeAttachments(const json& content, std::int64_t cont
     } catch (const DiskSpaceShortage&) {
       throw;
     } catch (const std::exception& e) {
-      if (stopRequested()) return;
+      if (transfersCut()) return;
       if (!run_.base.empty()) run_.fileFailed = true;
       if (retryCount > kLastAttachmentRetry) {
         logFailure("Attachment downloading failed!", e.what());
@@ -195,10 +197,15 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (result.ok) return stored;
     keepNoPartialFromNeighbour(url);
     if (result.noSpace) throw *result.noSpace;
-    if (stopRequested()) return std::nullopt;
+    // Cut by the stop or by a removal of its language: not tried again.
+    if (transfersCut()) return std::nullopt;
     if (!run_.base.empty()) run_.fileFailed = true;
     logFailure("Image downloading failed, trying again in the background", result.error);
-    downloadImageInBackground(url, target, contentId);
+    // The attempts are kept off the folders of a language being removed.
+    const Value languageId = firstId(
+        *db_, "SELECT id FROM languages WHERE abr == ? AND locale == 'ar' LIMIT 1",
+        {fromJson(field(content, "language_abr"))}, "language");
+    downloadImageInBackground(url, target, contentId, languageId.asInt());
   } catch (const DiskSpaceShortage&) {
     throw;
   } catch (const std::exception& e) {
@@ -209,9 +216,9 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
 }
 
 void Synchronizer::downloadImageInBackground(std::string url, std::string target,
-                                             std::int64_t contentId) {
+                                             std::int64_t contentId, std::int64_t languageId) {
   std::lock_guard lock(imageMutex_);
-  imageJobs_.push_back({std::move(url), runServerBase(), std::move(target), contentId});
+  imageJobs_.push_back({std::move(url), runServerBase(), std::move(target), contentId, languageId});
   imageWake_.notify_all();
 }
 
@@ -220,31 +227,53 @@ void Synchronizer::imageRetryLoop() {
   // engine runs on the same file.
   FileDownloader downloader(paths::partialDownloadsPath(options_.workingDirectory), options_.http,
                             FileDownloader::kSecondTemporarySuffix);
-  downloader.setStopFlag(&stop_);
+  downloader.setStopFlag(&imageCut_);
   std::unique_lock lock(imageMutex_);
   while (!stop_) {
     imageWake_.wait(lock, [this] { return stop_ || !imageJobs_.empty(); });
     if (stop_) break;
-    auto [url, server, target, contentId] = imageJobs_.front();
+    auto [url, server, target, contentId, languageId] = imageJobs_.front();
     imageJobs_.pop_front();
+    currentImageLanguage_ = languageId;
+    currentImageDropped_ = false;
     for (int attempt = 0; attempt < options_.imageRetryAttempts && !stop_; ++attempt) {
-      // Pause first: the attempt that just failed was the engine's own.
-      if (imageWake_.wait_for(lock, options_.imageRetryPause, [this] { return stop_.load(); }))
+      // Pause first: the attempt that just failed was the engine's own. A
+      // removal of its language ends the job here.
+      if (imageWake_.wait_for(lock, options_.imageRetryPause,
+                              [this] { return stop_.load() || currentImageDropped_; }))
         break;
       lock.unlock();
-      std::error_code ec;
-      bool done = fs::exists(paths::fromUtf8(target), ec);
-      if (!done) {
-        const FileDownloader::Result result =
-            downloader.download(url, target, {}, {}, server);
-        done = result.ok;
-        if (!done && !stop_) logFailure("Image retry failed", result.error);
-        // Outside the lock, as every report is: the watcher may take its time.
-        if (done && progress_.contentFinished) progress_.contentFinished(contentId);
+      // Marked as working on its language before anything is written, so that
+      // a removal either finds it held off or waits for it (and cuts it).
+      bool held = false;
+      {
+        std::lock_guard hold(holdMutex_);
+        held = heldLanguages_.count(languageId) > 0;
+        if (!held) {
+          imageLanguage_ = languageId;
+          imageCut_ = stop_.load();
+        }
+      }
+      bool done = false;
+      if (!held) {
+        std::error_code ec;
+        done = fs::exists(paths::fromUtf8(target), ec);
+        if (!done) {
+          const FileDownloader::Result result =
+              downloader.download(url, target, {}, {}, server);
+          done = result.ok;
+          if (!done && !imageCut_) logFailure("Image retry failed", result.error);
+          // Outside the lock, as every report is: the watcher may take its time.
+          if (done && progress_.contentFinished) progress_.contentFinished(contentId);
+        }
+        std::lock_guard hold(holdMutex_);
+        imageLanguage_ = -1;
+        holdChanged_.notify_all();
       }
       lock.lock();
-      if (done) break;
+      if (done || held) break;
     }
+    currentImageLanguage_ = -1;
   }
 }
 

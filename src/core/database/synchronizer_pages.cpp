@@ -203,6 +203,8 @@ PageResult Synchronizer::handleContentsList(const json& firstPage, std::int64_t 
         }
         pool_->pump();
         collectNextPage();
+        // Between two contents: a content's files asked for again go first.
+        serveDownloadsAgain();
       }
       const json& links = field(*page, "links");
       if (!links.is_object()) throw std::runtime_error("links is not an object");

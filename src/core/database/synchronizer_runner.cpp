@@ -47,13 +47,30 @@ void Synchronizer::insertSuccessor(const Row& operation, std::int64_t days,
 }
 
 void Synchronizer::holdLanguage(std::int64_t languageId) {
-  std::lock_guard lock(holdMutex_);
-  heldLanguages_.insert(languageId);
+  {
+    std::lock_guard lock(holdMutex_);
+    heldLanguages_.insert(languageId);
+    // What is being fetched for it is cut rather than waited for: a large
+    // file on a slow link would keep the removal waiting for minutes.
+    if (activeLanguage_ == languageId || againLanguage_ == languageId) transferCut_ = true;
+    if (imageLanguage_ == languageId) imageCut_ = true;
+  }
+  // Its pictures waiting for another attempt are not tried: their folders
+  // are going (the lock of the hold is not held here, as the worker takes
+  // the two locks one after the other).
+  std::lock_guard lock(imageMutex_);
+  std::erase_if(imageJobs_, [&](const ImageJob& job) { return job.languageId == languageId; });
+  if (currentImageLanguage_ == languageId) currentImageDropped_ = true;
+  imageWake_.notify_all();
 }
 
 void Synchronizer::waitUntilLanguageIdle(std::int64_t languageId) {
   std::unique_lock lock(holdMutex_);
-  holdChanged_.wait(lock, [&] { return activeLanguage_ != languageId || stopRequested(); });
+  holdChanged_.wait(lock, [&] {
+    return (activeLanguage_ != languageId && againLanguage_ != languageId &&
+            imageLanguage_ != languageId) ||
+           stopRequested();
+  });
 }
 
 void Synchronizer::releaseLanguage(std::int64_t languageId) {
@@ -78,24 +95,32 @@ void Synchronizer::synchronize() {
       std::lock_guard lock(engine.holdMutex_);
       if (engine.heldLanguages_.count(languageId) > 0) return false;
       engine.activeLanguage_ = languageId;
+      engine.transferCut_ = engine.stop_.load();
       return true;
     }
     ~ActiveLanguage() {
       std::lock_guard lock(engine.holdMutex_);
       engine.activeLanguage_ = -1;
+      engine.transferCut_ = engine.stop_.load();
       engine.holdChanged_.notify_all();
     }
   };
   try {
     if (!db_) throw std::runtime_error("the database is not open");
+    // A content's files asked for again come before any other work.
+    serveDownloadsAgain();
     refreshReferenceListsWhenEmpty();
     Rows due = API::getScheduledSyncOperations(*db_);
     for (const Row& operation : due) {
       if (stopRequested()) return;
+      serveDownloadsAgain();
       ActiveLanguage active{*this};
       if (!active.enter(operation["language_id"].toInt().value_or(-1))) continue;
       const Value& id = operation["id"];
-      db_->execute("UPDATE sync_operations SET is_running = 1 WHERE id == ?", {id});
+      // The due rows were read at the start of the pass: one cancelled since
+      // is gone, and its language must not enter its audience's section.
+      if (db_->execute("UPDATE sync_operations SET is_running = 1 WHERE id == ?", {id}) == 0)
+        continue;
       const bool muslim = operation["type"] == Value("muslim");
       db_->execute(muslim ? "UPDATE languages SET muslim = 1 WHERE id == ?"
                           : "UPDATE languages SET non_muslim = 1 WHERE id == ?",

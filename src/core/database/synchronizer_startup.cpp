@@ -15,6 +15,30 @@
 
 namespace vexalo {
 
+namespace {
+
+// An audience flag says that a language has something to read for that
+// audience, from the moment a pass first takes up one of its operations. A
+// download cancelled while an earlier build's pass ran could leave the flag
+// set with neither an operation nor a content behind it (an empty listing in
+// the browsing sections): such a flag goes.
+void clearEmptyAudiences(Database& db) {
+  for (const bool muslim : {true, false}) {
+    const std::string flag = muslim ? "muslim" : "non_muslim";
+    db.execute("UPDATE languages SET " + flag + " = 0 WHERE " + flag + " != 0"
+               " AND NOT EXISTS (SELECT 1 FROM sync_operations"
+               "  WHERE sync_operations.language_id == languages.id AND sync_operations.type == ?)"
+               " AND NOT EXISTS (SELECT 1 FROM contents"
+               "  JOIN content_categories ON content_categories.content_id == contents.id"
+               "  JOIN subject_categories"
+               "   ON subject_categories.id == content_categories.subject_category_id"
+               "  WHERE contents.language_id == languages.id AND subject_categories.source_id == ?)",
+               {API::operationType(muslim), API::audienceCategory(muslim)});
+  }
+}
+
+}  // namespace
+
 namespace fs = std::filesystem;
 using namespace sync;
 
@@ -100,6 +124,7 @@ StartupState Synchronizer::startupSync() {
     // here, with its reason, before anything reads or writes the file.
     schema::migrate(*db_);
     finishPendingRemovals();
+    clearEmptyAudiences(*db_);
     prepareSearchIndex();
     Rows setting = API::getUpdateEvery(*db_);
     if (setting.empty()) {

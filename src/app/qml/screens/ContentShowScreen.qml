@@ -18,6 +18,9 @@ Page {
 
     // Where the page reads authors and attachments; tests hand in their own.
     property QtObject store: Store
+    // The engine facade, which downloads missing files again; tests hand in
+    // their own.
+    property QtObject engine: Engine
 
     property bool loading: false
     // The store could not be read: the page says so instead of showing a
@@ -45,9 +48,23 @@ Page {
     // The first attachment of each kind the quick icons open.
     readonly property var firstPdf: attachments.find(a => a.extension === "PDF") || null
     readonly property var firstWord: attachments.find(a => a.extension === "DOC" || a.extension === "DOCX") || null
+    // Raised when the files may have come back, so that they are looked up
+    // again.
+    property int filesLookedUp: 0
+    // The attachments whose stored file has gone (a link, or an attachment
+    // that was never downloaded, is not missing).
+    readonly property var missingAttachments: {
+        void filesLookedUp
+        return attachments.filter(a => isStoredFile(a) && StoredFiles.attachmentPath(L10n.textOf(a.file)) === "")
+    }
 
     function isWord(attachment) {
         return attachment.extension === "DOC" || attachment.extension === "DOCX"
+    }
+    // An attachment with a file of its own in the storage folder (which may
+    // since have gone), rather than a link or nothing.
+    function isStoredFile(attachment) {
+        return !!attachment && L10n.textOf(attachment.file) !== ""
     }
 
     function firstTime() {
@@ -130,6 +147,7 @@ Page {
                 contentTitle: screen.title
                 attachment: screen.isMedia ? null : screen.firstAttachment
                 showIcon: true
+                showAddress: true
             }
             OutlinedButton {
                 id: languageToggle
@@ -180,6 +198,22 @@ Page {
             id: pageColumn
             width: flickable.width
             spacing: 0
+
+            // A file of the content has gone from the storage folder: said
+            // above the content, with the offer to download it again.
+            RedownloadOffer {
+                objectName: "redownloadOffer"
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.leftMargin: 50
+                Layout.rightMargin: 50
+                visible: screen.missingAttachments.length > 0
+                message: L10n.text("A file of this content is not on this computer.",
+                                   "أحد ملفات هذه المادة غير موجود على هذا الجهاز.")
+                contentId: screen.content ? Number(screen.content.id) : 0
+                engine: screen.engine
+                onDownloaded: screen.filesLookedUp++
+            }
 
             Loader {
                 objectName: "layoutLoader"
@@ -398,6 +432,7 @@ Page {
                     Item { Layout.preferredHeight: 20 }
                     RowLayout {
                         Layout.fillWidth: true
+                        spacing: 10
                         ContentActions {
                             objectName: "mediaActions"
                             Layout.alignment: Qt.AlignTop
@@ -407,6 +442,24 @@ Page {
                             showIcon: true
                             buttonColor: "#24FFFFFF"
                             textColor: "white"
+                        }
+                        // The file itself, as on the document layout: kept
+                        // elsewhere, or opened in another player.
+                        PanelButton {
+                            objectName: "mediaSave"
+                            Layout.alignment: Qt.AlignTop
+                            visible: screen.isStoredFile(screen.firstAttachment)
+                            text: L10n.text("Save", "حفظ")
+                            iconName: "download.svg"
+                            onClicked: UiUtils.saveAttachmentAs(screen.firstAttachment, screen)
+                        }
+                        PanelButton {
+                            objectName: "mediaOpenWith"
+                            Layout.alignment: Qt.AlignTop
+                            visible: screen.isStoredFile(screen.firstAttachment)
+                            text: L10n.text("Open with another application", "فتح بتطبيق آخر")
+                            iconName: "open-with.svg"
+                            onClicked: UiUtils.openWithDefaultApplication(screen.firstAttachment)
                         }
                         Item { Layout.fillWidth: true }
                         ShareIconButton {
@@ -575,6 +628,8 @@ Page {
                         id: attachmentLine
                         required property var modelData
                         readonly property string fileName: modelData.file ? StoredFiles.fileName(modelData.file) : ""
+                        readonly property bool isLink: UiUtils.isLink(modelData)
+                        readonly property string address: isLink ? L10n.textOf(modelData.url) : ""
                         objectName: "attachmentLine"
                         Layout.fillWidth: true
                         spacing: 20
@@ -582,27 +637,79 @@ Page {
                             objectName: "attachmentName"
                             Layout.fillWidth: true
                             text: attachmentLine.fileName !== "" ? attachmentLine.fileName
-                                                                 : L10n.text("Not downloaded yet", "لم يُنزَّل بعد")
+                                  : attachmentLine.isLink ? attachmentLine.address
+                                  : L10n.text("Not downloaded yet", "لم يُنزَّل بعد")
                             elide: Text.ElideMiddle
                             horizontalAlignment: Text.AlignLeft
                             font: AppTheme.current.typography.bodyLarge
                         }
                         IconButton {
                             objectName: "attachmentView"
-                            visible: !screen.isWord(attachmentLine.modelData)
+                            visible: !attachmentLine.isLink && !screen.isWord(attachmentLine.modelData)
                             iconName: "eye.svg"
                             Accessible.name: L10n.text("View ", "عرض ") + attachmentLine.fileName
                             onClicked: UiUtils.viewAttachment(attachmentLine.modelData, screen.title)
                         }
                         IconButton {
+                            objectName: "attachmentOpenLink"
+                            visible: attachmentLine.isLink
+                            iconName: "link-1.svg"
+                            Accessible.name: L10n.text("Open link", "فتح الرابط")
+                            Accessible.description: attachmentLine.address
+                            onClicked: UiUtils.viewAttachment(attachmentLine.modelData, screen.title)
+                        }
+                        IconButton {
                             objectName: "attachmentDownload"
+                            visible: !attachmentLine.isLink
                             iconName: "download.svg"
                             Accessible.name: L10n.text("Download ", "تحميل ") + attachmentLine.fileName
                             onClicked: UiUtils.saveAttachmentAs(attachmentLine.modelData, screen)
                         }
+                        IconButton {
+                            objectName: "attachmentOpenWith"
+                            visible: screen.isStoredFile(attachmentLine.modelData)
+                            iconName: "open-with.svg"
+                            Accessible.name: L10n.text("Open with another application ", "فتح بتطبيق آخر ")
+                                             + attachmentLine.fileName
+                            onClicked: UiUtils.openWithDefaultApplication(attachmentLine.modelData)
+                        }
                     }
                 }
             }
+        }
+    }
+
+    // A button of the media panel: white on the panel's green, as the main
+    // action is.
+    component PanelButton: Button {
+        id: panelButton
+        property string iconName
+        Accessible.onPressAction: clicked()
+        Accessible.name: text
+        leftPadding: 10
+        rightPadding: 10
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        contentItem: Row {
+            spacing: 8
+            SvgIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                icon: panelButton.iconName
+                color: "white"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: panelButton.text
+                font: panelButton.font
+                color: "white"
+            }
+        }
+        background: Rectangle {
+            implicitHeight: 32
+            color: panelButton.down ? Qt.darker("#24FFFFFF", 1.2) : "#24FFFFFF"
+            border.width: panelButton.visualFocus || panelButton.hovered ? 2 : 0
+            border.color: Qt.rgba(1, 1, 1, 0.5)
         }
     }
 

@@ -9,6 +9,8 @@ import QtQml
 //   UiUtils.loadImage(row.image, 200)        an image view (ImageView)
 //   UiUtils.viewAttachment(attachment, t)    the PDF page or the media page, titled t
 //   UiUtils.saveAttachmentAs(attachment, v)  save-as, reported over view v
+//   UiUtils.openWithDefaultApplication(a)    the system's application for the file
+//   UiUtils.isLink(attachment)               a web address rather than a file
 //   UiUtils.showQRDialog(link)               the share dialog
 QtObject {
     property QtObject host: null
@@ -21,6 +23,12 @@ QtObject {
     }
     function saveAttachmentAs(attachment, view) {
         return host.saveAttachmentAs(attachment, view)
+    }
+    function openWithDefaultApplication(attachment) {
+        return host.openWithDefaultApplication(attachment)
+    }
+    function isLink(attachment) {
+        return host ? host.isLink(attachment) : false
     }
     function showQRDialog(link) {
         return host.showQRDialog(link)

@@ -41,14 +41,27 @@ QtObject {
         })
     }
 
-    // Opens an attachment by its file type: PDF in the PDF page, MP4 and MP3
-    // in the media page, on the selected section's stack; anything else
-    // opens nothing.
+    // Whether `attachment` is a link (an application's download page, say)
+    // rather than a file: the engine stores no file for an address with a
+    // query, and keeps the address itself.
+    function isLink(attachment) {
+        return !!attachment && !L10n.textOf(attachment.file) && ExternalOpener.isWebAddress(L10n.textOf(attachment.url))
+               && L10n.textOf(attachment.url).indexOf("?") >= 0
+    }
+
+    // Opens an attachment: a link in the default browser; by its file type,
+    // PDF in the PDF page, MP4 and MP3 in the media page, on the selected
+    // section's stack; anything else opens nothing.
     // `title`: the content's, shown at the top of the page that opens.
     function viewAttachment(attachment, title) {
         if (!attachment)
             return
-        const properties = { filePath: L10n.textOf(attachment.file), title: L10n.textOf(title) }
+        if (isLink(attachment)) {
+            ExternalOpener.openLink(L10n.textOf(attachment.url))
+            return
+        }
+        const properties = { filePath: L10n.textOf(attachment.file), title: L10n.textOf(title),
+                             contentId: Number(attachment.content_id) || 0 }
         switch (attachment.extension) {
         case "MP4":
         case "MP3":
@@ -75,15 +88,35 @@ QtObject {
         return !!view && view.visible === true
     }
 
+    readonly property string missingFileReason:
+        L10n.text("The file is not on this computer. Download the language again from Settings.",
+                  "الملف غير موجود على هذا الجهاز. أعد تحميل اللغة من الإعدادات.")
+
     function showSaveError(kind, detail) {
         const reason = kind === "missing"
-            ? L10n.text("The file is not on this computer. Download the language again from Settings.",
-                        "الملف غير موجود على هذا الجهاز. أعد تحميل اللغة من الإعدادات.")
+            ? missingFileReason
             : detail ? L10n.compose(L10n.text("The copy could not be written (%1)", "تعذّرت كتابة النسخة (%1)"),
                                     [detail])
                      : L10n.text("The copy could not be written", "تعذّرت كتابة النسخة")
         return Navigators.rootNavigator.displayInfoBar(
             L10n.text("The file was not saved", "لم يُحفظ الملف"), reason, InfoBar.Error)
+    }
+
+    // Opens an attachment's stored file in the application the system opens
+    // such files with. A missing file is said, as for a save.
+    function openWithDefaultApplication(attachment) {
+        const stored = attachment ? L10n.textOf(attachment.file) : ""
+        const notOpened = L10n.text("The file was not opened", "لم يُفتح الملف")
+        if (stored === "" || StoredFiles.attachmentPath(stored) === "") {
+            Navigators.rootNavigator.displayInfoBar(notOpened, missingFileReason, InfoBar.Error)
+            return false
+        }
+        if (ExternalOpener.openWithDefaultApplication(stored))
+            return true
+        Navigators.rootNavigator.displayInfoBar(
+            notOpened, L10n.text("No application on this computer opens this kind of file.",
+                                 "لا يوجد على هذا الجهاز تطبيق يفتح هذا النوع من الملفات."), InfoBar.Error)
+        return false
     }
 
     // The success bar of a save, with the way to the copy.

@@ -6,7 +6,9 @@ import Vexalo
 // The main action of a content ("Read Book", "Watch Video"...), which opens
 // its attachment. Shows nothing for a content without an attachment, for a
 // content type without an action, and for Word documents, which are only
-// offered for saving.
+// offered for saving. An attachment that is a link (an application's
+// download page) is opened in the default browser, by a button named
+// "Open link" that tells the address.
 Item {
     id: actions
 
@@ -18,6 +20,8 @@ Item {
     property string contentTitle
     // Puts the type's icon before the title.
     property bool showIcon: false
+    // Writes a link's address beside the button.
+    property bool showAddress: false
     // The button's background; the kit's own when not given.
     property var buttonColor
     // The title's and icon's colour; the kit's button text colour when not
@@ -28,13 +32,18 @@ Item {
     // the type has no action. Recomputed whenever the content or the UI
     // language changes.
     readonly property var actionsData: prepareData()
+    readonly property bool isLink: UiUtils.isLink(attachment)
+    readonly property string address: isLink ? L10n.textOf(attachment.url) : ""
 
     readonly property bool shown: attachment !== null && attachment !== undefined
                                   && actionsData !== null
                                   && attachment.extension !== "DOC" && attachment.extension !== "DOCX"
 
     function prepareData() {
-        switch (content ? content.content_type : undefined) {
+        const type = content ? content.content_type : undefined
+        if (UiUtils.isLink(attachment) && ["books", "articles", "audios", "videos", "apps"].indexOf(type) >= 0)
+            return { title: L10n.text("Open link", "فتح الرابط"), icon: "link-1.svg" }
+        switch (type) {
         case "books":
             return { title: L10n.text("Read Book", "قراءة الكتاب"), icon: "open-book.svg" }
         case "articles":
@@ -53,7 +62,8 @@ Item {
     readonly property color shownTextColor: textColor !== undefined && textColor !== null
                                             ? textColor : button.palette.buttonText
 
-    implicitWidth: shown ? button.implicitWidth : 0
+    implicitWidth: !shown ? 0 : addressLabel.visible ? button.implicitWidth + 10 + addressLabel.width
+                                                     : button.implicitWidth
     implicitHeight: shown ? button.implicitHeight : 0
     visible: shown
 
@@ -61,12 +71,19 @@ Item {
         id: button
         Accessible.onPressAction: clicked()
         objectName: "contentActionButton"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: implicitWidth
         visible: actions.shown
         text: actions.actionsData ? actions.actionsData.title : ""
         leftPadding: 10
         rightPadding: 10
         Accessible.name: text
+        Accessible.description: actions.address
+        ToolTip.visible: hovered && actions.isLink
+        ToolTip.delay: 600
+        ToolTip.text: actions.address
 
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
@@ -99,5 +116,21 @@ Item {
         }
 
         onClicked: UiUtils.viewAttachment(actions.attachment, actions.contentTitle)
+    }
+
+    Label {
+        id: addressLabel
+        objectName: "linkAddress"
+        anchors.left: button.right
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, 360)
+        visible: actions.shown && actions.showAddress && actions.isLink
+        text: actions.address
+        elide: Text.ElideMiddle
+        color: actions.shownTextColor
+        font: AppTheme.current.typography.body
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

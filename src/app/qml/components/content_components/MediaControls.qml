@@ -5,8 +5,10 @@ import Vexalo
 
 // The control bar along the bottom of the media box, laid out as desktop
 // players do: the seek bar between the elapsed and the total time, then
-// play/pause, mute and volume on the start side and speed and full screen
-// on the end side. It mirrors with the layout direction.
+// play/pause, mute and volume on the left and speed and full screen on the
+// right. The whole bar reads left to right in every language, as a tape runs
+// and as the play glyph points: time, the play button and the sliders never
+// disagree about which way is forward. Its texts follow the UI language.
 Item {
     id: bar
 
@@ -67,8 +69,14 @@ Item {
         }
     }
 
+    // The time shown as played: the whole duration once at the end (mpv's
+    // last position falls a frame short of it).
+    readonly property real shownPosition: player.ended && player.duration > 0 ? player.duration : player.position
+
     ColumnLayout {
         id: column
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -80,16 +88,12 @@ Item {
         RowLayout {
             spacing: 10
             Layout.fillWidth: true
-            // Time on a media player runs left to right in every language, as
-            // on a tape; only the buttons below follow the reading direction.
-            LayoutMirroring.enabled: false
-            LayoutMirroring.childrenInherit: true
 
             readonly property bool longForm: bar.player.duration >= 3600
 
             Text {
                 objectName: "elapsedTime"
-                text: bar.clock(bar.player.position, parent.longForm)
+                text: bar.clock(bar.shownPosition, parent.longForm)
                 font: AppTheme.current.typography.body
                 color: "white"
                 horizontalAlignment: Text.AlignHCenter
@@ -102,6 +106,9 @@ Item {
                 objectName: "seekSlider"
                 Layout.fillWidth: true
                 name: L10n.text("Seek", "موضع التشغيل")
+                // Read out as the clock shows it.
+                valueText: L10n.text(bar.clock(value, parent.longForm) + " of " + bar.clock(to, parent.longForm),
+                                     bar.clock(value, parent.longForm) + " من " + bar.clock(to, parent.longForm))
                 from: 0
                 to: Math.max(bar.player.duration, 0.001)
                 // No step: a slider snaps its value to the step, and a click
@@ -109,14 +116,14 @@ Item {
                 // five seconds, toward the side they point to.
                 enabled: bar.player.loaded
                 onMoved: bar.player.seek(value)
-                Keys.onLeftPressed: bar.player.seekRelative(mirrored ? 5 : -5)
-                Keys.onRightPressed: bar.player.seekRelative(mirrored ? -5 : 5)
+                Keys.onLeftPressed: bar.player.seekRelative(-5)
+                Keys.onRightPressed: bar.player.seekRelative(5)
             }
             // Follows playback except while the user drags it.
             Binding {
                 target: seekSlider
                 property: "value"
-                value: bar.player.position
+                value: bar.shownPosition
                 when: !seekSlider.pressed
                 restoreMode: Binding.RestoreNone
             }
@@ -146,7 +153,8 @@ Item {
                 id: playButton
                 objectName: "playButton"
                 // The play, pause and replay glyphs point the same way in
-                // both directions, as on every media player.
+                // both languages, as on every media player (and as the bar
+                // runs).
                 glyph: bar.player.ended ? "\uf01e" : bar.player.playing ? "\uf04c" : "\uf04b"
                 name: bar.player.ended ? L10n.text("Play again", "إعادة التشغيل")
                                        : bar.player.playing ? L10n.text("Pause", "إيقاف مؤقت")
@@ -163,6 +171,7 @@ Item {
                        : bar.player.volume < 50 ? "\uf027" : "\uf028"
                 name: bar.player.muted ? L10n.text("Unmute", "إلغاء كتم الصوت")
                                        : L10n.text("Mute", "كتم الصوت")
+                shortcutHint: "M"
                 onClicked: bar.player.muted = !bar.player.muted
             }
 
@@ -171,6 +180,7 @@ Item {
                 objectName: "volumeSlider"
                 Layout.preferredWidth: 110
                 name: L10n.text("Volume", "مستوى الصوت")
+                valueText: Math.round(value) + "%"
                 from: 0
                 to: 100
                 stepSize: 5
@@ -204,7 +214,7 @@ Item {
                     objectName: "speedMenu"
                     // Opens above the button, where the bar leaves room.
                     y: -height - 4
-                    x: L10n.isRightToLeft ? 0 : speedButton.width - width
+                    x: speedButton.width - width
 
                     SpeedItem { speed: 0.5 }
                     SpeedItem { speed: 0.75 }

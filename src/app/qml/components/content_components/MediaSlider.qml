@@ -4,11 +4,18 @@ import Vexalo
 
 // A slider drawn for the dark control bar: a thin light track, the played
 // part in the accent colour from the start side, a white knob. It follows
-// the layout direction, so in Arabic it fills from the right.
+// the layout direction (the media bar keeps it left to right).
 Slider {
     id: slider
 
     property string name
+    // The value as a screen reader should say it ("0:09 of 0:12", "40%").
+    property string valueText
+
+    // What assistive technologies read as the range (Qt's accessibility
+    // layer looks for these names, not for `from` and `to`).
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
 
     // Tab reaches it; a click does not keep the arrow keys on it.
     focusPolicy: Qt.TabFocus
@@ -16,6 +23,7 @@ Slider {
     padding: 6
 
     Accessible.name: name
+    Accessible.description: valueText
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

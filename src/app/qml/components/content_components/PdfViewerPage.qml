@@ -8,11 +8,12 @@ import Vexalo
 // The page that shows a PDF attachment: the pages of the document filling the
 // page under a toolbar with what a desktop reader offers (paging, zoom, fit to
 // width, search with highlighted hits, copying the selected text), and the
-// black back arrow over the top start corner. A file that is missing or lies
-// outside the storage folder opens the page with no document; a file that is
-// there but cannot be read says so, and one locked by a password asks for it.
-// The page of a file is kept when the page closes and offered back the next
-// time.
+// black back arrow over the top start corner. A file is first opened by a
+// helper process (PdfOpenCheck) and only handed to the viewer when that
+// worked, so a file that would keep PDFium busy cannot freeze the window. A
+// file that is missing (or lies outside the storage folder) or that cannot be
+// read says so, and one locked by a password asks for it. The page of a file
+// is kept when the page closes and offered back the next time.
 Item {
     id: page
 
@@ -20,20 +21,34 @@ Item {
     property string filePath
     // The content's title, shown in the toolbar.
     property string title
+    // The content the file belongs to: a missing or damaged file is offered
+    // for downloading again (0: not offered).
+    property var contentId: 0
+    // The engine facade; tests hand in their own.
+    property QtObject engine: Engine
 
     readonly property PdfDocument document: pdf
     readonly property alias view: viewer
     readonly property bool loaded: pdf.status === PdfDocument.Ready && pdf.pageCount > 0
-    // "none" (no file, or still opening), "open", "damaged" or "password".
+    // "missing" (no stored file), "none" (still opening), "open", "damaged"
+    // or "password".
     readonly property string documentState: {
         if (loaded)
             return "open"
-        if (pdf.source.toString().length === 0)
-            return "none"
-        if (pdf.status === PdfDocument.Error)
-            return viewer.renderer.needsPassword(pdf) ? "password" : "damaged"
-        // Opened, but without a page to show.
-        return pdf.status === PdfDocument.Ready ? "damaged" : "none"
+        if (check.source.toString().length === 0)
+            return "missing"
+        switch (check.outcome) {
+        case PdfOpenCheck.Damaged:
+            return "damaged"
+        case PdfOpenCheck.NeedsPassword:
+            return "password"
+        case PdfOpenCheck.Opened:
+            if (pdf.status === PdfDocument.Error)
+                return viewer.renderer.needsPassword(pdf) ? "password" : "damaged"
+            // Opened, but without a page to show.
+            return pdf.status === PdfDocument.Ready ? "damaged" : "none"
+        }
+        return "none"
     }
     readonly property int pageCount: loaded ? pdf.pageCount : 0
     // One-based; 0 while no document is shown.
@@ -75,7 +90,7 @@ Item {
     }
 
     function goToPage(number) {
-        if (!loaded)
+        if (!loaded || isNaN(number))
             return
         const target = Math.max(1, Math.min(pageCount, Math.round(number)))
         // The top of the page, as readers do, rather than the offset into
@@ -250,14 +265,28 @@ Item {
             passwordField.forceActiveFocus()
         if (documentState !== "damaged")
             return
-        log.write("PDF could not be opened: " + filePath + ": " + viewer.renderer.failureOf(pdf))
+        const cause = check.outcome === PdfOpenCheck.Damaged ? check.failure : viewer.renderer.failureOf(pdf)
+        log.write("PDF could not be opened: " + filePath + ": " + cause)
     }
     function submitPassword(text) {
         if (text.length === 0)
             return
         documentNotice.passwordTried = true
-        // The document opens the file again with it at once.
-        pdf.password = text
+        // The helper tries it first; the document opens with it once it fits.
+        check.tryPassword(text)
+    }
+    // Looks for the stored file again (it may have come back since) and has
+    // it checked before the viewer opens it.
+    function openFile() {
+        // (QtPdf warns when given an empty address it already has.)
+        if (pdf.source.toString().length > 0)
+            pdf.source = ""
+        pdf.password = ""
+        reportedState = ""
+        // Checked anew even when the path is the same (a file downloaded
+        // again); the kept verdict of an unchanged file still holds.
+        check.source = ""
+        check.source = StoredFiles.attachmentUrl(filePath)
     }
 
     function offerResume() {
@@ -278,8 +307,8 @@ Item {
     Universal.theme: Universal.Light
 
     Component.onCompleted: {
-        if (pdf.source.toString().length === 0)
-            pdf.source = StoredFiles.attachmentUrl(filePath)
+        if (check.source.toString().length === 0)
+            openFile()
         const kept = Number(SettingsController.readingPosition(filePath))
         keptPage = Number.isInteger(kept) && kept > 1 ? kept : 0
         offerResume()
@@ -316,12 +345,25 @@ Item {
         keepPosition()
         PdfDocuments.release(pdf)
     }
-    onFilePathChanged: if (pdf) pdf.source = StoredFiles.attachmentUrl(filePath)
+    onFilePathChanged: if (pdf) openFile()
+
+    PdfOpenCheck {
+        id: check
+        objectName: "openCheck"
+        // Only a file the helper opened reaches PDFium in this process.
+        onOutcomeChanged: {
+            if (outcome !== PdfOpenCheck.Opened)
+                return
+            page.pdf.password = password
+            page.pdf.source = source
+        }
+    }
 
     onLoadedChanged: {
         if (loaded) {
             Qt.callLater(applyZoomMode)
-            offerResume()
+            // Once the page count has followed.
+            Qt.callLater(offerResume)
         } else {
             viewer.ready = false
         }
@@ -569,14 +611,17 @@ Item {
                     text: page.pageNumber > 0 ? String(page.pageNumber) : ""
                     horizontalAlignment: TextInput.AlignHCenter
                     inputMethodHints: Qt.ImhDigitsOnly
-                    validator: IntValidator { bottom: 1; top: Math.max(1, page.pageCount) }
+                    // Digits only; a number past the last page is taken as
+                    // the last page (goToPage keeps it within the book).
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
                     selectByMouse: true
                     Accessible.name: L10n.text("Page number", "رقم الصفحة")
                     function restore() {
                         text = Qt.binding(function() { return page.pageNumber > 0 ? String(page.pageNumber) : "" })
                     }
                     onAccepted: {
-                        page.goToPage(parseInt(text))
+                        if (text.length > 0)
+                            page.goToPage(parseInt(text, 10))
                         restore()
                     }
                     onActiveFocusChanged: {
@@ -711,8 +756,8 @@ Item {
         }
     }
 
-    // Said in place of the pages when the file cannot be read, or asked for
-    // when it is locked by a password.
+    // Said in place of the pages when the file is missing or cannot be read,
+    // or asked for when it is locked by a password.
     ColumnLayout {
         id: documentNotice
         objectName: "documentNotice"
@@ -720,12 +765,19 @@ Item {
         anchors.verticalCenterOffset: toolbar.height / 2
         width: Math.min(parent.width - 80, 460)
         spacing: 12
-        visible: page.documentState === "damaged" || page.documentState === "password"
+        visible: ["missing", "damaged", "password"].indexOf(page.documentState) >= 0
         // The password tried last, if any: a new prompt after it says it
         // was not the right one.
         property bool passwordTried: false
+        // Announced as it appears; out of the screen reader's way while
+        // hidden.
+        Accessible.ignored: !visible
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: documentMessage.text
+        Accessible.description: documentMessage.text
 
         Label {
+            id: documentMessage
             objectName: "documentMessage"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -734,10 +786,22 @@ Item {
             color: "#202020"
             text: page.documentState === "password"
                   ? L10n.text("This document is protected by a password.", "هذا المستند محمي بكلمة مرور.")
-                  : L10n.text("This document cannot be opened: it is damaged or not a PDF",
-                              "لا يمكن فتح هذا المستند: إنه تالف أو ليس ملف PDF")
+                  : page.documentState === "missing"
+                    ? L10n.text("This document is not on this computer.", "هذا المستند غير موجود على هذا الجهاز.")
+                    : L10n.text("This document cannot be opened: it is damaged or not a PDF",
+                                "لا يمكن فتح هذا المستند: إنه تالف أو ليس ملف PDF")
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+        // The file fetched again, then opened (and checked) once it is here.
+        RedownloadOffer {
+            objectName: "redownloadOffer"
+            Layout.fillWidth: true
+            visible: offered && (page.documentState === "missing" || page.documentState === "damaged")
+            contentId: page.contentId
+            engine: page.engine
+            textColor: "#202020"
+            onDownloaded: page.openFile()
         }
         TextField {
             id: passwordField
@@ -747,6 +811,11 @@ Item {
             echoMode: TextInput.Password
             placeholderText: L10n.text("Password", "كلمة المرور")
             Accessible.name: placeholderText
+            // Qt 6.4 hides the name of a field it marks as a password edit
+            // (the state a screen reader needs is still given by the echo
+            // mode), so the mark is taken off again whenever the field sets
+            // it: the field keeps its name.
+            Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
             onAccepted: page.submitPassword(text)
         }
         Label {
@@ -779,14 +848,45 @@ Item {
         }
     }
 
-    ResumeChip {
-        id: chip
-        objectName: "resumeChip"
+    // The offer of the page kept from the last visit: it stays until taken
+    // or dismissed (a reader who looks away for a moment still finds it),
+    // and a screen reader announces it as it appears.
+    Rectangle {
+        id: resumeOffer
+        objectName: "resumeOffer"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 32
         z: 10
-        onAccepted: page.goToPage(page.keptPage)
+        visible: chip.shown
+        Accessible.ignored: !visible
+        width: offerRow.implicitWidth + 8
+        height: offerRow.implicitHeight + 8
+        radius: height / 2
+        color: chip.fill
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: chip.text
+        Accessible.description: chip.text
+
+        RowLayout {
+            id: offerRow
+            anchors.centerIn: parent
+            spacing: 0
+            ResumeChip {
+                id: chip
+                objectName: "resumeChip"
+                duration: 0
+                onAccepted: page.goToPage(page.keptPage)
+            }
+            IconButton {
+                objectName: "resumeDismissButton"
+                iconName: "icon1.svg"
+                iconSize: 14
+                iconColor: "white"
+                Accessible.name: L10n.text("Dismiss", "إغلاق")
+                onClicked: chip.withdraw()
+            }
+        }
     }
 
     // Shortcuts of desktop readers; only while this page is the one shown.
@@ -807,6 +907,18 @@ Item {
     }
     Shortcut {
         sequences: [StandardKey.MoveToEndOfDocument]
+        enabled: page.visible && page.loaded && !pageField.activeFocus && !searchField.activeFocus
+        onActivated: page.goToPage(page.pageCount)
+    }
+    // Home and End too, as in desktop readers, except where a text field
+    // moves its cursor with them.
+    Shortcut {
+        sequence: "Home"
+        enabled: page.visible && page.loaded && !pageField.activeFocus && !searchField.activeFocus
+        onActivated: page.goToPage(1)
+    }
+    Shortcut {
+        sequence: "End"
         enabled: page.visible && page.loaded && !pageField.activeFocus && !searchField.activeFocus
         onActivated: page.goToPage(page.pageCount)
     }

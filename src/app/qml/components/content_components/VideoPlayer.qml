@@ -4,15 +4,18 @@ import Vexalo
 
 // The media page of an MP4 or MP3 attachment. `filePath` is the attachment's
 // stored path ("/storage/contents/12/talk.mp3"). When the page is made, the
-// stored file is looked up once; a missing file leaves an empty black box and
-// plays nothing; otherwise it plays at once, from the start. A file mpv cannot
+// stored file is looked up once; a missing file plays nothing, and the box
+// says so and offers to download it again (then plays it); otherwise it
+// plays at once, from the start. A file mpv cannot
 // play says so in the box, and mpv's reason goes to log.txt.
 //
 // A black box as wide as the page and nine sixteenths of that high, centred,
 // holds the picture, fitted without cropping, and the control bar; the white
 // back arrow lies over the top start corner, with the content's title beside
-// it; both stay while the bar hides as the pointer rests during playback. Keys: Space play/pause, Left/Right 5 s back/on,
-// Up/Down volume, F full screen, Escape leaves full screen.
+// it; both stay while the bar hides as the pointer rests during playback.
+// Keys: Space play/pause, Left/Right 5 s back/on, Up/Down volume, M mute,
+// F full screen, Escape leaves full screen. On a computer without a sound
+// output the file plays without sound, and the page says so.
 //
 // Where the user left a file is kept per file; the page still starts at the
 // beginning and offers to resume there for a few seconds.
@@ -22,6 +25,11 @@ FocusScope {
     property string filePath
     // The content's title, at the top beside the back arrow.
     property string title
+    // The content the file belongs to: a missing file is offered for
+    // downloading again (0: not offered).
+    property var contentId: 0
+    // The engine facade; tests hand in their own.
+    property QtObject engine: Engine
 
     // The local file behind `filePath`, looked up once; empty when there is
     // none.
@@ -110,8 +118,11 @@ FocusScope {
     }
 
     Component.onCompleted: {
-        localPath = StoredFiles.attachmentPath(filePath)
         box.forceActiveFocus()
+        openFile()
+    }
+    function openFile() {
+        localPath = StoredFiles.attachmentPath(filePath)
         if (localPath === "")
             return
         player.open(localPath)
@@ -161,6 +172,10 @@ FocusScope {
         }
         function onPlayingChanged() {
             page.wake()
+        }
+        function onSoundOutputChanged() {
+            if (!player.soundOutput)
+                log.write("Media plays without sound: no sound output could be opened: " + page.filePath)
         }
     }
 
@@ -218,6 +233,9 @@ FocusScope {
             case Qt.Key_Down:
                 player.volume = player.volume - 5
                 break
+            case Qt.Key_M:
+                player.muted = !player.muted
+                break
             case Qt.Key_F:
                 page.toggleFullScreen()
                 break
@@ -245,6 +263,20 @@ FocusScope {
             glyph: "\uf001"
             size: Math.min(parent.height / 3, 120)
             color: Qt.rgba(1, 1, 1, 0.25)
+        }
+
+        RedownloadOffer {
+            objectName: "redownloadOffer"
+            anchors.centerIn: parent
+            // Above the picture's click area, which would take its clicks.
+            z: 1
+            width: Math.min(parent.width - 80, 460)
+            visible: page.localPath === ""
+            message: L10n.text("This file is not on this computer.", "هذا الملف غير موجود على هذا الجهاز.")
+            textColor: "white"
+            contentId: page.contentId
+            engine: page.engine
+            onDownloaded: page.openFile()
         }
 
         Text {
@@ -299,6 +331,43 @@ FocusScope {
                     player.seek(page.keptPosition)
                     player.play()
                     box.forceActiveFocus()
+                }
+            }
+
+            // Under the title, shown with the bar (not over the picture for
+            // the whole film), and announced as it appears.
+            Rectangle {
+                objectName: "noSoundNotice"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 70
+                visible: !player.soundOutput
+                Accessible.ignored: !visible
+                width: Math.min(parent.width - 40, noSoundRow.implicitWidth + 24)
+                height: noSoundRow.implicitHeight + 12
+                radius: 4
+                color: Qt.rgba(0, 0, 0, 0.7)
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: noSoundText.text
+                Accessible.description: noSoundText.text
+
+                Row {
+                    id: noSoundRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    IconGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\uf6a9"
+                        size: 18
+                        color: "white"
+                    }
+                    Text {
+                        id: noSoundText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: L10n.text("No sound output is available on this computer",
+                                        "لا يتوفر مخرج للصوت على هذا الجهاز")
+                        font: AppTheme.current.typography.body
+                        color: "white"
+                    }
                 }
             }
 

@@ -4,12 +4,13 @@ import Vexalo
 
 // A small offer to go back to where the user left a file ("Resume at 12:34",
 // "Continue at page 57"). It shows for a few seconds after `offer()` and goes
-// away by itself, or when taken; `accepted` tells the page to jump.
+// away by itself (with a duration of 0 it stays until taken or withdrawn), or
+// when taken; `accepted` tells the page to jump.
 AbstractButton {
     id: chip
     Accessible.onPressAction: clicked()
 
-    // How long the offer stays, in milliseconds.
+    // How long the offer stays, in milliseconds; 0: until taken or withdrawn.
     property int duration: 6000
     property color fill: AppTheme.current.accent
 
@@ -18,7 +19,8 @@ AbstractButton {
     function offer(label) {
         text = label
         shown = true
-        hideTimer.restart()
+        if (duration > 0)
+            hideTimer.restart()
     }
     function withdraw() {
         shown = false
