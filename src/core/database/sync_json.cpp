@@ -119,9 +119,11 @@ std::int64_t listedTotal(const nlohmann::json& page) {
     if (found == meta->end()) return std::nullopt;
     if (found->is_number_unsigned()) {
       const auto value = found->get<std::uint64_t>();
-      if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-      return static_cast<std::int64_t>(value) >= least ? std::optional(static_cast<std::int64_t>(value))
-                                                       : std::nullopt;
+      if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+      return static_cast<std::int64_t>(value) >= least
+                 ? std::optional(static_cast<std::int64_t>(value))
+                 : std::nullopt;
     }
     if (found->is_number_integer()) {
       const auto value = found->get<std::int64_t>();
