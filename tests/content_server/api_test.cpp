@@ -75,6 +75,9 @@ TEST(ContentPages, FortyFiveContentsGivePagesOfTwentyTwentyAndFive) {
     const json body = getJson(*server, target);
     ASSERT_TRUE(body.is_object());
     EXPECT_EQ(body["meta"]["current_page"], page);
+    // The whole list's size on every page, for a client's overall progress.
+    EXPECT_EQ(body["meta"]["total"], expected.size());
+    EXPECT_EQ(body["meta"]["last_page"], 3);
     sizes.push_back(body["data"].size());
     for (int id : ids(body)) seen.push_back(id);
     if (page < 3) {

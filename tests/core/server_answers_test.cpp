@@ -6,6 +6,7 @@
 
 #include "api/http.h"
 #include "api/json_reader.h"
+#include "database/sync_json.h"
 
 using namespace vexalo;
 
@@ -81,3 +82,46 @@ TEST(ServerAnswers, SameOriginComparesSchemeHostAndPort) {
 }
 
 }  // namespace
+
+// A run's total as its first page's meta tells it: whole numbers only, the
+// total first, else the number of pages times their size; -1 otherwise.
+TEST(ServerAnswers, TheListedTotalIsReadFromWholeNumbersOnly) {
+  struct Case {
+    const char* meta;  // the page's "meta", as sent
+    int onPage;        // contents on the page
+    std::int64_t total;
+  };
+  const std::vector<Case> cases = {
+      {R"({"current_page":1,"total":45,"last_page":3,"per_page":20})", 20, 45},
+      {R"({"current_page":1,"total":0,"last_page":1})", 0, 0},
+      {R"({"total":45})", 20, 45},
+      {R"({"total":"45"})", 20, -1},
+      {R"({"total":45.0})", 20, -1},
+      {R"({"total":45.5,"last_page":3,"per_page":20})", 20, 60},
+      {R"({"total":-1})", 20, -1},
+      {R"({"total":true})", 20, -1},
+      {R"({"total":null})", 20, -1},
+      {R"({"total":[45]})", 20, -1},
+      {R"({"total":18446744073709551615})", 20, -1},
+      {R"({"last_page":3,"per_page":20})", 20, 60},
+      {R"({"last_page":3})", 20, 60},
+      {R"({"last_page":3,"per_page":"20"})", 20, 60},
+      {R"({"last_page":3,"per_page":0})", 20, 60},
+      {R"({"last_page":1,"per_page":20})", 7, 7},
+      {R"({"last_page":"3","per_page":20})", 20, -1},
+      {R"({"last_page":0,"per_page":20})", 20, -1},
+      {R"({"last_page":9223372036854775807,"per_page":20})", 20, -1},
+      {R"({"current_page":1})", 20, -1},
+      {R"([])", 20, -1},
+      {R"("45")", 20, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meta);
+    nlohmann::json page = {{"data", nlohmann::json::array()}, {"links", {{"next", nullptr}}}};
+    for (int i = 0; i < c.onPage; ++i) page["data"].push_back({{"id", i}});
+    page["meta"] = nlohmann::json::parse(c.meta);
+    EXPECT_EQ(sync::listedTotal(page), c.total);
+  }
+  EXPECT_EQ(sync::listedTotal(nlohmann::json::parse(R"({"data":[]})")), -1);
+  EXPECT_EQ(sync::listedTotal(nlohmann::json::array()), -1);
+}

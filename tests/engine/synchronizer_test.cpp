@@ -1224,3 +1224,23 @@ TEST_F(EngineTest, NoPictureTriedAgainWritesIntoTheFolderOfARemovedContent) {
     EXPECT_EQ(count("contents"), 0);
   }
 }
+
+// Each run tells how many contents it holds in all before its first content,
+// as the reference server's first page says (25 over two pages).
+TEST_F(EngineTest, ARunTellsHowManyContentsItHoldsBeforeItsFirstContent) {
+  startServer(corpusWith(25));
+  startEngine();
+  const std::int64_t operation = queue("fr", true);
+  std::vector<std::string> told;
+  SyncProgress progress;
+  progress.contentsTotal = [&](std::int64_t id, std::int64_t total) {
+    told.push_back("total " + std::to_string(id) + " " + std::to_string(total));
+  };
+  progress.contentStored = [&](std::int64_t, std::int64_t stored) {
+    if (stored == 1 || stored == 25) told.push_back("stored " + std::to_string(stored));
+  };
+  engine->setProgress(progress);
+  engine->synchronize();
+  EXPECT_EQ(told, (std::vector<std::string>{"total " + std::to_string(operation) + " 25", "stored 1",
+                                            "stored 25"}));
+}

@@ -2,8 +2,8 @@
 
 namespace vexalo::fixture {
 
-// The client's ends of the TCP connections established to `port` of the
-// loopback, as the system lists them (one file per system:
+// This program's client ends of the TCP connections established to `port`
+// of the loopback, as the system lists them (one file per system:
 // tcp_connections_linux.cpp, tcp_connections_windows.cpp). The client's end
 // leaves the list in the call that closes it; the server's end stays in it
 // until the server's side has handled the close, which on a busy machine

@@ -72,6 +72,9 @@ void EngineBridge::startupSync() {
       // A new run finds out again whether its files fit.
       if (running) spaceNeeded_ = spaceFree_ = 0;
       contentsStored_ = 0;
+      contentsTotal_ = -1;
+      contentsPerMinute_ = 0;
+      if (running) runClock_.start();
       currentFile_.clear();
       fileReceived_ = fileTotal_ = 0;
       emit progressChanged();
@@ -111,6 +114,16 @@ void EngineBridge::startupSync() {
   progress.contentStored = [this, post](std::int64_t, std::int64_t stored) {
     post([this, stored] {
       contentsStored_ = stored;
+      // Over the whole run, so that one slow content (a large file) does not
+      // swing the figure; known once a content is in and time has passed.
+      const qint64 elapsed = runClock_.isValid() ? runClock_.elapsed() : 0;
+      contentsPerMinute_ = stored > 0 && elapsed > 0 ? stored * 60000.0 / elapsed : 0;
+      emit progressChanged();
+    });
+  };
+  progress.contentsTotal = [this, post](std::int64_t, std::int64_t total) {
+    post([this, total] {
+      contentsTotal_ = total;
       emit progressChanged();
     });
   };

@@ -30,6 +30,11 @@ class EngineBridge : public QObject {
   Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
   Q_PROPERTY(qlonglong runningOperationId READ runningOperationId NOTIFY progressChanged)
   Q_PROPERTY(qlonglong contentsStored READ contentsStored NOTIFY progressChanged)
+  // How many contents the running download holds in all, as the server
+  // tells (-1 when it does not), and the contents stored a minute, measured
+  // over the run (0 until known).
+  Q_PROPERTY(qlonglong contentsTotal READ contentsTotal NOTIFY progressChanged)
+  Q_PROPERTY(double contentsPerMinute READ contentsPerMinute NOTIFY progressChanged)
   Q_PROPERTY(QString currentFile READ currentFile NOTIFY progressChanged)
   // The library on the local network the running download takes from;
   // empty when it takes from the content server.
@@ -100,6 +105,8 @@ class EngineBridge : public QObject {
   bool starting() const { return starting_; }
   qlonglong runningOperationId() const { return runningOperationId_; }
   qlonglong contentsStored() const { return contentsStored_; }
+  qlonglong contentsTotal() const { return contentsTotal_; }
+  double contentsPerMinute() const { return contentsPerMinute_; }
   const QString& currentFile() const { return currentFile_; }
   const QString& runningFrom() const { return runningFrom_; }
   qlonglong fileReceived() const { return fileReceived_; }
@@ -150,6 +157,10 @@ class EngineBridge : public QObject {
   bool starting_ = false;
   qlonglong runningOperationId_ = -1;
   qlonglong contentsStored_ = 0;
+  qlonglong contentsTotal_ = -1;
+  double contentsPerMinute_ = 0;
+  // Since the running download's run began.
+  QElapsedTimer runClock_;
   QString currentFile_;
   QString runningFrom_;
   qlonglong fileReceived_ = 0;

@@ -108,6 +108,42 @@ std::string pageResultText(PageResult result) {
   }
 }
 
+std::int64_t listedTotal(const nlohmann::json& page) {
+  if (!page.is_object()) return -1;
+  const auto meta = page.find("meta");
+  if (meta == page.end() || !meta->is_object()) return -1;
+  // Only whole numbers are read: a total sent as text, as a fraction or as
+  // a negative number says nothing the engine can trust.
+  const auto whole = [&](const char* key, std::int64_t least) -> std::optional<std::int64_t> {
+    const auto found = meta->find(key);
+    if (found == meta->end()) return std::nullopt;
+    if (found->is_number_unsigned()) {
+      const auto value = found->get<std::uint64_t>();
+      if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+      return static_cast<std::int64_t>(value) >= least
+                 ? std::optional(static_cast<std::int64_t>(value))
+                 : std::nullopt;
+    }
+    if (found->is_number_integer()) {
+      const auto value = found->get<std::int64_t>();
+      return value >= least ? std::optional(value) : std::nullopt;
+    }
+    return std::nullopt;
+  };
+  if (const auto total = whole("total", 0)) return *total;
+  const auto lastPage = whole("last_page", 1);
+  if (!lastPage) return -1;
+  const auto data = page.find("data");
+  const std::int64_t onThisPage =
+      data != page.end() && data->is_array() ? static_cast<std::int64_t>(data->size()) : 0;
+  // A list of one page holds what this page holds.
+  if (*lastPage == 1) return onThisPage;
+  const std::int64_t size = whole("per_page", 1).value_or(onThisPage);
+  if (size <= 0 || *lastPage > std::numeric_limits<std::int64_t>::max() / size) return -1;
+  return *lastPage * size;
+}
+
 bool hasJsonData(const std::optional<json>& body) {
   return body && body->is_object() && body->contains("data") && (*body)["data"].is_array();
 }

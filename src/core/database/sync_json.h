@@ -41,6 +41,12 @@ Value firstId(Database& db, const std::string& sql, const std::vector<Value>& pa
               const char* what);
 // "Synchronized", "paused" or "null", as the log says it.
 std::string pageResultText(PageResult result);
+// How many contents a run's listing holds, as its first page's `meta` tells
+// it: `total` when it is a whole number of 0 or more; otherwise `last_page`
+// (a whole number from 1) times the page's size (`per_page` when it is a
+// whole number from 1, else the number of contents on this page, which is
+// exact when this page is the last); -1 when it tells neither.
+std::int64_t listedTotal(const nlohmann::json& page);
 // An answer with a "data" list.
 bool hasJsonData(const std::optional<nlohmann::json>& body);
 

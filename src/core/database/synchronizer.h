@@ -60,6 +60,10 @@ struct SynchronizerOptions {
 // thread; keep the handlers short.
 struct SyncProgress {
   std::function<void(std::int64_t operationId, std::int64_t contentsStored)> contentStored;
+  // How many contents the run about to store holds, as its first page tells
+  // (see sync::listedTotal), -1 when it does not: told once per run, before
+  // its first content, beside the count of contentStored.
+  std::function<void(std::int64_t operationId, std::int64_t contentsTotal)> contentsTotal;
   std::function<void(const std::string& fileName, std::int64_t received, std::int64_t total)>
       fileProgress;
   std::function<void(std::int64_t operationId, bool running)> operationChanged;

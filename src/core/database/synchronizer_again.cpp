@@ -66,10 +66,11 @@ Synchronizer::Lookup Synchronizer::findListedContent(const std::string& apiBase,
     }
     ApiResponse response = pool_->waitApi(pool_->startApi(apiBase, path));
     if (!hasJsonData(response.body)) {
-      why = response.status == 0 ? "no answer: " + response.error
-                                 : "no list of contents: " + (response.error.empty()
-                                                                  ? "HTTP status " + std::to_string(response.status)
-                                                                  : response.error);
+      why = response.status == 0
+                ? "no answer: " + response.error
+                : "no list of contents: " + (response.error.empty()
+                                                 ? "HTTP status " + std::to_string(response.status)
+                                                 : response.error);
       return Lookup::unanswered;
     }
     const json& page = *response.body;
@@ -84,10 +85,12 @@ Synchronizer::Lookup Synchronizer::findListedContent(const std::string& apiBase,
       }
     }
     const json& links = page.value("links", json());
-    if (!links.is_object() || !links.contains("next") || links["next"].is_null()) return Lookup::absent;
+    if (!links.is_object() || !links.contains("next") || links["next"].is_null())
+      return Lookup::absent;
     const json& meta = page.value("meta", json());
-    const std::optional<std::int64_t> number =
-        meta.is_object() && meta.contains("current_page") ? pageNumber(meta["current_page"]) : std::nullopt;
+    const std::optional<std::int64_t> number = meta.is_object() && meta.contains("current_page")
+                                                   ? pageNumber(meta["current_page"])
+                                                   : std::nullopt;
     if (!number || *number <= previousNumber ||
         *number + 1 > static_cast<std::int64_t>(kLastPageNumber)) {
       why = "the listing's pages do not follow one another";
@@ -128,14 +131,15 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
       engine.againLanguage_ = -1;
       // The run this request came between goes on, unless its own language
       // is held meanwhile.
-      engine.transferCut_ = engine.stop_.load() ||
-                            (engine.activeLanguage_ != -1 &&
-                             engine.heldLanguages_.count(engine.activeLanguage_) > 0);
+      engine.transferCut_ =
+          engine.stop_.load() ||
+          (engine.activeLanguage_ != -1 && engine.heldLanguages_.count(engine.activeLanguage_) > 0);
       engine.holdChanged_.notify_all();
     }
   } againLanguage{*this};
   if (!row["abr"].isText()) throw std::runtime_error("its language has no abbreviation");
-  if (row["source_content_id"].isNull()) throw std::runtime_error("it has no identity on the server");
+  if (row["source_content_id"].isNull())
+    throw std::runtime_error("it has no identity on the server");
   logString("Downloading the files of content " + std::to_string(contentId) + " again");
 
   // Where a download of its language would take it from: the chosen library
@@ -143,8 +147,8 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
   // then the content server, which has the last word on whether it still
   // exists.
   const bool muslim = row["muslim"] == Value(1);
-  const std::string query = "lang=" + row["abr"].asText() + (muslim ? "&q=muslim" : "") +
-                            "&last_content_id=null";
+  const std::string query =
+      "lang=" + row["abr"].asText() + (muslim ? "&q=muslim" : "") + "&last_content_id=null";
   json content;
   std::string server;
   const std::string chosen = neighbour();
@@ -176,9 +180,10 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
                          const std::string& target) {
     if (progress_.downloadAgainProgress) progress_.downloadAgainProgress(contentId, 0, 0);
     const FileDownloader::Progress progress = [this, contentId, &name](std::int64_t received,
-                                                                      std::int64_t total) {
+                                                                       std::int64_t total) {
       if (progress_.fileProgress) progress_.fileProgress(name, received, total);
-      if (progress_.downloadAgainProgress) progress_.downloadAgainProgress(contentId, received, total);
+      if (progress_.downloadAgainProgress)
+        progress_.downloadAgainProgress(contentId, received, total);
     };
     const FileDownloader::Result result = pool_->place(request, target, progress);
     if (result.ok) {
@@ -211,7 +216,9 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
   const json& attachments = field(content, "attachments");
   if (!attachments.is_array()) throw std::runtime_error("attachments is not a list");
   for (const json& attachment : attachments) {
-    if (transfersCut()) throw std::runtime_error("its transfers were cut (the program is closing, or the language is being removed)");
+    if (transfersCut())
+      throw std::runtime_error(
+          "its transfers were cut (the program is closing, or the language is being removed)");
     const json& urlField = field(attachment, "url");
     if (!urlField.is_string()) {
       logFailure("Downloading an attachment again failed", "url is not a text");
@@ -232,10 +239,9 @@ bool Synchronizer::downloadContentAgain(std::int64_t contentId) {
     // The row that points at the file says what the server says of it now;
     // a file the content did not have before gets its row.
     const std::string stored = "/storage/contents/" + id + "/" + *name;
-    const std::vector<Value> described{fromJson(field(attachment, "order")),
-                                       fromJson(field(attachment, "size")),
-                                       fromJson(field(attachment, "extension")), url,
-                                       fromJson(field(attachment, "description"))};
+    const std::vector<Value> described{
+        fromJson(field(attachment, "order")), fromJson(field(attachment, "size")),
+        fromJson(field(attachment, "extension")), url, fromJson(field(attachment, "description"))};
     std::vector<Value> update = described;
     update.insert(update.end(), {contentId, stored});
     if (db_->execute("UPDATE content_attachments SET content_order = ?, size = ?, extension = ?,"

@@ -202,9 +202,9 @@ std::optional<std::string> Synchronizer::handleContentImage(const json& content,
     if (!run_.base.empty()) run_.fileFailed = true;
     logFailure("Image downloading failed, trying again in the background", result.error);
     // The attempts are kept off the folders of a language being removed.
-    const Value languageId = firstId(
-        *db_, "SELECT id FROM languages WHERE abr == ? AND locale == 'ar' LIMIT 1",
-        {fromJson(field(content, "language_abr"))}, "language");
+    const Value languageId =
+        firstId(*db_, "SELECT id FROM languages WHERE abr == ? AND locale == 'ar' LIMIT 1",
+                {fromJson(field(content, "language_abr"))}, "language");
     downloadImageInBackground(url, target, contentId, languageId.asInt());
   } catch (const DiskSpaceShortage&) {
     throw;
@@ -259,8 +259,7 @@ void Synchronizer::imageRetryLoop() {
         std::error_code ec;
         done = fs::exists(paths::fromUtf8(target), ec);
         if (!done) {
-          const FileDownloader::Result result =
-              downloader.download(url, target, {}, {}, server);
+          const FileDownloader::Result result = downloader.download(url, target, {}, {}, server);
           done = result.ok;
           if (!done && !imageCut_) logFailure("Image retry failed", result.error);
           // Outside the lock, as every report is: the watcher may take its time.

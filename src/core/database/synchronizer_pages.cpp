@@ -79,6 +79,8 @@ RunResult Synchronizer::synchronizeContents(const std::string& query, std::int64
     if (hasJsonData(response.body) && (*response.body)["links"].is_object()) {
       pageFailure_.clear();
       if (!run_.base.empty()) run_.heldAsOf = heldAsOf(*response.body);
+      if (progress_.contentsTotal)
+        progress_.contentsTotal(operationId, listedTotal(*response.body));
       const PageResult result = handleContentsList(*response.body, operationId, query);
       if (result == PageResult::stopped) return RunResult::stopped;
       logString("Page: " + pageResultText(result));

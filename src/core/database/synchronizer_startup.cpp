@@ -25,15 +25,17 @@ namespace {
 void clearEmptyAudiences(Database& db) {
   for (const bool muslim : {true, false}) {
     const std::string flag = muslim ? "muslim" : "non_muslim";
-    db.execute("UPDATE languages SET " + flag + " = 0 WHERE " + flag + " != 0"
-               " AND NOT EXISTS (SELECT 1 FROM sync_operations"
-               "  WHERE sync_operations.language_id == languages.id AND sync_operations.type == ?)"
-               " AND NOT EXISTS (SELECT 1 FROM contents"
-               "  JOIN content_categories ON content_categories.content_id == contents.id"
-               "  JOIN subject_categories"
-               "   ON subject_categories.id == content_categories.subject_category_id"
-               "  WHERE contents.language_id == languages.id AND subject_categories.source_id == ?)",
-               {API::operationType(muslim), API::audienceCategory(muslim)});
+    db.execute(
+        "UPDATE languages SET " + flag + " = 0 WHERE " + flag +
+            " != 0"
+            " AND NOT EXISTS (SELECT 1 FROM sync_operations"
+            "  WHERE sync_operations.language_id == languages.id AND sync_operations.type == ?)"
+            " AND NOT EXISTS (SELECT 1 FROM contents"
+            "  JOIN content_categories ON content_categories.content_id == contents.id"
+            "  JOIN subject_categories"
+            "   ON subject_categories.id == content_categories.subject_category_id"
+            "  WHERE contents.language_id == languages.id AND subject_categories.source_id == ?)",
+        {API::operationType(muslim), API::audienceCategory(muslim)});
   }
 }
 
