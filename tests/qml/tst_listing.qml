@@ -287,6 +287,29 @@ TestCase {
         compare(findChild(shownCards(listing)[0], "cardTitle").text, "محتوى 1")
     }
 
+    // The banner grows once its code and picture are drawn; a listing just
+    // opened still shows it whole, from its top.
+    function test_the_banner_shows_whole_when_the_listing_opens() {
+        fixture.addContents(3, true, 30, "Book")
+        const listing = push(french, ContentTypes.Muslim)
+        const grid = findChild(listing, "listingGrid")
+        const banner = findChild(listing, "listingTitle")
+        waitForRendering(listing)
+        // As the banner's picture arriving late would: the header grows.
+        const top = () => grid.headerItem.mapToItem(grid, 0, 0).y
+        tryVerify(() => Math.abs(top()) < 1, 2000, "the banner's top at the view's top, at " + top())
+        findChild(listing, "bannerPicture").height += 120
+        tryVerify(() => Math.abs(top()) < 1, 2000, "still whole after it grew, at " + top())
+        verify(banner.visible)
+        // Once the user scrolls, a growing banner leaves the view alone.
+        grid.flick(0, -2000)
+        tryVerify(() => !grid.moving, 5000)
+        const scrolled = grid.contentY
+        findChild(listing, "bannerPicture").height += 40
+        wait(50)
+        verify(Math.abs(grid.contentY - scrolled) < 1, "the view stays where the user took it")
+    }
+
     function test_layout_switch_keeps_the_state() {
         fixture.addContents(3, true, 30, "Book")
         const listing = push(french, ContentTypes.Muslim)

@@ -116,6 +116,8 @@ Page {
     function cardAt(index) {
         if (index < 0 || index >= contentItems.count)
             return null
+        // The keyboard moves the view from here on.
+        grid.scrolledByUser = true
         let cell = grid.itemAtIndex(index)
         if (!cell) {
             grid.positionViewAtIndex(index, GridView.Contain)
@@ -350,9 +352,19 @@ Page {
         }
 
         // The banner and the controls span the page, whatever the columns.
+        // The banner grows as its code and picture arrive; until the user
+        // scrolls, the view keeps its top in sight instead of the place it
+        // had under a shorter banner.
+        property bool scrolledByUser: false
+        onMovementStarted: scrolledByUser = true
+
         header: Item {
             width: grid.flowWidth
             height: headerColumn.y + headerColumn.implicitHeight + (screen.compact ? 12 : 20)
+            onHeightChanged: {
+                if (!grid.scrolledByUser)
+                    Qt.callLater(grid.positionViewAtBeginning)
+            }
 
             Column {
                 id: headerColumn
