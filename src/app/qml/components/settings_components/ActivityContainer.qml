@@ -47,9 +47,8 @@ ColumnLayout {
     // The engine's figures for the whole download: contents stored, the
     // server's total (-1 when it does not tell) and the pace so far.
     readonly property real contentsStored: engine ? Number(engine.contentsStored) : 0
-    readonly property real contentsTotal: engine && engine.contentsTotal !== undefined ? Number(engine.contentsTotal) : -1
-    readonly property real contentsPerMinute: engine && engine.contentsPerMinute !== undefined
-                                              ? Number(engine.contentsPerMinute) : 0
+    readonly property real contentsTotal: engine ? Number(engine.contentsTotal) : -1
+    readonly property real contentsPerMinute: engine ? Number(engine.contentsPerMinute) : 0
 
     function count(value) {
         return Number(value).toLocaleString(Qt.locale("en"), "f", 0)

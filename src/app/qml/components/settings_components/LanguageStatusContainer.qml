@@ -78,7 +78,7 @@ Rectangle {
             if (Number(row.running) > 0) {
                 if (engine !== null && Number(engine.spaceNeeded) > 0)
                     return L10n.text("Stopped: the disk is full", "توقف: القرص ممتلئ")
-                const total = engine !== null && engine.contentsTotal !== undefined ? Number(engine.contentsTotal) : -1
+                const total = engine !== null ? Number(engine.contentsTotal) : -1
                 if (total > 0)
                     return L10n.compose(L10n.text("Downloading %1%", "جارٍ التنزيل %1٪"),
                                         [Math.min(100, Math.floor(100 * Number(engine.contentsStored) / total))])
