@@ -71,6 +71,19 @@ TestCase {
         return null
     }
 
+    // Settings' refresh button sits in the page's header: the wheel brings
+    // the top of the page back, as a person would, then it is clicked.
+    function pressRefresh(settings) {
+        const page = findChild(settings, "settingsContent")
+        const refresh = findChild(settings, "refreshButton")
+        for (let turn = 0; turn < 80 && refresh.mapToItem(page, 0, 0).y < 0; ++turn) {
+            mouseWheel(page, page.width / 2, page.height / 2, 0, 120)
+            wait(20)
+        }
+        verify(refresh.mapToItem(page, 0, 0).y >= 0, "the refresh button scrolled into view")
+        mouseClick(refresh)
+    }
+
     // Closes the notices that wait for an answer (a ready language's "Open")
     // with their close buttons, as a person does; the others go by themselves.
     function dismissNotices() {
@@ -433,7 +446,7 @@ TestCase {
                         || count("SELECT COUNT(*) AS n FROM sync_operations WHERE is_completed = 1") === 1,
                   60000, "the engine takes the operation up")
         if (Engine.runningOperationId === operationId) {
-            mouseClick(findChild(settings, "refreshButton"))
+            pressRefresh(settings)
             tryCompare(settings, "loading", false)
             shoot(app, "shell_settings_running")
         }
@@ -454,7 +467,7 @@ TestCase {
         compare(count("SELECT COUNT(*) AS n FROM languages WHERE id = ? AND muslim = 1", [language.id]), 1)
         compare(Store.getDownloadedLanguages("").filter(l => l.id === language.id).length, 1)
 
-        mouseClick(findChild(settings, "refreshButton"))
+        pressRefresh(settings)
         tryCompare(settings, "loading", false)
         compare(settings.runningOperation.length, 0)
         compare(settings.queuedOperations.length, 0)
