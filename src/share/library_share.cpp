@@ -8,6 +8,7 @@
 #include "content_server/catalog.h"
 #include "content_server/content_server.h"
 #include "share/library_catalog.h"
+#include "share/library_probe.h"
 #include "share/peer_address.h"
 #include "utils/paths.h"
 #include "utils/stdio_file.h"
@@ -22,8 +23,9 @@ namespace {
 // The library's catalog in the terms of the content server.
 class SharedCatalog final : public cs::Catalog {
  public:
-  SharedCatalog(const std::string& databasePath, const std::string& storagePath)
-      : library_(databasePath, storagePath) {}
+  SharedCatalog(const std::string& databasePath, const std::string& storagePath, std::string name,
+                std::string version)
+      : library_(databasePath, storagePath), name_(std::move(name)), version_(std::move(version)) {}
 
   std::string prioritiesJson() const override { return library_.prioritiesJson(); }
   std::string contentTypesJson() const override { return library_.contentTypesJson(); }
@@ -42,6 +44,10 @@ class SharedCatalog final : public cs::Catalog {
   }
 
   bool takesAddressesAsSent() const override { return true; }
+
+  std::optional<std::string> aboutJson() const override {
+    return libraryAboutJson({name_, version_, library_.heldLanguages()});
+  }
 
   const LibraryCatalog& library() const { return library_; }
 
@@ -79,6 +85,8 @@ class SharedCatalog final : public cs::Catalog {
 
  private:
   LibraryCatalog library_;
+  std::string name_;
+  std::string version_;
 };
 
 }  // namespace
@@ -105,7 +113,8 @@ int LibraryShare::start() {
   cs::Options server;
   server.host = impl_->options.host;
   server.port = impl_->options.port;
-  auto catalog = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder));
+  auto catalog = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder),
+                                                       impl_->options.name, impl_->options.version);
   server.content = catalog;
   server.keepRequestLog = false;
   // Asked on the thread that will serve the connection.

@@ -23,6 +23,10 @@ class LibraryShare {
     // Every interface by default; tests give the loopback.
     std::string host = "0.0.0.0";
     std::size_t connectionsPerPeer = 8;
+    // How the library names itself to a copy that asks before using it (the
+    // computer's name) and the program's version.
+    std::string name;
+    std::string version;
     // Called once on each thread that serves peers, before its first answer:
     // the program lowers their priority there, so that a room downloading
     // at full speed leaves the window's threads the processor first.

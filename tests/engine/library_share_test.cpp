@@ -2,11 +2,13 @@
 // reference content server and shares it; B downloads from A.
 #include "share/library_share.h"
 #include "share/library_catalog.h"
+#include "share/library_probe.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "database/db_api.h"
 #include "engine_fixture.h"
@@ -288,4 +290,44 @@ TEST_F(LibraryShareTest, ACopyWithoutTheContentServerTakesEverythingFromItsNeigh
   later.setNeighbour(shareBase);
   later.synchronize();
   EXPECT_EQ(later.database()->query("SELECT count(*) AS n FROM languages").at(0)["n"], Value(3));
+}
+
+// An address typed by hand is asked what it is before a copy takes its
+// downloads from it: a library names itself and the languages it holds.
+TEST_F(LibraryShareTest, ATypedAddressIsAskedWhatItIsBeforeItIsUsed) {
+  share = std::make_unique<LibraryShare>(
+      LibraryShare::Options{dir.path().string(), 0, "127.0.0.1", 8, "Lab computer", "2.3.0"});
+  const std::string named = "http://127.0.0.1:" + std::to_string(share->start());
+
+  httplib::Server webPage;
+  webPage.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html>A router's login page</html>", "text/html");
+  });
+  const int webPort = webPage.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { webPage.listen_after_bind(); });
+
+  struct Case {
+    const char* what;
+    std::string address;
+    LibraryProbe::Outcome outcome;
+    LibraryAbout about;
+  };
+  const std::vector<Case> cases = {
+      {"a library that names itself", named, LibraryProbe::Outcome::found, {"Lab computer", "2.3.0", {"fr"}}},
+      // The content server (as an earlier version's library) serves what a
+      // copy asks first, without telling more.
+      {"a server that does not tell", Config::serverBase(), LibraryProbe::Outcome::found, {}},
+      {"a web page", "http://127.0.0.1:" + std::to_string(webPort), LibraryProbe::Outcome::notALibrary, {}},
+      {"nothing", "http://127.0.0.1:1", LibraryProbe::Outcome::noAnswer, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LibraryProbe probe = probeLibrary(c.address);
+    EXPECT_EQ(probe.outcome, c.outcome) << probe.error;
+    EXPECT_EQ(probe.about.name, c.about.name);
+    EXPECT_EQ(probe.about.version, c.about.version);
+    EXPECT_EQ(probe.about.languages, c.about.languages);
+  }
+  webPage.stop();
+  serving.join();
 }

@@ -40,6 +40,24 @@ TestCase {
                 sharing = on
                 address = !on ? "" : loopbackOnly ? "http://127.0.0.1:8471" : "http://192.168.1.5:8471"
             }
+            // What checkLibrary answers, by address: an outcome and a name
+            // with languages; unlisted addresses answer nothing. Answers
+            // wait for answerChecks() as a network's would.
+            property var answers: ({})
+            property var pendingChecks: []
+            signal libraryChecked(string address, string outcome, string name, var languages)
+            function checkLibrary(address) {
+                asked = asked.concat(["check " + address])
+                pendingChecks = pendingChecks.concat([address])
+            }
+            function answerChecks() {
+                const pending = pendingChecks
+                pendingChecks = []
+                for (const address of pending) {
+                    const answer = answers[address] || { outcome: "noAnswer", name: "", languages: [] }
+                    libraryChecked(address, answer.outcome, answer.name, answer.languages)
+                }
+            }
             function useLibrary(typed) {
                 asked = asked.concat(["use " + typed])
                 const normalized = LocalSharing.normalizedAddress(typed)
@@ -198,16 +216,23 @@ TestCase {
         verify(!child("neighbourInUse").visible)
     }
 
+    function typeIn(text) {
+        for (const key of text)
+            keyClick(key)
+    }
+
     function test_an_address_is_typed_and_a_wrong_one_refused() {
         const field = child("libraryAddressField")
         verify(field.Accessible.name !== "")
         mouseClick(field)
         verify(field.activeFocus)
-        for (const key of "ftp://x")
-            keyClick(key)
+        typeIn("ftp://x")
         keyClick(Qt.Key_Return)
         verify(child("typedAddressError").visible)
+        compare(child("typedAddressError").text,
+                "A library's address begins with http:// or with the computer's address, such as 192.168.1.5:8471.")
         compare(fake.neighbour, "")
+        verify(!fake.asked.some(step => step.startsWith("check")), "a malformed address is not tried")
         // Said to a screen reader as an alert.
         const alertMessage = 0x08
         const nodes = TestAccessibility.tree(view.section)
@@ -218,14 +243,57 @@ TestCase {
         keyClick(Qt.Key_A, Qt.ControlModifier)
         keyClick(Qt.Key_Backspace)
         verify(!child("typedAddressError").visible)
-        for (const key of "10.0.0.7")
-            keyClick(key)
+        typeIn("10.0.0.7")
+        fake.answers = { "http://10.0.0.7:8471": { outcome: "found", name: "Lab computer", languages: ["fr", "xx"] } }
+        view.section.knownLanguages = [{ abr: "fr", name_en: "French", name_ar: "الفرنسية", original_name: "Français" }]
         // The button, reached with Tab, does what Enter in the field does.
         tabTo(child("useTypedAddress"))
         keyClick(Qt.Key_Space)
+        // Tried first: nothing is used while it is asked.
+        compare(child("typedAddressNote").text, "Checking http://10.0.0.7:8471…")
+        compare(fake.neighbour, "")
+        fake.answerChecks()
         compare(fake.neighbour, "http://10.0.0.7:8471")
         compare(field.text, "")
+        compare(child("typedAddressNote").text, "Found: Lab computer, French, XX")
+        verify(TestAccessibility.tree(view.section).some(node => node.role === alertMessage
+                                                         && node.name === child("typedAddressNote").text),
+               "what answered is an alert")
         verify(!child("typedAddressError").visible)
+    }
+
+    function test_what_a_typed_address_turns_out_to_be_is_said_data() {
+        return [
+            { tag: "nothing answers", locale: "en", answer: "noAnswer", used: false,
+              said: "Nothing answers at http://10.9.9.9:8471." },
+            { tag: "nothing answers, Arabic", locale: "ar", answer: "noAnswer", used: false,
+              said: "لا شيء يجيب في http://10.9.9.9:8471." },
+            { tag: "not a library", locale: "en", answer: "notALibrary", used: false,
+              said: "http://10.9.9.9:8471 answers, but it is not a library." },
+            { tag: "a library that does not tell its name", locale: "en", answer: "found", used: true,
+              said: "Found a library at http://10.9.9.9:8471" },
+            { tag: "a library, Arabic", locale: "ar", answer: "found", name: "حاسوب المسجد", used: true,
+              said: "وُجدت: حاسوب المسجد، لا توجد لغة مكتملة بعد" },
+        ]
+    }
+
+    function test_what_a_typed_address_turns_out_to_be_is_said(data) {
+        SettingsController.updateLocale(data.locale)
+        fake.answers = { "http://10.9.9.9:8471": { outcome: data.answer, name: data.name || "", languages: [] } }
+        mouseClick(child("libraryAddressField"))
+        typeIn("10.9.9.9:8471")
+        keyClick(Qt.Key_Return)
+        // Enter again while it is asked asks nothing more.
+        keyClick(Qt.Key_Return)
+        compare(fake.pendingChecks, ["http://10.9.9.9:8471"])
+        fake.answerChecks()
+        compare(fake.neighbour, data.used ? "http://10.9.9.9:8471" : "")
+        const shown = data.used ? child("typedAddressNote") : child("typedAddressError")
+        verify(shown.visible)
+        compare(Bidi.readable(shown.text), data.said)
+        verify(!(data.used ? child("typedAddressError") : child("typedAddressNote")).visible)
+        // The field keeps what was typed when it was refused, to be mended.
+        compare(child("libraryAddressField").text, data.used ? "" : "10.9.9.9:8471")
     }
 
     function test_why_libraries_cannot_be_found_is_told() {
@@ -238,21 +306,26 @@ TestCase {
 
     function test_addresses_are_taken_as_a_library_address_or_refused_data() {
         return [
-            { tag: "host and port", typed: "192.168.1.5:8471", expected: "http://192.168.1.5:8471" },
-            { tag: "the usual port", typed: "192.168.1.5", expected: "http://192.168.1.5:8471" },
-            { tag: "with the scheme and a slash", typed: " http://lab-1.local:9000/ ", expected: "http://lab-1.local:9000" },
-            { tag: "IPv6", typed: "http://[fd00::2]:8471", expected: "http://[fd00::2]:8471" },
-            { tag: "another scheme", typed: "ftp://192.168.1.5", expected: "" },
-            { tag: "https", typed: "https://192.168.1.5", expected: "" },
-            { tag: "a path", typed: "192.168.1.5:8471/storage", expected: "" },
-            { tag: "a query", typed: "192.168.1.5:8471?x=1", expected: "" },
-            { tag: "a login", typed: "http://me:pw@192.168.1.5", expected: "" },
-            { tag: "a port out of range", typed: "192.168.1.5:70000", expected: "" },
-            { tag: "nothing", typed: "   ", expected: "" },
+            { tag: "host and port", typed: "192.168.1.5:8471", expected: "http://192.168.1.5:8471", problem: "" },
+            { tag: "the usual port", typed: "192.168.1.5", expected: "http://192.168.1.5:8471", problem: "" },
+            { tag: "with the scheme and a slash", typed: " http://lab-1.local:9000/ ", expected: "http://lab-1.local:9000", problem: "" },
+            { tag: "IPv6", typed: "http://[fd00::2]:8471", expected: "http://[fd00::2]:8471", problem: "" },
+            { tag: "another scheme", typed: "ftp://192.168.1.5", expected: "", problem: "scheme" },
+            { tag: "https", typed: "https://192.168.1.5", expected: "", problem: "scheme" },
+            { tag: "a path", typed: "192.168.1.5:8471/storage", expected: "", problem: "path" },
+            { tag: "a query", typed: "192.168.1.5:8471?x=1", expected: "", problem: "path" },
+            { tag: "a login", typed: "http://me:pw@192.168.1.5", expected: "", problem: "other" },
+            { tag: "a port out of range", typed: "192.168.1.5:70000", expected: "", problem: "port" },
+            { tag: "nothing", typed: "   ", expected: "", problem: "other" },
+            { tag: "words", typed: "hello world", expected: "", problem: "space" },
+            { tag: "a port that is no number", typed: "192.168.1.5:abc", expected: "", problem: "port" },
+            { tag: "a port zero", typed: "192.168.1.5:0", expected: "", problem: "port" },
         ]
     }
 
     function test_addresses_are_taken_as_a_library_address_or_refused(data) {
         compare(LocalSharing.normalizedAddress(data.typed), data.expected)
+        // Each refusal names its cause.
+        compare(LocalSharing.addressProblem(data.typed), data.problem)
     }
 }

@@ -5,14 +5,17 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
 #include "engine_bridge.h"
 #include "platform/background_priority.h"
 #include "share/library_discovery.h"
+#include "share/library_probe.h"
 #include "share/library_share.h"
 #include "share/peer_address.h"
 
@@ -85,6 +88,8 @@ void LocalSharingBridge::setSharing(bool on) {
   if (!sharing()) {
     try {
       LibraryShare::Options options{QDir::currentPath().toStdString(), LibraryShare::kDefaultPort};
+      options.name = QSysInfo::machineHostName().toStdString();
+      options.version = QCoreApplication::applicationVersion().toStdString();
       options.servingThreadStarted = lowerCurrentThreadPriority;
       auto share = std::make_unique<LibraryShare>(std::move(options));
       share->start();
@@ -157,6 +162,52 @@ QString LocalSharingBridge::normalizedAddress(const QString& typed) {
   if (port <= 0 || port > 65535) return {};
   const QString host = url.host().contains(':') ? '[' + url.host() + ']' : url.host();
   return QStringLiteral("http://%1:%2").arg(host).arg(port);
+}
+
+QString LocalSharingBridge::addressProblem(const QString& typed) {
+  if (!normalizedAddress(typed).isEmpty()) return {};
+  QString text = typed.trimmed();
+  if (text.contains(QRegularExpression(QStringLiteral("\\s")))) return QStringLiteral("space");
+  const int scheme = text.indexOf(QStringLiteral("://"));
+  if (scheme >= 0) {
+    if (text.left(scheme).compare(QStringLiteral("http"), Qt::CaseInsensitive) != 0) return QStringLiteral("scheme");
+    text = text.mid(scheme + 3);
+  }
+  const int authorityEnd = text.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+  const QString authority = authorityEnd < 0 ? text : text.left(authorityEnd);
+  const QString rest = authorityEnd < 0 ? QString() : text.mid(authorityEnd);
+  if (!rest.isEmpty() && rest != QStringLiteral("/")) return QStringLiteral("path");
+  if (authority.contains('@')) return QStringLiteral("other");
+  // The port follows the last colon, after an IPv6 address's brackets.
+  const int colon = authority.lastIndexOf(':');
+  if (colon >= 0 && colon > authority.lastIndexOf(']')) {
+    bool number = false;
+    const int port = authority.mid(colon + 1).toInt(&number);
+    if (!number || port <= 0 || port > 65535) return QStringLiteral("port");
+  }
+  return QStringLiteral("other");
+}
+
+void LocalSharingBridge::checkLibrary(const QString& address) {
+  const QString normalized = normalizedAddress(address);
+  if (normalized.isEmpty()) {
+    emit libraryChecked(address, QStringLiteral("noAnswer"), {}, {});
+    return;
+  }
+  // The bridge lives as long as the program; the pool waits for the look
+  // at its end, which its limits keep to seconds.
+  QThreadPool::globalInstance()->start([this, address, normalized] {
+    const LibraryProbe probe = probeLibrary(normalized.toStdString());
+    QString outcome = QStringLiteral("found");
+    if (probe.outcome == LibraryProbe::Outcome::noAnswer) outcome = QStringLiteral("noAnswer");
+    if (probe.outcome == LibraryProbe::Outcome::notALibrary) outcome = QStringLiteral("notALibrary");
+    QStringList languages;
+    for (const std::string& abr : probe.about.languages) languages << QString::fromStdString(abr);
+    const QString name = QString::fromStdString(probe.about.name);
+    QMetaObject::invokeMethod(
+        this, [this, address, outcome, name, languages] { emit libraryChecked(address, outcome, name, languages); },
+        Qt::QueuedConnection);
+  });
 }
 
 bool LocalSharingBridge::useLibrary(const QString& address) {

@@ -60,6 +60,12 @@ class LocalSharingBridge : public QObject {
   Q_INVOKABLE bool useLibrary(const QString& address);
   // The address as useLibrary would take it, empty when it is none.
   Q_INVOKABLE static QString normalizedAddress(const QString& typed);
+  // Why `typed` is no library address: "space", "scheme", "path", "port" or
+  // "other"; empty when it is one.
+  Q_INVOKABLE static QString addressProblem(const QString& typed);
+  // Asks the library at `address` what it is, away from the window's
+  // thread; libraryChecked tells the answer.
+  Q_INVOKABLE void checkLibrary(const QString& address);
 
   bool sharing() const;
   const QString& sharingError() const { return sharingError_; }
@@ -72,6 +78,10 @@ class LocalSharingBridge : public QObject {
   void sharingChanged();
   void librariesChanged();
   void neighbourChanged();
+  // `outcome` is "found", "noAnswer" or "notALibrary"; a library found
+  // may give its `name` and `languages` (abbreviations).
+  void libraryChecked(const QString& address, const QString& outcome, const QString& name,
+                      const QStringList& languages);
 
  private:
   void startDiscovery();

@@ -79,6 +79,9 @@ class Catalog {
   // from looks its files up by the path as the request spells it, and
   // checks that path itself.
   virtual bool takesAddressesAsSent() const { return false; }
+  // What a library says of itself when asked before it is used (its name,
+  // version and the languages it holds); none for the content server.
+  virtual std::optional<std::string> aboutJson() const { return std::nullopt; }
 };
 
 std::unique_ptr<Catalog> makeCorpusCatalog(Corpus corpus);

@@ -477,6 +477,8 @@ Reply ContentServer::Impl::route(const RequestInfo& info, const httplib::Request
     if (endpoint == "content-types") return jsonReply(catalog->contentTypesJson());
     if (endpoint == "languages") return jsonReply(catalog->languagesJson());
     if (endpoint == "internal-content") return contentPage(match[1], info, req);
+    if (endpoint == "library")
+      if (auto about = catalog->aboutJson()) return jsonReply(std::move(*about));
   }
   return jsonError(404, "not found");
 }

@@ -17,16 +17,66 @@ ColumnLayout {
     readonly property ThemeData theme: AppTheme.current
     // Why the typed address was refused; empty while it was not.
     property string typedAddressError: ""
+    // What became of the typed address: "Checking…", then what answered.
+    property string typedAddressNote: ""
+    // The address being asked what it is; empty while none is.
+    property string checkingAddress: ""
 
     spacing: 12
 
+    // Why a typed text is no library address, in the UI language.
+    function addressProblemText(typed) {
+        const example = L10n.text(", such as 192.168.1.5:8471.", "، مثل 192.168.1.5:8471.")
+        switch (LocalSharing.addressProblem(typed)) {
+        case "space":
+            return L10n.text("An address has no spaces", "لا مسافات في العنوان") + example
+        case "scheme":
+            return L10n.text("A library's address begins with http:// or with the computer's address",
+                             "يبدأ عنوان المكتبة بـ http:// أو بعنوان الحاسوب") + example
+        case "path":
+            return L10n.text("A library's address ends after its port", "ينتهي عنوان المكتبة بعد المنفذ") + example
+        case "port":
+            return L10n.text("The port is a number from 1 to 65535", "المنفذ رقم من 1 إلى 65535") + example
+        }
+        return L10n.text("This is not the address of a library, such as 192.168.1.5:8471.",
+                         "هذا ليس عنوان مكتبة، مثل 192.168.1.5:8471.")
+    }
+
+    // A typed address is asked what it is before downloads come from it:
+    // an address that answers nothing would only fail later, out of sight.
     function useTyped() {
-        if (section.sharing.useLibrary(addressField.text)) {
-            typedAddressError = ""
-            addressField.text = ""
-        } else {
-            typedAddressError = L10n.text("This is not the address of a library, such as 192.168.1.5:8471.",
-                                          "هذا ليس عنوان مكتبة، مثل 192.168.1.5:8471.")
+        const address = LocalSharing.normalizedAddress(addressField.text)
+        if (address === "") {
+            typedAddressNote = ""
+            typedAddressError = addressProblemText(addressField.text)
+            return
+        }
+        if (address === checkingAddress)
+            return
+        typedAddressError = ""
+        checkingAddress = address
+        typedAddressNote = L10n.text("Checking %1…", "جارٍ التحقق من %1…").arg(address)
+        section.sharing.checkLibrary(address)
+    }
+
+    Connections {
+        target: section.sharing
+        function onLibraryChecked(address, outcome, name, languages) {
+            if (address !== section.checkingAddress)
+                return
+            section.checkingAddress = ""
+            if (outcome === "found") {
+                section.sharing.useLibrary(address)
+                addressField.text = ""
+                section.typedAddressNote = name !== ""
+                        ? L10n.text("Found: %1, %2", "وُجدت: %1، %2").arg(name).arg(section.languagesText(languages))
+                        : L10n.text("Found a library at %1", "وُجدت مكتبة في %1").arg(address)
+                return
+            }
+            section.typedAddressNote = ""
+            section.typedAddressError = outcome === "notALibrary"
+                    ? L10n.text("%1 answers, but it is not a library.", "%1 يجيب، لكنه ليس مكتبة.").arg(address)
+                    : L10n.text("Nothing answers at %1.", "لا شيء يجيب في %1.").arg(address)
         }
     }
 
@@ -252,7 +302,11 @@ ColumnLayout {
             font: section.theme.typography.body
             Accessible.name: placeholderText
             onAccepted: section.useTyped()
-            onTextChanged: section.typedAddressError = ""
+            onTextChanged: {
+                section.typedAddressError = ""
+                if (section.checkingAddress === "")
+                    section.typedAddressNote = ""
+            }
         }
 
         Button {
@@ -264,6 +318,20 @@ ColumnLayout {
             Accessible.onPressAction: clicked()
             onClicked: section.useTyped()
         }
+    }
+
+    // Told at once to a screen reader, as the refusal below.
+    Text {
+        objectName: "typedAddressNote"
+        visible: section.typedAddressNote !== ""
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+        Layout.fillWidth: true
+        text: section.typedAddressNote
+        color: shareSwitch.palette.windowText
+        font: section.theme.typography.body
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
     }
 
     // Told at once to a screen reader: the field keeps the keyboard. (A
