@@ -1,7 +1,9 @@
 // Two copies of the program announcing and browsing through a real Avahi
 // daemon on a private system bus (Linux, where discovery goes through Avahi).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +23,17 @@ using vexalo::fixture::TempDir;
 namespace {
 
 // A system bus and an Avahi daemon of the test's own. Avahi runs as root
-// only; a machine where it cannot start skips with the reason.
+// only; a machine where it cannot start skips with the reason. One such
+// daemon runs on the machine at a time: a second would find the first's
+// PID file and refuse to start, and their announcements would cross on the
+// multicast address. Copies of the suite run side by side take turns.
 class AvahiDaemon {
  public:
   std::string skipReason;
 
   AvahiDaemon() {
+    turn_ = open("/tmp/vexalo-avahi-test.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (turn_ >= 0) flock(turn_, LOCK_EX);
     if (geteuid() != 0) {
       skipReason = "avahi-daemon runs only as root, and these tests do not";
       return;
@@ -68,6 +75,7 @@ class AvahiDaemon {
       kill(bus_, SIGTERM);
       waitpid(bus_, nullptr, 0);
     }
+    if (turn_ >= 0) close(turn_);
   }
 
   const std::string& busAddress() const { return busAddress_; }
@@ -113,6 +121,7 @@ class AvahiDaemon {
   std::string busAddress_;
   pid_t bus_ = 0;
   pid_t avahi_ = 0;
+  int turn_ = -1;
 };
 
 // The libraries a discovery has told of, as they change.
