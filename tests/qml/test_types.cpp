@@ -6,6 +6,7 @@
 #include "test_database.h"
 #include "test_desktop.h"
 #include "test_keyboard.h"
+#include "test_layout.h"
 
 namespace vexalo::testing {
 namespace {
@@ -23,6 +24,7 @@ void registerSharedTestTypes() {
   registerSingleton<TestKeyboard>("TestKeyboard");
   registerSingleton<TestAccessibility>("TestAccessibility");
   registerSingleton<TestDesktop>("TestDesktop");
+  registerSingleton<TestLayout>("TestLayout");
 }
 
 }  // namespace vexalo::testing
