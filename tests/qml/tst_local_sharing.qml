@@ -273,7 +273,7 @@ TestCase {
             { tag: "a library that does not tell its name", locale: "en", answer: "found", used: true,
               said: "Found a library at http://10.9.9.9:8471" },
             { tag: "a library, Arabic", locale: "ar", answer: "found", name: "حاسوب المسجد", used: true,
-              said: "وُجدت: حاسوب المسجد، لا توجد لغة مكتملة بعد" },
+              said: "وُجدت: حاسوب المسجد، ولا توجد فيها لغة مكتملة بعد" },
         ]
     }
 

@@ -68,9 +68,14 @@ ColumnLayout {
             if (outcome === "found") {
                 section.sharing.useLibrary(address)
                 addressField.text = ""
-                section.typedAddressNote = name !== ""
-                        ? L10n.text("Found: %1, %2", "وُجدت: %1، %2").arg(name).arg(section.languagesText(languages))
-                        : L10n.text("Found a library at %1", "وُجدت مكتبة في %1").arg(address)
+                if (name === "")
+                    section.typedAddressNote = L10n.text("Found a library at %1", "وُجدت مكتبة في %1").arg(address)
+                else if (languages.length === 0)
+                    section.typedAddressNote = L10n.text("Found: %1, with no language completed yet",
+                                                         "وُجدت: %1، ولا توجد فيها لغة مكتملة بعد").arg(name)
+                else
+                    section.typedAddressNote = L10n.text("Found: %1, %2", "وُجدت: %1، %2")
+                            .arg(name).arg(section.languagesText(languages))
                 return
             }
             section.typedAddressNote = ""
