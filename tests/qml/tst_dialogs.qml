@@ -315,6 +315,26 @@ TestCase {
         verify(pageControl.activeFocus, "the keyboard is back on the page")
     }
 
+    // "Open" shows another page: the control the keyboard came from is out
+    // of sight, so the keyboard starts again at the window's first control
+    // instead of staying where Tab reaches nothing that shows.
+    function test_an_action_that_hides_the_page_leaves_the_keyboard_in_sight() {
+        const firstControl = createTemporaryObject(pageControlComponent, testCase, { text: "first" })
+        const pageControl = createTemporaryObject(pageControlComponent, testCase, { y: 100 })
+        pageControl.forceActiveFocus()
+        const bar = rootNavigator.displayInfoBar("", "French (Muslims) is ready: 3 contents", InfoBar.Success)
+        bar.actionText = "Open"
+        bar.actionTriggered.connect(() => { pageControl.visible = false })
+        tryCompare(bar, "opened", true)
+        keyClick(Qt.Key_F6)
+        compare(testCase.Window.window.activeFocusItem.objectName, "infoBarAction")
+        keyClick(Qt.Key_Return)
+        tryCompare(rootNavigator.infoBars, "length", 0)
+        const focused = testCase.Window.window.activeFocusItem
+        verify(focused && focused.visible, "the keyboard is on a control in sight: " + focused)
+        compare(focused, firstControl)
+    }
+
     // Several notices at once stand one above the other, three at most; the
     // others wait out of sight and come as places free up.
     function test_notices_stack_and_wait_for_a_place() {

@@ -178,11 +178,22 @@ Popup {
         return true
     }
     // Gives the keyboard back to where it was before the bar took it.
+    // When the action opened another page, the control it came from is out
+    // of sight: the keyboard starts again at the window's first control
+    // rather than stay where Tab reaches nothing that shows.
     function giveKeyboardBack() {
         const item = keyboardReturn
         keyboardReturn = null
-        if (item)
+        if (!item)
+            return
+        if (item.visible) {
             item.forceActiveFocus(Qt.OtherFocusReason)
+            return
+        }
+        const start = item.Window.contentItem
+        const first = start ? start.nextItemInFocusChain(true) : null
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
     }
     onAboutToHide: {
         if (hasKeyboard)
