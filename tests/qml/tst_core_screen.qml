@@ -502,6 +502,25 @@ TestCase {
         tryVerify(() => paneItem(window, 3).mapToItem(pane, 0, 0).y > pane.height / 2)
     }
 
+    // The pane's buttons show when Tab has brought the keyboard to them:
+    // a button's picture with the keyboard differs from its picture without.
+    // (The test's pictures reach the top of the pane; the footer's buttons
+    // are of the same kind.)
+    function test_the_keyboard_shows_on_the_pane() {
+        const window = readyWindow()
+        const pane = findChild(window.core, "navigationPane")
+        const buttons = [findChild(pane, "paneMenuButton"), paneItem(window, 0), paneItem(window, 1), paneItem(window, 2)]
+        for (const button of buttons) {
+            window.core.forceActiveFocus()
+            waitForRendering(pane)
+            const without = grabImage(button)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            verify(button.visualFocus)
+            waitForRendering(pane)
+            verify(!without.equals(grabImage(button)), button.objectName + " shows that it has the keyboard")
+        }
+    }
+
     function test_the_indicator_follows_the_selection() {
         const window = readyWindow()
         const pane = findChild(window.core, "navigationPane")

@@ -59,6 +59,9 @@ Rectangle {
             color: button.down ? Qt.rgba(0.5, 0.5, 0.5, 0.18)
                                : button.selected ? Qt.rgba(0.5, 0.5, 0.5, 0.12)
                                                  : button.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+            // Where the keyboard is, when Tab brought it.
+            border.width: button.visualFocus ? 2 : 0
+            border.color: button.Universal.foreground
         }
 
         contentItem: RowLayout {
