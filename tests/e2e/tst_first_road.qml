@@ -290,6 +290,9 @@ TestCase {
         compare(stack.depth, 3)
         const contentPage = stack.currentItem
         tryCompare(contentPage, "loading", false)
+        // The keyboard came along into the page: Tab goes on within it.
+        keyClick(Qt.Key_Tab)
+        verify(within(contentPage)(app.activeFocusItem), "Tab stays on the opened page: " + app.activeFocusItem)
         tabTo(app, within(findChild(contentPage, "mediaActions")), "the page's Listen button")
         keyClick(Qt.Key_Return)
         tryCompare(stack, "busy", false)

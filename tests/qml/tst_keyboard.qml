@@ -221,6 +221,35 @@ TestCase {
         compare(cardIndex(page.Window.window.activeFocusItem), 7, "its buttons follow")
     }
 
+    // Enter on a card opens its page with the keyboard on it: Tab goes on
+    // within the page, not from the window's first control. Escape brings the
+    // keyboard back to the card.
+    function test_the_keyboard_follows_into_the_page_opened_and_back() {
+        const page = longListing(3, "en")
+        const card = findChild(page, "contentCard")
+        card.forceActiveFocus(Qt.TabFocusReason)
+        const depth = stack.depth
+        keyClick(Qt.Key_Return)
+        tryCompare(stack, "depth", depth + 1)
+        tryCompare(stack, "busy", false)
+        const opened = stack.currentItem
+        const within = (item, container) => {
+            for (let up = item; up; up = up.parent)
+                if (up === container)
+                    return true
+            return false
+        }
+        for (let step = 0; step < 3; ++step) {
+            verify(within(page.Window.window.activeFocusItem, opened),
+                   "Tab " + step + " is on the opened page: " + page.Window.window.activeFocusItem)
+            keyClick(Qt.Key_Tab)
+        }
+        keyClick(Qt.Key_Escape)
+        tryCompare(stack, "depth", depth)
+        tryCompare(stack, "busy", false)
+        compare(page.Window.window.activeFocusItem, card, "back on the card it opened")
+    }
+
     // The arrows move among the cards as they lie: three to a row here, the
     // row's start on the right in Arabic.
     function test_arrows_move_among_the_cards_data() {
