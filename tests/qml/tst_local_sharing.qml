@@ -296,11 +296,23 @@ TestCase {
         compare(child("libraryAddressField").text, data.used ? "" : "10.9.9.9:8471")
     }
 
-    function test_why_libraries_cannot_be_found_is_told() {
-        fake.discoveryProblem = "the Avahi service is not running"
+    function test_why_libraries_cannot_be_found_is_told_data() {
+        return [
+            { tag: "en", locale: "en", problem: "the Avahi service is not running",
+              said: "Finding other libraries is not available on this computer (the Avahi service is not running)" },
+            { tag: "ar", locale: "ar", problem: "the Avahi service is not running",
+              said: "البحث عن المكتبات الأخرى غير متاح على هذا الجهاز (خدمة Avahi لا تعمل)" },
+            // A cause in the system's own words is shown as it came.
+            { tag: "ar, another cause", locale: "ar", problem: "the Avahi service answered: Bad state",
+              said: "البحث عن المكتبات الأخرى غير متاح على هذا الجهاز (the Avahi service answered: Bad state)" },
+        ]
+    }
+
+    function test_why_libraries_cannot_be_found_is_told(data) {
+        SettingsController.updateLocale(data.locale)
+        fake.discoveryProblem = data.problem
         verify(child("discoveryProblem").visible)
-        compare(Bidi.readable(child("discoveryProblem").text),
-                "Finding other libraries is not available on this computer (the Avahi service is not running)")
+        compare(Bidi.readable(child("discoveryProblem").text), data.said)
         verify(!child("noLibraryFound").visible)
     }
 

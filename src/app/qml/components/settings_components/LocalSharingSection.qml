@@ -85,6 +85,14 @@ ColumnLayout {
         }
     }
 
+    // Why libraries cannot be found, as the discovery says it, in the UI
+    // language; a cause it names in the system's own words stays as it is.
+    function discoveryProblemText(problem) {
+        if (problem === "the Avahi service is not running")
+            return L10n.text(problem, "خدمة Avahi لا تعمل")
+        return problem
+    }
+
     // The languages a library holds, by their names in the UI language.
     function languagesText(languages) {
         if (!languages || languages.length === 0)
@@ -218,7 +226,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: L10n.compose(L10n.text("Finding other libraries is not available on this computer (%1)",
                                      "البحث عن المكتبات الأخرى غير متاح على هذا الجهاز (%1)"),
-                           [section.sharing.discoveryProblem])
+                           [section.discoveryProblemText(section.sharing.discoveryProblem)])
         font: section.theme.typography.body
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
