@@ -20,10 +20,11 @@ LibraryAbout readAbout(const nlohmann::json& body) {
   if (const auto version = body.find("version"); version != body.end() && version->is_string())
     about.version = version->get<std::string>().substr(0, kLongestName);
   if (const auto languages = body.find("languages"); languages != body.end() && languages->is_array())
-    for (const auto& abr : *languages) {
+    for (const auto& entry : *languages) {
       if (about.languages.size() == kMostLanguages) break;
-      if (abr.is_string() && !abr.get<std::string>().empty() && abr.get<std::string>().size() <= kLongestAbbreviation)
-        about.languages.push_back(abr.get<std::string>());
+      if (!entry.is_string()) continue;
+      std::string abr = entry.get<std::string>();
+      if (!abr.empty() && abr.size() <= kLongestAbbreviation) about.languages.push_back(std::move(abr));
     }
   return about;
 }

@@ -21,7 +21,7 @@ StackView {
     // window's first control.
     property bool keyboardFollowsPage: false
     onCurrentItemChanged: {
-        keyboardFollowsPage = isWithinStack(Window.activeFocusItem)
+        keyboardFollowsPage = isWithin(Window.activeFocusItem, stack)
         if (!busy)
             giveKeyboardToPage()
     }
@@ -29,10 +29,10 @@ StackView {
         if (!busy)
             giveKeyboardToPage()
     }
-    function isWithinStack(item) {
-        while (item && item !== stack)
+    function isWithin(item, ancestor) {
+        while (item && item !== ancestor)
             item = item.parent
-        return item === stack
+        return !!item
     }
     function giveKeyboardToPage() {
         const page = currentItem
@@ -41,13 +41,10 @@ StackView {
         if (!follows || !page)
             return
         page.forceActiveFocus()
-        if (Window.activeFocusItem !== page)
-            return
-        let first = page.nextItemInFocusChain(true)
-        let up = first
-        while (up && up !== page)
-            up = up.parent
-        if (first && up === page)
+        // A page that kept no control of its own hands the keyboard to its
+        // first one.
+        const first = Window.activeFocusItem === page ? page.nextItemInFocusChain(true) : null
+        if (first && isWithin(first, page))
             first.forceActiveFocus()
     }
 
