@@ -5,18 +5,18 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "content_server/catalog.h"
-#include "content_server/content_server.h"
 #include "share/library_catalog.h"
 #include "share/library_probe.h"
 #include "share/peer_address.h"
+#include "server/catalog.h"
+#include "server/server.h"
 #include "utils/paths.h"
 #include "utils/stdio_file.h"
 
 namespace vexalo {
 
 namespace fs = std::filesystem;
-namespace cs = content_server;
+namespace cs = server;
 
 namespace {
 
@@ -94,7 +94,7 @@ class SharedCatalog final : public cs::Catalog {
 struct LibraryShare::Impl {
   Options options;
   std::shared_ptr<const SharedCatalog> catalog;
-  std::unique_ptr<cs::ContentServer> server;
+  std::unique_ptr<cs::Server> server;
 };
 
 LibraryShare::LibraryShare(Options options) : impl_(std::make_unique<Impl>()) {
@@ -115,8 +115,7 @@ int LibraryShare::start() {
   server.port = impl_->options.port;
   auto catalog = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder),
                                                        impl_->options.name, impl_->options.version);
-  server.content = catalog;
-  server.keepRequestLog = false;
+  server.catalog = catalog;
   // Asked on the thread that will serve the connection.
   server.acceptPeer = [started = impl_->options.servingThreadStarted](const std::string& peer) {
     thread_local bool told = false;
@@ -127,7 +126,7 @@ int LibraryShare::start() {
     return isLocalNetworkPeer(peer);
   };
   server.connectionsPerPeer = impl_->options.connectionsPerPeer;
-  auto running = std::make_unique<cs::ContentServer>(std::move(server));
+  auto running = std::make_unique<cs::Server>(std::move(server));
   const int port = running->start();
   impl_->server = std::move(running);
   impl_->catalog = std::move(catalog);

@@ -1,11 +1,13 @@
-#include "content_server/query.h"
+#include "server/query.h"
 
 #include <gtest/gtest.h>
 
 #include "content_server/corpus.h"
-#include "content_server/storage_path.h"
+#include "server/storage_path.h"
 
 namespace vexalo::content_server {
+
+using namespace vexalo::server;
 namespace {
 
 TEST(QueryDecoding, SpacesArriveInEveryForm) {

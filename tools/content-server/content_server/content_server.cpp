@@ -1,47 +1,14 @@
 #include "content_server/content_server.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
-#include <limits>
 #include <map>
 #include <mutex>
-#include <regex>
-#include <set>
-#include <thread>
-
-#include "content_server/catalog.h"
-#include "content_server/query.h"
-#include "content_server/sockets.h"
-#include "content_server/storage_path.h"
 
 namespace vexalo::content_server {
 
-// ---- RequestInfo and Fault -------------------------------------------------
-
-bool RequestInfo::hasParam(std::string_view name) const {
-  return std::any_of(params.begin(), params.end(), [&](const auto& p) { return p.first == name; });
-}
-
-std::string RequestInfo::param(std::string_view name) const {
-  for (const auto& [key, value] : params) {
-    if (key == name) return value;
-  }
-  return {};
-}
-
-std::vector<std::string> RequestInfo::paramValues(std::string_view name) const {
-  std::vector<std::string> values;
-  for (const auto& [key, value] : params) {
-    if (key == name) values.push_back(value);
-  }
-  return values;
-}
+// ---- Fault -------------------------------------------------------------------
 
 Fault Fault::withStatus(int code) {
   Fault fault;
@@ -124,78 +91,11 @@ bool Fault::isNone() const {
 
 // ---- the server --------------------------------------------------------------
 
-namespace {
-
-constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::size_t kKeepAliveRequests = 100;
-constexpr int kKeepAliveMilliseconds = 5000;
-constexpr int kSocketTimeoutMilliseconds = 5000;
-
-struct Reply {
-  int status = 200;
-  std::string contentType = "application/json";
-  std::string body;
-  // Streamed instead of `body` when set.
-  std::optional<StorageFile> file;
-};
-
-Reply jsonError(int status, const std::string& message) {
-  Reply reply;
-  reply.status = status;
-  reply.body = nlohmann::json{{"message", message}}.dump();
-  return reply;
-}
-
-Reply jsonReply(std::string body) {
-  Reply reply;
-  reply.body = std::move(body);
-  return reply;
-}
-
-void replaceAll(std::string& text, std::string_view from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// A Host header can be echoed into the answers only when it is a plain
-// host[:port]; anything else could break the JSON or point elsewhere.
-bool isPlainHost(const std::string& host) {
-  return !host.empty() && host.size() < 256 &&
-         std::all_of(host.begin(), host.end(), [](unsigned char c) {
-           return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-         });
-}
-
-// The raw query without its page parameters, to which the next page's number is added.
-std::string queryWithoutPage(const std::string& rawQuery) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start <= rawQuery.size()) {
-    std::size_t end = rawQuery.find('&', start);
-    if (end == std::string::npos) end = rawQuery.size();
-    const std::string piece = rawQuery.substr(start, end - start);
-    const std::string key = decodeQueryComponent(piece.substr(0, piece.find('=')));
-    if (!piece.empty() && key != "page") {
-      if (!kept.empty()) kept += '&';
-      kept += piece;
-    }
-    start = end + 1;
-  }
-  return kept;
-}
-
-}  // namespace
-
 struct ContentServer::Impl {
   Options options;
   std::shared_ptr<const Catalog> catalog;
-
-  class HttpServer;
-  std::unique_ptr<HttpServer> server;
-  std::thread thread;
-  int port = 0;
+  std::unique_ptr<server::Server> server;
+  int port = 0;  // the last one served on
 
   mutable std::mutex mutex;  // hook, log and counters
   FaultHook hook;
@@ -205,44 +105,7 @@ struct ContentServer::Impl {
 
   std::mutex pauseMutex;
   std::condition_variable pauseWake;
-  std::atomic<bool> stopping{false};
-
-  // Open client connections, so that stop() can end them, idle or not, with
-  // the address of their peer, and how many each peer holds.
-  std::mutex connectionsMutex;
-  std::map<socket_t, std::string> connections;
-  std::map<std::string, std::size_t> connectionsOfPeer;
-
-  // False when the connection must not be served: the server is stopping,
-  // the peer is not accepted, or it holds as many connections as it may.
-  bool track(socket_t sock, const std::string& peer) {
-    if (options.acceptPeer && !options.acceptPeer(peer)) return false;
-    std::lock_guard lock(connectionsMutex);
-    if (stopping) return false;
-    std::size_t& held = connectionsOfPeer[peer];
-    if (options.connectionsPerPeer > 0 && held >= options.connectionsPerPeer) {
-      if (held == 0) connectionsOfPeer.erase(peer);
-      return false;
-    }
-    ++held;
-    connections[sock] = peer;
-    return true;
-  }
-
-  // Called before the socket is closed, so stop() never touches a number
-  // that the system has handed out again.
-  void untrack(socket_t sock) {
-    std::lock_guard lock(connectionsMutex);
-    const auto found = connections.find(sock);
-    if (found == connections.end()) return;
-    if (--connectionsOfPeer[found->second] == 0) connectionsOfPeer.erase(found->second);
-    connections.erase(found);
-  }
-
-  void shutDownConnections() {
-    std::lock_guard lock(connectionsMutex);
-    for (const auto& [sock, peer] : connections) sockets::shutDown(sock);
-  }
+  bool stopping = false;  // under pauseMutex
 
   // The delay before every answer (see Options::answerDelay).
   std::atomic<long long> answerDelayMs{0};
@@ -250,148 +113,18 @@ struct ContentServer::Impl {
   // Waits, unless the server stops meanwhile; false when it stops.
   bool pause(std::chrono::milliseconds duration) {
     std::unique_lock lock(pauseMutex);
-    return !pauseWake.wait_for(lock, duration, [&] { return stopping.load(); });
+    return !pauseWake.wait_for(lock, duration, [&] { return stopping; });
   }
 
-  std::string baseUrl() const { return "http://" + reachableHost() + ":" + std::to_string(port); }
-
-  std::string reachableHost() const {
-    return options.host == "0.0.0.0" || options.host.empty() ? "127.0.0.1" : options.host;
-  }
-
-  std::string publicBase(const httplib::Request& req) const {
-    if (!options.publicBase.empty()) return options.publicBase;
-    const std::string host = req.get_header_value("Host");
-    return isPlainHost(host) ? "http://" + host : baseUrl();
-  }
-
-  void handle(const httplib::Request& req, httplib::Response& res);
-  Reply route(const RequestInfo& info, const httplib::Request& req) const;
-  Reply storage(const std::string& relative) const;
-  Reply storedFile(FileResult found) const;
-  Reply contentPage(const std::string& locale, const RequestInfo& info,
-                    const httplib::Request& req) const;
-  void send(Reply reply, const Fault& fault, const httplib::Request& req, httplib::Response& res);
+  void answer(const server::Request& request, server::Answer& answer);
+  void applyFault(Fault fault, server::Answer& answer);
 };
 
-namespace {
-
-// One client connection as the request parser reads and writes it. It buffers
-// reads because the parser takes the request line and headers byte by byte.
-class ConnectionStream final : public httplib::Stream {
- public:
-  explicit ConnectionStream(socket_t sock) : sock_(sock) {}
-
-  bool is_readable() const override {
-    return buffered() > 0 || sockets::waitUntilReady(sock_, false, kSocketTimeoutMilliseconds);
-  }
-  bool is_writable() const override {
-    return sockets::waitUntilReady(sock_, true, kSocketTimeoutMilliseconds);
-  }
-
-  ssize_t read(char* ptr, size_t size) override {
-    if (buffered() == 0) {
-      if (!sockets::waitUntilReady(sock_, false, kSocketTimeoutMilliseconds)) return -1;
-      const ssize_t got = sockets::receive(sock_, buffer_, sizeof buffer_);
-      if (got <= 0) return got;
-      begin_ = 0;
-      end_ = static_cast<std::size_t>(got);
-    }
-    const std::size_t n = std::min(size, buffered());
-    std::copy_n(buffer_ + begin_, n, ptr);
-    begin_ += n;
-    return static_cast<ssize_t>(n);
-  }
-
-  ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    return sockets::send(sock_, ptr, size);
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    address(::getpeername, ip, port);
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    address(::getsockname, ip, port);
-  }
-  socket_t socket() const override { return sock_; }
-
-  // Waits for the next request of a kept-alive connection.
-  bool awaitRequest() const {
-    return buffered() > 0 || sockets::waitUntilReady(sock_, false, kKeepAliveMilliseconds);
-  }
-
- private:
-  std::size_t buffered() const { return end_ - begin_; }
-
-  template <typename Query>
-  void address(Query query, std::string& ip, int& port) const {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    ip.clear();
-    port = -1;
-    if (query(sock_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return;
-    char host[NI_MAXHOST];
-    char service[NI_MAXSERV];
-    if (::getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, service,
-                      sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-      ip = host;
-      port = std::atoi(service);
-    }
-  }
-
-  socket_t sock_;
-  char buffer_[4096];
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-};
-
-}  // namespace
-
-// The library's own connection loop waits out the whole keep-alive time of an
-// idle client before stop() can return; this one ends as soon as the server stops.
-class ContentServer::Impl::HttpServer final : public httplib::Server {
- public:
-  explicit HttpServer(Impl& owner) : owner_(owner) {}
-
- private:
-  bool process_and_close_socket(socket_t sock) override {
-    bool ok = false;
-    ConnectionStream stream(sock);
-    std::string peer;
-    int peerPort = 0;
-    stream.get_remote_ip_and_port(peer, peerPort);
-    if (owner_.track(sock, peer)) {
-      sockets::setOption(sock, IPPROTO_TCP, TCP_NODELAY, 1);
-      for (std::size_t served = 0; served < kKeepAliveRequests; ++served) {
-        if (owner_.stopping || !stream.awaitRequest()) break;
-        const bool last = served + 1 == kKeepAliveRequests;
-        bool closed = false;
-        ok = process_request(stream, last, closed, nullptr);
-        if (!ok || closed) break;
-      }
-      owner_.untrack(sock);
-    }
-    sockets::shutDown(sock);
-    sockets::close(sock);
-    return ok;
-  }
-
-  Impl& owner_;
-};
-
-void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+// Every request's answer passes here: it is counted and logged, and the
+// test's fault, if any, takes the place of what the server would have sent.
+void ContentServer::Impl::answer(const server::Request& request, server::Answer& answer) {
   RequestInfo info;
-  info.method = req.method;
-  info.path = req.path;
-  info.target = req.target;
-  if (const std::size_t mark = req.target.find('?'); mark != std::string::npos) {
-    info.query = req.target.substr(mark + 1);
-  }
-  info.params = parseQuery(info.query);
-  info.range = req.get_header_value("Range");
-  info.ifRange = req.get_header_value("If-Range");
-
+  static_cast<server::Request&>(info) = request;
   std::size_t logIndex = 0;
   FaultHook currentHook;
   {
@@ -406,13 +139,12 @@ void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response&
   }
 
   Fault fault;
-  Reply reply;
   bool hookFailed = false;
   if (currentHook) {
     try {
       fault = currentHook(info);
     } catch (const std::exception& e) {
-      reply = jsonError(500, std::string("fault hook failed: ") + e.what());
+      answer = server::Answer::jsonError(500, std::string("fault hook failed: ") + e.what());
       hookFailed = true;
     }
   }
@@ -420,257 +152,74 @@ void ContentServer::Impl::handle(const httplib::Request& req, httplib::Response&
   // The round trip of a far server, before anything of the answer.
   const std::chrono::milliseconds delay(answerDelayMs.load());
   const bool stoppedWhileDelayed = delay.count() > 0 && !pause(delay);
-  if (stoppedWhileDelayed) reply = jsonError(503, "server stopping");
+  if (stoppedWhileDelayed) answer = server::Answer::jsonError(503, "server stopping");
   if (!hookFailed && !stoppedWhileDelayed) {
     if (fault.stall.count() > 0 && !fault.stallAfterBytes && !pause(fault.stall)) {
-      reply = jsonError(503, "server stopping");
-      fault = Fault::none();
-    } else if (fault.body) {
-      reply.status = fault.status.value_or(200);
-      reply.contentType = fault.contentType;
-      reply.body = *fault.body;
-    } else if (fault.streamed) {
-      reply.status = fault.status.value_or(200);
-      reply.contentType = fault.contentType;
-      reply.file = StorageFile{fault.streamedSize, fault.contentType, "", fault.streamed};
-    } else if (fault.status) {
-      reply = jsonError(*fault.status, "injected status " + std::to_string(*fault.status));
+      answer = server::Answer::jsonError(503, "server stopping");
     } else {
-      try {
-        reply = route(info, req);
-      } catch (const std::exception& e) {
-        reply = jsonError(500, e.what());
-      }
+      applyFault(std::move(fault), answer);
     }
   }
 
-  LoggedRequest entry{info, reply.status};
+  LoggedRequest entry{info, answer.status};
   if (options.keepRequestLog) {
     std::lock_guard lock(mutex);
     // The log may have been cleared while this request was under way.
     if (logIndex < log.size() && log[logIndex].target == info.target)
-      log[logIndex].status = reply.status;
+      log[logIndex].status = answer.status;
   }
   if (options.onRequest) options.onRequest(entry);
-
-  send(std::move(reply), fault, req, res);
 }
 
-Reply ContentServer::Impl::route(const RequestInfo& info, const httplib::Request& req) const {
-  if (info.method != "GET" && info.method != "HEAD") return jsonError(405, "method not allowed");
-
-  static constexpr std::string_view storagePrefix = "/storage/";
-  if (info.path.rfind(storagePrefix, 0) == 0) {
-    if (catalog->takesAddressesAsSent()) {
-      const std::string raw = info.target.substr(0, info.target.find('?'));
-      if (raw.rfind(storagePrefix, 0) != 0) return jsonError(404, "no such file");
-      return storedFile(catalog->file(raw.substr(storagePrefix.size())));
-    }
-    return storage(info.path.substr(storagePrefix.size()));
+void ContentServer::Impl::applyFault(Fault fault, server::Answer& answer) {
+  if (fault.body) {
+    answer = server::Answer{};
+    answer.status = fault.status.value_or(200);
+    answer.contentType = fault.contentType;
+    answer.body = *fault.body;
+  } else if (fault.streamed) {
+    answer = server::Answer{};
+    answer.status = fault.status.value_or(200);
+    answer.contentType = fault.contentType;
+    answer.file = StorageFile{fault.streamedSize, fault.contentType, "", fault.streamed};
+  } else if (fault.status) {
+    answer = server::Answer::jsonError(*fault.status,
+                                       "injected status " + std::to_string(*fault.status));
   }
+  if (fault.ignoreRanges) answer.ranges = false;
+  for (auto& header : fault.headers) answer.headers.push_back(std::move(header));
 
-  static const std::regex apiPath(R"(/([^/]+)/Api/([a-z-]+))");
-  std::smatch match;
-  if (std::regex_match(info.path, match, apiPath)) {
-    const std::string endpoint = match[2];
-    if (endpoint == "get-priorities") return jsonReply(catalog->prioritiesJson());
-    if (endpoint == "content-types") return jsonReply(catalog->contentTypesJson());
-    if (endpoint == "languages") return jsonReply(catalog->languagesJson());
-    if (endpoint == "internal-content") return contentPage(match[1], info, req);
-    if (endpoint == "library")
-      if (auto about = catalog->aboutJson()) return jsonReply(std::move(*about));
-  }
-  return jsonError(404, "not found");
-}
-
-Reply ContentServer::Impl::storage(const std::string& relative) const {
-  const auto normalized = normalizeStoragePath(relative);
-  if (!normalized) return jsonError(403, "path leaves the storage folder");
-  return storedFile(catalog->file(*normalized));
-}
-
-Reply ContentServer::Impl::storedFile(FileResult found) const {
-  if (found.outcome == FileLookup::forbidden)
-    return jsonError(403, "path leaves the storage folder");
-  if (!found.file) return jsonError(404, "no such file");
-  Reply reply;
-  reply.contentType = found.file->contentType;
-  reply.file = std::move(found.file);
-  return reply;
-}
-
-Reply ContentServer::Impl::contentPage(const std::string& locale, const RequestInfo& info,
-                                       const httplib::Request& req) const {
-  ContentQuery query;
-  const auto languages = info.paramValues("lang");
-  if (languages.size() != 1 || languages.front().empty()) {
-    return jsonError(400, "lang must be given once");
-  }
-  query.language = languages.front();
-
-  const auto audiences = info.paramValues("q");
-  if (audiences.size() > 1 || (audiences.size() == 1 && audiences.front() != "muslim")) {
-    return jsonError(400, "q must be muslim or absent");
-  }
-  query.muslim = audiences.size() == 1;
-
-  // One update_date per past update cycle, oldest first: the last one is the
-  // latest moment the client already holds.
-  for (const auto& date : info.paramValues("update_date")) {
-    if (!parseWireDateTime(date)) {
-      return jsonError(400, "update_date must be \"yyyy-MM-dd HH:mm:ss\": " + date);
-    }
-    query.updatedAfter = date;
-  }
-
-  // The client's own row id: it means nothing here, but a malformed one
-  // tells of a client bug worth seeing.
-  for (const auto& id : info.paramValues("last_content_id")) {
-    if (id != "null" && !parseWholeNumber(id, 0, std::numeric_limits<std::int64_t>::max())) {
-      return jsonError(400, "last_content_id must be null or a number: " + id);
-    }
-  }
-
-  if (!catalog->offers(query)) return jsonError(404, "these contents are not offered here");
-
-  std::int64_t page = 1;
-  const auto pages = info.paramValues("page");
-  if (pages.size() > 1) return jsonError(400, "page must be given at most once");
-  if (pages.size() == 1) {
-    const auto parsed = parseWholeNumber(pages.front(), 1, 10'000'000);
-    if (!parsed) return jsonError(400, "page must be a positive number: " + pages.front());
-    page = *parsed;
-  }
-
-  const std::size_t size = std::max<std::size_t>(options.pageSize, 1);
-  const ContentSlice slice =
-      catalog->contents(query, static_cast<std::size_t>(page - 1) * size, size);
-  const std::int64_t lastPage =
-      std::max<std::int64_t>(1, static_cast<std::int64_t>((slice.total + size - 1) / size));
-
-  const std::string base = publicBase(req);
-  const std::string listPath = base + "/" + locale + "/Api/internal-content";
-  const std::string rest = queryWithoutPage(info.query);
-  auto pageUrl = [&](std::int64_t number) {
-    return listPath + "?" + rest + (rest.empty() ? "" : "&") + "page=" + std::to_string(number);
-  };
-  const nlohmann::json links = {
-      {"first", pageUrl(1)},
-      {"last", pageUrl(lastPage)},
-      {"prev", page > 1 ? nlohmann::json(pageUrl(page - 1)) : nlohmann::json()},
-      {"next", page < lastPage ? nlohmann::json(pageUrl(page + 1)) : nlohmann::json()},
-  };
-  const std::int64_t from = (page - 1) * static_cast<std::int64_t>(size) + 1;
-  const bool empty = slice.items.empty();
-  nlohmann::json meta = {
-      {"current_page", page},
-      {"from", empty ? nlohmann::json() : nlohmann::json(from)},
-      {"to", empty ? nlohmann::json()
-                   : nlohmann::json(from + static_cast<std::int64_t>(slice.items.size()) - 1)},
-      {"last_page", lastPage},
-      {"per_page", size},
-      {"total", slice.total},
-      {"path", listPath},
-  };
-  if (!slice.heldAsOf.empty()) meta["held_as_of"] = slice.heldAsOf;
-
-  std::string body = "{\"data\":[";
-  for (std::size_t i = 0; i < slice.items.size(); ++i) {
-    if (i > 0) body += ',';
-    std::string item = slice.items[i];
-    replaceAll(item, kServerPlaceholder, base);
-    body += item;
-  }
-  body += "],\"links\":" + links.dump() + ",\"meta\":" + meta.dump() + "}";
-  return jsonReply(std::move(body));
-}
-
-void ContentServer::Impl::send(Reply reply, const Fault& fault, const httplib::Request& req,
-                              httplib::Response& res) {
-  res.status = reply.status;
-  if (reply.file && !reply.file->etag.empty()) {
-    res.set_header("ETag", reply.file->etag);
-    if (!fault.ignoreRanges) res.set_header("Accept-Ranges", "bytes");
-    // If-Range: a range of these bytes only while they are still the ones
-    // the client holds the start of; otherwise the whole file. The library
-    // applies the parsed ranges after this handler, and knows no If-Range.
-    const std::string ifRange = req.get_header_value("If-Range");
-    if (fault.ignoreRanges || (!ifRange.empty() && ifRange != reply.file->etag))
-      const_cast<httplib::Request&>(req).ranges.clear();
-    // The library sends the range and its Content-Range but leaves the
-    // status as set here.
-    if (!req.ranges.empty() && res.status == 200) res.status = 206;
-  }
-  for (const auto& [name, value] : fault.headers) res.set_header(name, value);
-  const bool shaped =
-      fault.dropAfterBytes || (fault.stallAfterBytes && fault.stall.count() > 0) || fault.dripBytes;
-  if (!reply.file && !shaped) {
-    res.set_content(std::move(reply.body), reply.contentType);
-    return;
-  }
-
-  StorageFile source;
-  if (reply.file) {
-    source = std::move(*reply.file);
-  } else {
-    auto text = std::make_shared<const std::string>(std::move(reply.body));
-    source.size = text->size();
-    source.read = [text](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
-      if (offset >= text->size()) return 0;
-      const std::size_t n = std::min<std::uint64_t>(length, text->size() - offset);
-      std::copy_n(text->data() + offset, n, out);
-      return n;
-    };
-  }
-  if (source.size == 0) {
-    res.set_content(std::string(), reply.contentType);
-    return;
-  }
-
-  struct Stream {
-    StorageFile source;
+  const bool stallsMidBody = fault.stallAfterBytes && fault.stall.count() > 0;
+  if (!fault.dropAfterBytes && !stallsMidBody && !fault.dripBytes) return;
+  struct Shape {
     std::optional<std::uint64_t> dropAt;
     std::optional<std::uint64_t> stallAt;
     std::chrono::milliseconds stall{0};
     bool stalled = false;
     std::optional<std::uint64_t> dripBytes;
     std::chrono::milliseconds dripInterval{0};
-    std::vector<char> buffer;
   };
-  auto stream = std::make_shared<Stream>();
-  stream->source = std::move(source);
-  stream->dropAt = fault.dropAfterBytes;
-  if (fault.stall.count() > 0) stream->stallAt = fault.stallAfterBytes;
-  stream->stall = fault.stall;
-  stream->dripBytes = fault.dripBytes;
-  stream->dripInterval = fault.dripInterval;
-
-  // The declared length is always the whole body's: a drop shows up on the
-  // client as a transfer that ends short.
-  res.set_content_provider(
-      static_cast<std::size_t>(stream->source.size), reply.contentType,
-      [this, stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        if (stopping) return false;
-        if (stream->dropAt && offset >= *stream->dropAt) return false;
-        if (stream->stallAt && !stream->stalled && offset >= *stream->stallAt) {
-          stream->stalled = true;
-          if (!pause(stream->stall)) return false;
-        }
-        std::uint64_t n = std::min(length, kChunkBytes);
-        if (stream->dripBytes) {
-          if (offset > 0 && !pause(stream->dripInterval)) return false;
-          n = std::min(n, *stream->dripBytes);
-        }
-        if (stream->dropAt) n = std::min<std::uint64_t>(n, *stream->dropAt - offset);
-        if (stream->stallAt && !stream->stalled) {
-          n = std::min<std::uint64_t>(n, *stream->stallAt - offset);
-        }
-        stream->buffer.resize(static_cast<std::size_t>(n));
-        const std::size_t got =
-            stream->source.read(offset, stream->buffer.data(), stream->buffer.size());
-        if (got == 0) return false;
-        return sink.write(stream->buffer.data(), got);
-      });
+  auto shape = std::make_shared<Shape>();
+  shape->dropAt = fault.dropAfterBytes;
+  if (stallsMidBody) shape->stallAt = fault.stallAfterBytes;
+  shape->stall = fault.stall;
+  shape->dripBytes = fault.dripBytes;
+  shape->dripInterval = fault.dripInterval;
+  answer.pace = [this, shape](std::uint64_t offset, std::size_t wanted) -> std::size_t {
+    if (shape->dropAt && offset >= *shape->dropAt) return 0;
+    if (shape->stallAt && !shape->stalled && offset >= *shape->stallAt) {
+      shape->stalled = true;
+      if (!pause(shape->stall)) return 0;
+    }
+    std::uint64_t n = wanted;
+    if (shape->dripBytes) {
+      if (offset > 0 && !pause(shape->dripInterval)) return 0;
+      n = std::min(n, *shape->dripBytes);
+    }
+    if (shape->dropAt) n = std::min<std::uint64_t>(n, *shape->dropAt - offset);
+    if (shape->stallAt && !shape->stalled) n = std::min<std::uint64_t>(n, *shape->stallAt - offset);
+    return static_cast<std::size_t>(n);
+  };
 }
 
 // ---- ContentServer -----------------------------------------------------------
@@ -692,55 +241,29 @@ ContentServer::ContentServer(Options options) : impl_(std::make_unique<Impl>()) 
 ContentServer::~ContentServer() { stop(); }
 
 int ContentServer::start() {
-  if (impl_->server) return impl_->port;
-  auto server = std::make_unique<Impl::HttpServer>(*impl_);
-  const std::size_t threads = std::max<std::size_t>(impl_->options.threads, 1);
-  server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  // Only for the Keep-Alive header: HttpServer runs the connections itself.
-  server->set_keep_alive_max_count(kKeepAliveRequests);
-  server->set_keep_alive_timeout(kKeepAliveMilliseconds / 1000);
-  // Headers and body leave in separate writes; with Nagle's algorithm the body
-  // would wait for the client's delayed ACK, some 40 ms per request.
-  server->set_tcp_nodelay(true);
-  // The library's default also sets SO_REUSEPORT, which would let a second
-  // server share a port that is in use instead of failing to start.
-  server->set_socket_options([](socket_t sock) {
-    sockets::setOption(sock, SOL_SOCKET, SO_REUSEADDR, 1);
-  });
-  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    impl_->handle(req, res);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
-  impl_->stopping = false;
-  const std::string& host = impl_->options.host;
-  int port = impl_->options.port;
-  if (port == 0) {
-    port = server->bind_to_any_port(host);
-  } else if (!server->bind_to_port(host, port)) {
-    port = -1;
+  if (impl_->server) return impl_->server->port();
+  server::Options served;
+  served.host = impl_->options.host;
+  served.port = impl_->options.port;
+  served.catalog = impl_->catalog;
+  served.pageSize = impl_->options.pageSize;
+  served.publicBase = impl_->options.publicBase;
+  served.threads = impl_->options.threads;
+  served.acceptPeer = impl_->options.acceptPeer;
+  served.connectionsPerPeer = impl_->options.connectionsPerPeer;
+  served.answerHook = [impl = impl_.get()](const server::Request& request,
+                                           server::Answer& answer) {
+    impl->answer(request, answer);
+  };
+  {
+    std::lock_guard lock(impl_->pauseMutex);
+    impl_->stopping = false;
   }
-  if (port <= 0) {
-    throw std::runtime_error("cannot listen on " + host + ":" +
-                             std::to_string(impl_->options.port));
-  }
-  impl_->port = port;
-
-  auto listening = std::make_shared<std::atomic<bool>>(true);
-  Impl::HttpServer* raw = server.get();
-  impl_->thread = std::thread([raw, listening] {
-    raw->listen_after_bind();
-    *listening = false;
-  });
-  // stop() only takes effect once the loop runs, so start() returns only then.
-  while (!raw->is_running() && *listening)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  impl_->server = std::move(server);
-  if (!*listening) {
-    stop();
-    throw std::runtime_error("the server loop ended at once on " + host);
-  }
-  return port;
+  auto running = std::make_unique<server::Server>(std::move(served));
+  running->start();
+  impl_->server = std::move(running);
+  impl_->port = impl_->server->port();
+  return impl_->port;
 }
 
 void ContentServer::stop() {
@@ -750,9 +273,7 @@ void ContentServer::stop() {
     impl_->stopping = true;
   }
   impl_->pauseWake.notify_all();
-  impl_->shutDownConnections();
   impl_->server->stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
   impl_->server.reset();
 }
 
@@ -760,7 +281,11 @@ bool ContentServer::isRunning() const { return impl_->server != nullptr; }
 
 int ContentServer::port() const { return impl_->port; }
 
-std::string ContentServer::baseUrl() const { return impl_->baseUrl(); }
+std::string ContentServer::baseUrl() const {
+  const std::string& host = impl_->options.host;
+  return "http://" + (host == "0.0.0.0" || host.empty() ? std::string("127.0.0.1") : host) + ":" +
+         std::to_string(impl_->port);
+}
 
 void ContentServer::setAnswerDelay(std::chrono::milliseconds delay) {
   impl_->answerDelayMs = delay.count();

@@ -12,31 +12,29 @@
 #include <variant>
 #include <vector>
 
-#include "content_server/catalog.h"
 #include "content_server/corpus.h"
+#include "server/catalog.h"
+#include "server/server.h"
 
 namespace vexalo::content_server {
 
-// One request as the server received it.
-struct RequestInfo {
-  std::string method;  // "GET", "HEAD", ...
-  std::string path;    // decoded: "/en/Api/internal-content", "/storage/images/a.png"
-  std::string query;   // raw, as sent, without the "?"
-  std::string target;  // raw path and query, as sent: "/en/Api/internal-content?lang=en&page=2"
-  // Decoded query parameters in the order sent ("+" and "%20" both give a space).
-  std::vector<std::pair<std::string, std::string>> params;
+using server::Catalog;
+using server::ContentQuery;
+using server::ContentSlice;
+using server::FileLookup;
+using server::FileResult;
+using server::StorageFile;
+using server::contentTypeForPath;
+using server::fingerprintBytes;
+using server::kServerPlaceholder;
+using server::makeEtag;
+
+// One request as the server received it, with how often its address came.
+struct RequestInfo : server::Request {
   // Requests to this path so far, this one included (1 for the first), whatever
   // the query; and requests to this exact target.
   int pathCount = 0;
   int targetCount = 0;
-  // The Range and If-Range headers as sent, empty when absent.
-  std::string range;
-  std::string ifRange;
-
-  bool hasParam(std::string_view name) const;
-  // The first value of the parameter, empty when absent.
-  std::string param(std::string_view name) const;
-  std::vector<std::string> paramValues(std::string_view name) const;
 };
 
 struct LoggedRequest : RequestInfo {
@@ -119,7 +117,8 @@ struct Options {
 };
 
 // The reference content server: the content API under "/{locale}/Api/" and the
-// files under "/storage/", served from a corpus, with faults on demand for tests.
+// files under "/storage/", served from a corpus by the program's own server,
+// with faults on demand for tests.
 // One object can be started and stopped any number of times.
 class ContentServer {
  public:

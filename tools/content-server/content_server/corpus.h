@@ -4,16 +4,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "server/catalog.h"
+
 namespace vexalo::content_server {
 
-// Stands for the server's own address inside a corpus ("{server}/storage/a.pdf"),
-// so one corpus works on any host and port.
-inline constexpr std::string_view kServerPlaceholder = "{server}";
+using server::kServerPlaceholder;
 
 // The audience categories: a content listed with q=muslim carries the first in
 // its `categories`, a content listed without q the second; a content may carry both.
@@ -77,5 +78,9 @@ void fillSyntheticBytes(std::uint64_t seed, std::uint64_t offset, char* out, std
 // The seed of the synthetic file served at "synthetic/ID/K.bin"; K 0 is the
 // content's picture.
 std::uint64_t syntheticFileSeed(std::int64_t contentId, int attachmentNumber);
+
+// The catalogs of a corpus held in memory and of a generated one.
+std::unique_ptr<server::Catalog> makeCorpusCatalog(Corpus corpus);
+std::unique_ptr<server::Catalog> makeSyntheticCatalog(const SyntheticCorpus& sizes);
 
 }  // namespace vexalo::content_server

@@ -5,11 +5,14 @@
 #include <fstream>
 #include <map>
 
-#include "content_server/catalog.h"
-#include "content_server/query.h"
-#include "content_server/storage_path.h"
+#include "content_server/corpus.h"
+#include "server/catalog.h"
+#include "server/query.h"
+#include "server/storage_path.h"
 
 namespace vexalo::content_server {
+
+using namespace vexalo::server;
 
 namespace {
 
@@ -173,49 +176,6 @@ class CorpusCatalog final : public Catalog {
 
 std::unique_ptr<Catalog> makeCorpusCatalog(Corpus corpus) {
   return std::make_unique<CorpusCatalog>(std::move(corpus));
-}
-
-std::uint64_t fingerprintBytes(const char* data, std::size_t size, std::uint64_t hash) {
-  for (std::size_t i = 0; i < size; ++i) {
-    hash ^= static_cast<unsigned char>(data[i]);
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
-std::string makeEtag(std::uint64_t fingerprint, std::uint64_t size) {
-  char text[48];
-  std::snprintf(text, sizeof text, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
-                static_cast<unsigned long long>(fingerprint));
-  return text;
-}
-
-std::string contentTypeForPath(const std::string& path) {
-  static const std::map<std::string, std::string> types = {
-      {"pdf", "application/pdf"},
-      {"mp3", "audio/mpeg"},
-      {"mp4", "video/mp4"},
-      {"png", "image/png"},
-      {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},
-      {"webp", "image/webp"},
-      {"svg", "image/svg+xml"},
-      {"doc", "application/msword"},
-      {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-      {"json", "application/json"},
-      {"txt", "text/plain; charset=utf-8"},
-  };
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    return "application/octet-stream";
-  }
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto found = types.find(extension);
-  return found == types.end() ? "application/octet-stream" : found->second;
 }
 
 }  // namespace vexalo::content_server

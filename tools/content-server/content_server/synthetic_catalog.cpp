@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "content_server/catalog.h"
-#include "content_server/query.h"
+#include "content_server/corpus.h"
+#include "server/catalog.h"
+#include "server/query.h"
 
 namespace vexalo::content_server {
+
+using namespace vexalo::server;
 
 namespace {
 

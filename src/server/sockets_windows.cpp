@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "content_server/sockets.h"
+#include "server/sockets.h"
 
-namespace vexalo::content_server::sockets {
+namespace vexalo::server::sockets {
 
 // Winsock has no signals to interrupt a call and no SIGPIPE; its lengths are
 // ints, and its option values char pointers.
@@ -31,4 +31,4 @@ void shutDown(socket_t sock) { ::shutdown(sock, SD_BOTH); }
 
 void close(socket_t sock) { ::closesocket(sock); }
 
-}  // namespace vexalo::content_server::sockets
+}  // namespace vexalo::server::sockets

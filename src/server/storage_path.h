@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexalo::content_server {
+namespace vexalo::server {
 
 // The part of a decoded request path below "/storage/" when it can only name
 // something inside the storage folder: relative, "/"-separated, without empty,
@@ -20,4 +20,4 @@ enum class DiskLookup { found, missing, outside };
 DiskLookup resolveOnDisk(const std::filesystem::path& canonicalRoot, const std::string& relative,
                          std::filesystem::path& resolved);
 
-}  // namespace vexalo::content_server
+}  // namespace vexalo::server

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexalo::content_server {
+namespace vexalo::server {
 
 // Decodes one query component: "+" and "%20" become a space, other "%XX" their
 // byte; a "%" not followed by two hex digits stays as it is.
@@ -26,4 +26,4 @@ std::string formatWireDateTime(std::int64_t seconds);
 std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t minimum,
                                              std::int64_t maximum);
 
-}  // namespace vexalo::content_server
+}  // namespace vexalo::server

@@ -1,10 +1,10 @@
-#include "content_server/query.h"
+#include "server/query.h"
 
 #include <chrono>
 #include <cstdio>
 #include <limits>
 
-namespace vexalo::content_server {
+namespace vexalo::server {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t
   return value;
 }
 
-}  // namespace vexalo::content_server
+}  // namespace vexalo::server

@@ -6,11 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "content_server/corpus.h"
+namespace vexalo::server {
 
-namespace vexalo::content_server {
+// Stands for the server's own address in the catalog's texts
+// ("{server}/storage/a.pdf"): each answer puts in the address the client
+// reached the server by.
+inline constexpr std::string_view kServerPlaceholder = "{server}";
 
 // Which contents a page request lists.
 struct ContentQuery {
@@ -84,9 +88,6 @@ class Catalog {
   virtual std::optional<std::string> aboutJson() const { return std::nullopt; }
 };
 
-std::unique_ptr<Catalog> makeCorpusCatalog(Corpus corpus);
-std::unique_ptr<Catalog> makeSyntheticCatalog(const SyntheticCorpus& sizes);
-
 std::string contentTypeForPath(const std::string& path);
 
-}  // namespace vexalo::content_server
+}  // namespace vexalo::server

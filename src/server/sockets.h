@@ -8,7 +8,7 @@
 // one file per system (sockets_posix.cpp, sockets_windows.cpp), as Winsock
 // names and types them differently. `socket_t` is cpp-httplib's: an int on
 // POSIX, a SOCKET on Windows.
-namespace vexalo::content_server::sockets {
+namespace vexalo::server::sockets {
 
 // Whether `sock` became readable (`forWriting` false) or writable within
 // `milliseconds`; a hang-up or an error counts as ready, for the next call to
@@ -23,4 +23,4 @@ void setOption(socket_t sock, int level, int option, int value);
 void shutDown(socket_t sock);
 void close(socket_t sock);
 
-}  // namespace vexalo::content_server::sockets
+}  // namespace vexalo::server::sockets

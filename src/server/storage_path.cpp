@@ -1,8 +1,8 @@
-#include "content_server/storage_path.h"
+#include "server/storage_path.h"
 
 #include <system_error>
 
-namespace vexalo::content_server {
+namespace vexalo::server {
 
 std::optional<std::string> normalizeStoragePath(std::string_view relative) {
   if (relative.empty() || relative.front() == '/') return std::nullopt;
@@ -44,4 +44,4 @@ DiskLookup resolveOnDisk(const std::filesystem::path& canonicalRoot, const std::
   return DiskLookup::found;
 }
 
-}  // namespace vexalo::content_server
+}  // namespace vexalo::server

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "content_server/sockets.h"
+#include "server/sockets.h"
 
-namespace vexalo::content_server::sockets {
+namespace vexalo::server::sockets {
 
 namespace {
 
@@ -44,4 +44,4 @@ void shutDown(socket_t sock) { ::shutdown(sock, SHUT_RDWR); }
 
 void close(socket_t sock) { ::close(sock); }
 
-}  // namespace vexalo::content_server::sockets
+}  // namespace vexalo::server::sockets
