@@ -5,6 +5,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#ifdef VEXALO_WITH_READER
+#include "reader/reader_site.h"
+#endif
 #include "share/library_catalog.h"
 #include "share/library_probe.h"
 #include "share/peer_address.h"
@@ -94,6 +97,9 @@ class SharedCatalog final : public cs::Catalog {
 struct LibraryShare::Impl {
   Options options;
   std::shared_ptr<const SharedCatalog> catalog;
+#ifdef VEXALO_WITH_READER
+  std::shared_ptr<const reader::ReaderSite> site;
+#endif
   std::unique_ptr<cs::Server> server;
 };
 
@@ -116,6 +122,13 @@ int LibraryShare::start() {
   auto catalog = std::make_shared<const SharedCatalog>(database, paths::storagePath(folder),
                                                        impl_->options.name, impl_->options.version);
   server.catalog = catalog;
+#ifdef VEXALO_WITH_READER
+  auto site = std::make_shared<const reader::ReaderSite>(reader::ReaderSite::Options{
+      database, paths::storagePath(folder),
+      impl_->options.readerFiles.empty() ? defaultReaderFiles({}) : impl_->options.readerFiles,
+      impl_->options.log});
+  server.pages = [site](const cs::Request& request) { return site->answer(request); };
+#endif
   // Asked on the thread that will serve the connection.
   server.acceptPeer = [started = impl_->options.servingThreadStarted](const std::string& peer) {
     thread_local bool told = false;
@@ -130,6 +143,9 @@ int LibraryShare::start() {
   const int port = running->start();
   impl_->server = std::move(running);
   impl_->catalog = std::move(catalog);
+#ifdef VEXALO_WITH_READER
+  impl_->site = std::move(site);
+#endif
   return port;
 }
 
@@ -137,6 +153,27 @@ void LibraryShare::stop() {
   if (impl_->server) impl_->server->stop();
   impl_->server.reset();
   impl_->catalog.reset();
+#ifdef VEXALO_WITH_READER
+  impl_->site.reset();
+#endif
+}
+
+std::string LibraryShare::defaultReaderFiles(const std::string& programFolder) {
+  std::error_code ec;
+  if (!programFolder.empty()) {
+    // Installed: <prefix>/bin/program and <prefix>/share/vexalo-desktop/reader;
+    // on Windows, a "reader" folder beside the program.
+    for (const fs::path candidate :
+         {paths::fromUtf8(programFolder) / ".." / "share" / "vexalo-desktop" / "reader",
+          paths::fromUtf8(programFolder) / "reader"}) {
+      if (fs::is_directory(candidate, ec)) return paths::toUtf8(candidate.lexically_normal());
+    }
+  }
+#ifdef VEXALO_READER_FILES_DIR
+  return VEXALO_READER_FILES_DIR;
+#else
+  return {};
+#endif
 }
 
 std::vector<std::string> LibraryShare::heldLanguages() const {

@@ -7,11 +7,12 @@
 
 namespace vexalo {
 
-// Serves the library of a working folder to other copies of the program on
-// the local network, in the content server's protocol: another copy whose
-// server address is this one downloads from it as from the content server.
-// Read-only; only peers of the local network are answered, each with a few
-// connections at most; the server runs on threads of its own.
+// Serves the library of a working folder on the local network: to other
+// copies of the program in the content server's protocol (another copy whose
+// server address is this one downloads from it as from the content server),
+// and to any browser as pages to read. Read-only; only peers of the local
+// network are answered, each with a few connections at most; the server runs
+// on threads of its own.
 class LibraryShare {
  public:
   static constexpr int kDefaultPort = 8471;
@@ -27,6 +28,11 @@ class LibraryShare {
     // computer's name) and the program's version.
     std::string name;
     std::string version;
+    // The browser reader's own files (style, script, fonts, PDF.js); empty:
+    // where the build or the installation put them.
+    std::string readerFiles;
+    // A line for the log file, when a page cannot be made.
+    std::function<void(const std::string&)> log;
     // Called once on each thread that serves peers, before its first answer:
     // the program lowers their priority there, so that a room downloading
     // at full speed leaves the window's threads the processor first.
@@ -44,6 +50,10 @@ class LibraryShare {
   void stop();
   bool running() const;
   int port() const;
+  // Where the browser reader's files are when the options name none: beside
+  // the program once installed, in the build folder otherwise.
+  static std::string defaultReaderFiles(const std::string& programFolder);
+
   // The languages the shared library holds completed (none while stopped),
   // as it tells the local network.
   std::vector<std::string> heldLanguages() const;

@@ -48,23 +48,30 @@ bool API::isInitialized() { return sharedSlot().has_value(); }
 
 void API::reset() { sharedSlot().reset(); }
 
-ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t languageId, int page,
-                             const std::string& search) {
+namespace {
+
+// The FROM and WHERE of a listing: one language's contents for one audience,
+// narrowed by the search over the titles as typed and as folded.
+struct ListingFilter {
+  std::string sql;
+  std::vector<Value> params;
+};
+
+ListingFilter listingFilter(ContentTypes type, std::int64_t languageId, const std::string& search) {
   const bool muslim = type == ContentTypes::muslim;
-  std::string sql =
-      "SELECT contents.*, languages.abr AS language_abr,"
-      " subject_categories.name AS subject_category_name, content_types.key AS content_type"
+  ListingFilter filter;
+  filter.sql =
       " FROM contents"
       " JOIN content_categories ON content_categories.content_id == contents.id"
       " JOIN subject_categories ON subject_categories.id == content_categories.subject_category_id"
       " JOIN content_types ON content_types.id == contents.content_type_id"
       " JOIN languages ON languages.id == contents.language_id"
       " WHERE contents.language_id == ? AND subject_categories.source_id == ?";
-  std::vector<Value> params{languageId, audienceCategory(muslim)};
+  filter.params = {languageId, API::audienceCategory(muslim)};
   if (!search.empty()) {
-    sql += " AND (contents.name LIKE ? OR contents.name_ar LIKE ?";
-    params.emplace_back(searchPattern(search));
-    params.emplace_back(searchPattern(search));
+    filter.sql += " AND (contents.name LIKE ? OR contents.name_ar LIKE ?";
+    filter.params.emplace_back(API::searchPattern(search));
+    filter.params.emplace_back(API::searchPattern(search));
     // The same search over the folded titles, so that "priere" finds
     // "prière" and "الصلاة" finds "الصَّلاة"; the folding keeps "%" and "_",
     // which act as wildcards there too. Only this language's rows of the
@@ -72,39 +79,51 @@ ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t langu
     // adds nothing: it would match every title.
     const std::string folded = search::foldForSearch(search);
     if (!folded.empty()) {
-      sql +=
+      filter.sql +=
           " OR contents.id IN (SELECT content_id FROM search_texts WHERE key BETWEEN ? AND ?"
           " AND (search_texts.name LIKE ? OR search_texts.name_ar LIKE ?))";
-      params.emplace_back(search::SearchIndex::firstKey(languageId));
-      params.emplace_back(search::SearchIndex::lastKey(languageId));
-      params.emplace_back(searchPattern(folded));
-      params.emplace_back(searchPattern(folded));
+      filter.params.emplace_back(search::SearchIndex::firstKey(languageId));
+      filter.params.emplace_back(search::SearchIndex::lastKey(languageId));
+      filter.params.emplace_back(API::searchPattern(folded));
+      filter.params.emplace_back(API::searchPattern(folded));
     }
-    sql += ")";
+    filter.sql += ")";
   }
+  return filter;
+}
+
+}  // namespace
+
+Rows API::getContentsAt(Database& db, ContentTypes type, std::int64_t languageId,
+                        std::int64_t offset, std::int64_t count, const std::string& search) {
+  ListingFilter filter = listingFilter(type, languageId, search);
+  std::string sql =
+      "SELECT contents.*, languages.abr AS language_abr,"
+      " subject_categories.name AS subject_category_name, content_types.key AS content_type" +
+      filter.sql;
   // One ordering key only: the rows that have an order value come first.
-  sql += muslim ? " ORDER BY contents.content_order IS NULL"
-                : " ORDER BY contents.non_muslim_order IS NULL";
+  sql += type == ContentTypes::muslim ? " ORDER BY contents.content_order IS NULL"
+                                      : " ORDER BY contents.non_muslim_order IS NULL";
+  sql += " LIMIT ?, ?";
+  filter.params.emplace_back(offset);
+  filter.params.emplace_back(count);
+  return db.query(sql, filter.params);
+}
+
+ContentPage API::getContents(Database& db, ContentTypes type, std::int64_t languageId, int page,
+                             const std::string& search) {
   const int size = page <= 1 ? kFirstPageSize : kPageSize;
   const long long offset = page <= 1 ? 0 : static_cast<long long>(page - 2) * kPageSize + kFirstPageSize;
-  sql += " LIMIT ?, ?";
-  params.emplace_back(offset);
-  params.emplace_back(size);
-
   ContentPage result;
-  result.data = db.query(sql, params);
+  result.data = getContentsAt(db, type, languageId, offset, size, search);
   result.lastPage = static_cast<int>(result.data.size()) < size;
   return result;
 }
 
-std::int64_t API::countContents(Database& db, ContentTypes type, std::int64_t languageId) {
-  return db
-      .query(
-          "SELECT COUNT(DISTINCT contents.id) AS n FROM contents"
-          " JOIN content_categories ON content_categories.content_id == contents.id"
-          " JOIN subject_categories ON subject_categories.id == content_categories.subject_category_id"
-          " WHERE contents.language_id == ? AND subject_categories.source_id == ?",
-          {languageId, audienceCategory(type == ContentTypes::muslim)})
+std::int64_t API::countContents(Database& db, ContentTypes type, std::int64_t languageId,
+                                const std::string& search) {
+  const ListingFilter filter = listingFilter(type, languageId, search);
+  return db.query("SELECT COUNT(DISTINCT contents.id) AS n" + filter.sql, filter.params)
       .front()["n"]
       .asInt();
 }

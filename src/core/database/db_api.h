@@ -47,8 +47,13 @@ class API {
 
   static ContentPage getContents(Database& db, ContentTypes type, std::int64_t languageId,
                                  int page, const std::string& search);
-  // How many contents the listing of that language and audience holds.
-  static std::int64_t countContents(Database& db, ContentTypes type, std::int64_t languageId);
+  // `count` rows of the listing from `offset` on, in the listing's order.
+  static Rows getContentsAt(Database& db, ContentTypes type, std::int64_t languageId,
+                            std::int64_t offset, std::int64_t count, const std::string& search);
+  // How many contents the listing of that language and audience holds, or
+  // finds for `search`.
+  static std::int64_t countContents(Database& db, ContentTypes type, std::int64_t languageId,
+                                    const std::string& search = {});
   static Rows getContentAttachments(Database& db, std::int64_t contentId, bool firstOnly = false);
   static Rows getContentAuthors(Database& db, std::int64_t contentId);
   static Rows getDownloadedLanguages(Database& db, const std::string& search);

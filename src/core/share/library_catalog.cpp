@@ -53,32 +53,16 @@ json rowsAsJson(Database& db, const char* sql,
 // A connection of the catalog's for one call, given back at its end.
 class LibraryCatalog::Connection {
  public:
-  explicit Connection(const LibraryCatalog& catalog) : catalog_(catalog) {
-    {
-      std::lock_guard lock(catalog_.connectionsMutex_);
-      if (!catalog_.idleConnections_.empty()) {
-        db_ = std::move(catalog_.idleConnections_.back());
-        catalog_.idleConnections_.pop_back();
-      }
-    }
-    if (!db_) db_ = std::make_unique<Database>(Database::openExisting(catalog_.databasePath_));
-  }
-  ~Connection() {
-    std::lock_guard lock(catalog_.connectionsMutex_);
-    catalog_.idleConnections_.push_back(std::move(db_));
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  Database& operator*() { return *db_; }
-  Database* operator->() { return db_.get(); }
+  explicit Connection(const LibraryCatalog& catalog) : lease_(catalog.connections_.take()) {}
+  Database& operator*() { return *lease_; }
+  Database* operator->() { return lease_.operator->(); }
 
  private:
-  const LibraryCatalog& catalog_;
-  std::unique_ptr<Database> db_;
+  ConnectionPool::Lease lease_;
 };
 
 LibraryCatalog::LibraryCatalog(std::string databasePath, std::string storagePath)
-    : databasePath_(std::move(databasePath)), storagePath_(std::move(storagePath)) {}
+    : connections_(std::move(databasePath)), storagePath_(std::move(storagePath)) {}
 
 LibraryCatalog::~LibraryCatalog() = default;
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/connection_pool.h"
+
 namespace vexalo {
 
 // What a library shares with another copy of the program on the local
@@ -77,11 +79,8 @@ class LibraryCatalog {
   // download holds them.
   std::optional<Held> held(class Database& db, const std::string& abr, bool muslim) const;
 
-  std::string databasePath_;
+  ConnectionPool connections_;
   std::string storagePath_;
-  // Connections not in use, taken by one call at a time.
-  mutable std::mutex connectionsMutex_;
-  mutable std::vector<std::unique_ptr<class Database>> idleConnections_;
   struct IdList {
     std::optional<Held> held;
     std::chrono::steady_clock::time_point readAt;

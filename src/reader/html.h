@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Pages are written so that no outside text can become markup: markup comes
+// only from string literals of this program (Markup cannot be made from
+// anything else), texts are escaped for the body or for a quoted attribute
+// as they are added, and addresses are built from percent-encoded pieces.
+namespace vexalo::reader {
+
+// A piece of markup written in the program's own source.
+class Markup {
+ public:
+  template <std::size_t N>
+  consteval Markup(const char (&literal)[N]) : text_(literal, N - 1) {}
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
+// Escapes &, <, >, " and ' so that the text stays text in the body and in a
+// quoted attribute alike. Bytes that are not UTF-8 become U+FFFD, and so do
+// the C0 controls but tab and line feeds.
+std::string escapeText(std::string_view text);
+
+// Percent-encodes everything but the unreserved characters of RFC 3986.
+std::string percentEncode(std::string_view text);
+
+// An address of this server, or a checked one of the web.
+class Url {
+ public:
+  // "/" and each segment percent-encoded, joined by "/"; a trailing "/"
+  // when `trailingSlash`.
+  static Url path(std::initializer_list<std::string_view> segments, bool trailingSlash = false);
+  // An address of the web as given, when it is an absolute http or https
+  // address without spaces or controls; none otherwise (javascript:, data:).
+  static std::optional<Url> web(std::string_view address);
+
+  // Adds "/" and the segment, percent-encoded, before any query.
+  Url& segment(std::string_view segment);
+  Url& slash();
+  // Adds "?name=value" or "&name=value", both percent-encoded.
+  Url& param(std::string_view name, std::string_view value);
+  // Adds "#fragment", percent-encoded.
+  Url& fragment(std::string_view fragment);
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  bool hasQuery_ = false;
+};
+
+// A page or a piece of one.
+class Html {
+ public:
+  Html& operator<<(Markup markup);
+  // Outside text: escaped.
+  Html& text(std::string_view text);
+  // Outside text isolated from the text around it (<bdi>), so that a
+  // right-to-left override inside it cannot reverse what follows.
+  Html& isolated(std::string_view text);
+  // ` name="value"`, the value escaped.
+  Html& attr(Markup name, std::string_view value);
+  Html& attr(Markup name, const Url& url);
+  Html& attr(Markup name, long long number);
+  Html& number(long long value);
+  Html& append(const Html& other);
+
+  const std::string& str() const { return text_; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace vexalo::reader

@@ -1,0 +1,133 @@
+#include "reader/library_view.h"
+
+#include <algorithm>
+
+#include "database/db_api.h"
+
+namespace vexalo::reader {
+
+namespace {
+
+constexpr const char* kHeldLanguages =
+    "SELECT DISTINCT l.id, l.abr, l.name_en, l.name_ar, l.original_name, l.language_order"
+    " FROM languages l JOIN sync_operations o ON o.language_id == l.id"
+    " WHERE o.type == ? AND o.is_update == 0 AND o.is_completed == 1 AND l.abr IS NOT NULL";
+
+HeldLanguage heldFromRow(const Row& row) {
+  HeldLanguage language;
+  language.id = row["id"].asInt();
+  language.abr = row["abr"].toString();
+  language.nameEn = row["name_en"].toString();
+  language.nameAr = row["name_ar"].toString();
+  language.originalName = row["original_name"].toString();
+  return language;
+}
+
+}  // namespace
+
+LibraryView::LibraryView(std::string databasePath, std::string storagePath)
+    : connections_(databasePath), files_(std::move(databasePath), std::move(storagePath)) {}
+
+std::vector<HeldLanguage> LibraryView::held(bool muslim) const {
+  auto db = connections_.take();
+  std::vector<HeldLanguage> languages;
+  for (const Row& row :
+       db->query(std::string(kHeldLanguages) +
+                     " ORDER BY l.language_order IS NULL, l.language_order, l.name_en, l.id",
+                 {API::operationType(muslim)}))
+    languages.push_back(heldFromRow(row));
+  return languages;
+}
+
+std::optional<HeldLanguage> LibraryView::heldLanguage(const std::string& abr, bool muslim) const {
+  auto db = connections_.take();
+  const Rows rows =
+      db->query(std::string(kHeldLanguages) + " AND l.abr == ? LIMIT 1",
+                {API::operationType(muslim), abr});
+  if (rows.empty()) return std::nullopt;
+  return heldFromRow(rows.front());
+}
+
+ListingPage LibraryView::listing(const HeldLanguage& language, bool muslim,
+                                 const std::string& query, std::int64_t page) const {
+  auto db = connections_.take();
+  const ContentTypes type = muslim ? ContentTypes::muslim : ContentTypes::nonMuslim;
+  ListingPage listing;
+  listing.total = API::countContents(*db, type, language.id, query);
+  listing.lastPage = std::max<std::int64_t>(1, (listing.total + kPageSize - 1) / kPageSize);
+  listing.page = std::clamp<std::int64_t>(page, 1, listing.lastPage);
+  listing.contents = API::getContentsAt(*db, type, language.id,
+                                        (listing.page - 1) * kPageSize, kPageSize, query);
+  return listing;
+}
+
+std::map<std::int64_t, std::string> LibraryView::authorNames(const Rows& contents) const {
+  std::map<std::int64_t, std::string> names;
+  if (contents.empty()) return names;
+  std::string marks;
+  std::vector<Value> ids;
+  for (const Row& content : contents) {
+    marks += marks.empty() ? "?" : ",?";
+    ids.push_back(content["id"]);
+  }
+  auto db = connections_.take();
+  for (const Row& row : db->query(
+           "SELECT ca.content_id, a.name FROM content_authors ca JOIN authors a"
+           " ON a.id == ca.author_id WHERE ca.content_id IN (" + marks + ")"
+           " AND a.name IS NOT NULL ORDER BY ca.content_id, ca.rowid",
+           ids))
+    names.emplace(row["content_id"].asInt(), row["name"].toString());
+  return names;
+}
+
+std::optional<ContentView> LibraryView::content(std::int64_t id) const {
+  auto db = connections_.take();
+  const Rows rows = search::LibrarySearch::contentsByIds(*db, {id});
+  if (rows.empty()) return std::nullopt;
+  ContentView view;
+  view.content = rows.front();
+  view.attachments = API::getContentAttachments(*db, id);
+  view.authors = API::getContentAuthors(*db, id);
+  for (const Row& row : db->query(
+           "SELECT DISTINCT sc.name FROM content_categories cc"
+           " JOIN subject_categories sc ON sc.id == cc.subject_category_id"
+           " WHERE cc.content_id == ? AND sc.source_id NOT IN (?, ?) AND sc.name IS NOT NULL"
+           " ORDER BY sc.name",
+           {id, API::kMuslimCategory, API::kNonMuslimCategory}))
+    view.categories.push_back(row["name"].toString());
+  return view;
+}
+
+std::optional<Row> LibraryView::attachment(std::int64_t contentId, std::int64_t number) const {
+  auto db = connections_.take();
+  const Rows rows = API::getContentAttachments(*db, contentId);
+  if (number < 1 || number > static_cast<std::int64_t>(rows.size())) return std::nullopt;
+  return rows[static_cast<std::size_t>(number - 1)];
+}
+
+std::vector<search::LibraryGroup> LibraryView::search(const std::string& query,
+                                                      int hitsPerGroup) const {
+  auto db = connections_.take();
+  std::vector<search::LibraryGroup> groups;
+  search::LibrarySearch::search(
+      *db, query, hitsPerGroup, [] { return false; },
+      [&](search::LibraryGroup&& group) { groups.push_back(std::move(group)); });
+  return groups;
+}
+
+std::optional<search::LibraryGroup> LibraryView::searchLanguage(const std::string& query,
+                                                                const std::string& abr,
+                                                                int limit) const {
+  auto db = connections_.take();
+  const Rows language = db->query("SELECT * FROM languages WHERE abr == ? LIMIT 1", {abr});
+  if (language.empty()) return std::nullopt;
+  return search::LibrarySearch::searchLanguage(*db, query, language.front()["id"].asInt(), limit);
+}
+
+std::optional<std::string> LibraryView::storedFilePath(const std::string& storedPath) const {
+  static constexpr std::string_view kPrefix = "/storage/";
+  if (storedPath.rfind(kPrefix, 0) != 0) return std::nullopt;
+  return files_.filePath(storedPath.substr(kPrefix.size()));
+}
+
+}  // namespace vexalo::reader

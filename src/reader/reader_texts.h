@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The reader's texts in both UI languages, the desktop's own where it has
+// the same text.
+namespace vexalo::reader {
+
+enum class Ui { en, ar };
+
+struct Phrase {
+  std::string_view en;
+  std::string_view ar;
+  std::string_view in(Ui ui) const { return ui == Ui::ar ? ar : en; }
+};
+
+// "%1" in a phrase replaced by `value`.
+inline std::string fill(std::string_view phrase, std::string_view value) {
+  std::string text(phrase);
+  if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+inline std::string_view uiCode(Ui ui) { return ui == Ui::ar ? "ar" : "en"; }
+
+namespace phrases {
+inline constexpr Phrase tamrel{"Tamrel", "موسوعة Tamrel"};
+inline constexpr Phrase tagline{
+    "An electronic encyclopedia of selected material for introducing Islam and teaching it in "
+    "different languages",
+    "موسوعة إلكترونية لمواد مختارة للتعريف بالإسلام وتعليمه بلغات مختلفة"};
+inline constexpr Phrase discoverIslam{"Discover Islam", "تعرف على الإسلام"};
+inline constexpr Phrase learnYourReligion{"Learn your religion", "تعلم دينك"};
+inline constexpr Phrase noLanguageYet{"No language completed yet", "لا توجد لغة مكتملة بعد"};
+inline constexpr Phrase searchTheLibrary{"Search the library", "ابحث في المكتبة"};
+inline constexpr Phrase search{"Search", "ابحث"};
+inline constexpr Phrase searchInListing{"Search in %1", "ابحث في %1"};
+inline constexpr Phrase otherUi{"عربي", "English"};
+inline constexpr Phrase otherUiName{"العربية", "English"};
+inline constexpr Phrase skipToContent{"Skip to the content", "انتقل إلى المحتوى"};
+inline constexpr Phrase homePage{"Home Page", "الرئيسة"};
+inline constexpr Phrase whereYouAre{"Where you are", "موقعك"};
+inline constexpr Phrase contentsCount{"%1 contents", "%1 محتوى"};
+inline constexpr Phrase noResults{"No results", "لا توجد نتائج"};
+inline constexpr Phrase noContentsYet{"No contents yet", "لا توجد محتويات بعد"};
+inline constexpr Phrase previousPage{"Previous page", "الصفحة السابقة"};
+inline constexpr Phrase nextPage{"Next page", "الصفحة التالية"};
+inline constexpr Phrase pageOf{"Page %1", "الصفحة %1"};
+inline constexpr Phrase pages{"Pages", "الصفحات"};
+inline constexpr Phrase author{"Author", "المؤلف"};
+inline constexpr Phrase type{"Type", "النوع"};
+inline constexpr Phrase description{"Description", "الوصف"};
+inline constexpr Phrase categories{"Categories", "التصنيفات"};
+inline constexpr Phrase attachments{"Attachments", "المرفقات"};
+inline constexpr Phrase materialInArabic{"Material in Arabic", "المادة باللغة العربية"};
+inline constexpr Phrase materialInOriginal{"Content in original language", "المادة باللغة الأصلية"};
+inline constexpr Phrase readBook{"Read Book", "قراءة الكتاب"};
+inline constexpr Phrase download{"Download", "تحميل"};
+inline constexpr Phrase openLink{"Open link", "فتح الرابط"};
+inline constexpr Phrase notOnThisComputer{"This file is not on this computer.",
+                                          "هذا الملف غير موجود على هذا الجهاز."};
+inline constexpr Phrase share{"Share", "مشاركة"};
+inline constexpr Phrase shareHint{"Use the QR code to easily share the message of Islam with others",
+                                  "استخدم رمز الاستجابة السريعة لمشاركة رسالة الإسلام مع الآخرين بسهولة"};
+inline constexpr Phrase qrCodeOf{"QR code of %1", "رمز الاستجابة السريعة للرابط %1"};
+inline constexpr Phrase searchResults{"Search results", "نتائج البحث"};
+inline constexpr Phrase nothingFound{"Nothing found", "لم يُعثر على شيء"};
+inline constexpr Phrase moreResultsIn{"More results in %1", "مزيد من النتائج باللغة %1"};
+inline constexpr Phrase typeToSearch{"Type a word of a title, an author or a description.",
+                                     "اكتب كلمة من عنوان أو مؤلف أو وصف."};
+inline constexpr Phrase pageNotFound{"This page is not in the library", "هذه الصفحة غير موجودة في المكتبة"};
+inline constexpr Phrase pageNotFoundDetail{
+    "The content or file may have been removed, or the address is mistyped.",
+    "ربما أزيل المحتوى أو الملف، أو أن العنوان مكتوب خطأً."};
+inline constexpr Phrase libraryUnreadable{"The library could not be read", "تعذّرت قراءة المكتبة"};
+inline constexpr Phrase libraryUnreadableDetail{
+    "Try again in a moment. The cause is written in log.txt on the computer that shares the "
+    "library.",
+    "أعد المحاولة بعد قليل. السبب مكتوب في الملف log.txt على الجهاز الذي يشارك المكتبة."};
+inline constexpr Phrase tryAgain{"Try again", "أعد المحاولة"};
+inline constexpr Phrase backHome{"Back to the home page", "العودة إلى الصفحة الرئيسة"};
+// The PDF reader.
+inline constexpr Phrase zoomIn{"Zoom in", "تكبير"};
+inline constexpr Phrase zoomOut{"Zoom out", "تصغير"};
+inline constexpr Phrase pageNumber{"Page number", "رقم الصفحة"};
+inline constexpr Phrase ofPages{"of %1", "من %1"};
+inline constexpr Phrase searchInDocument{"Search in document", "البحث في المستند"};
+inline constexpr Phrase nextResult{"Next result", "النتيجة التالية"};
+inline constexpr Phrase previousResult{"Previous result", "النتيجة السابقة"};
+inline constexpr Phrase pdfNeedsScript{
+    "Reading the document here needs JavaScript. You can download it instead.",
+    "تحتاج قراءة المستند هنا إلى JavaScript. يمكنك تنزيله بدلاً من ذلك."};
+inline constexpr Phrase loadingDocument{"Opening the document…", "جارٍ فتح المستند…"};
+inline constexpr Phrase documentFailed{"This document cannot be opened: it is damaged or not a PDF",
+                                       "لا يمكن فتح هذا المستند: إنه تالف أو ليس ملف PDF"};
+inline constexpr Phrase documentNotFoundWord{"Not found in the document", "غير موجود في المستند"};
+inline constexpr Phrase continueAtPage{"Continue at page %1", "المتابعة من الصفحة %1"};
+inline constexpr Phrase backToContent{"Back to the content", "العودة إلى المحتوى"};
+}  // namespace phrases
+
+}  // namespace vexalo::reader
