@@ -127,7 +127,17 @@ Url pictureUrl(std::int64_t contentId) {
   return Url::path({"reader", "picture", std::to_string(contentId)});
 }
 
-Url assetUrl(std::string_view name) { return Url::path({"reader", "assets"}).segment(name); }
+// `name` may name a file in a folder ("pdfjs/pdf_viewer.css"): each step is a
+// segment of its own, so that what the file names beside it resolves there.
+Url assetUrl(std::string_view name) {
+  Url url = Url::path({"reader", "assets"});
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    url.segment(name.substr(start, end - start));
+    start = end + 1;
+  }
+  return url;
+}
 
 // A QR code of `text` drawn as SVG, one square per dark module, inside the
 // quiet zone the standard asks for.
@@ -465,7 +475,7 @@ Html ReaderSite::Impl::contentCard(Ui ui, const Row& content, const std::string&
   card << "<li class=\"card\"><a";
   card.attr("href", contentUrl(ui, id));
   card << ">";
-  if (!content["image"].toString().empty()) {
+  if (library.storedFilePath(content["image"].toString())) {
     card << "<img alt=\"\" loading=\"lazy\" decoding=\"async\" width=\"96\" height=\"128\"";
     card.attr("src", pictureUrl(id));
     card << ">";
@@ -527,7 +537,8 @@ server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool mus
   if (found.total == 0) {
     main.text(query.empty() ? ph::noContentsYet.in(ui) : ph::noResults.in(ui));
   } else {
-    main.text(fill(ph::contentsCount.in(ui), std::to_string(found.total)));
+    main.text(found.total == 1 ? ph::oneContent.in(ui)
+                               : fill(ph::contentsCount.in(ui), std::to_string(found.total)));
   }
   main << "</p>";
   if (!found.contents.empty()) {
@@ -601,7 +612,7 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     main << "</p>";
   }
   main << "<div class=\"summary\">";
-  if (!content["image"].toString().empty()) {
+  if (library.storedFilePath(content["image"].toString())) {
     main << "<img class=\"cover\" width=\"180\" height=\"240\"";
     main.attr("src", pictureUrl(id));
     main.attr("alt", title);
@@ -801,9 +812,9 @@ server::Answer ReaderSite::Impl::pdfReader(Ui ui, std::int64_t id, std::int64_t 
   main.text(ph::searchInDocument.in(ui));
   main << "</label><input id=\"doc-search\" type=\"search\" autocomplete=\"off\"";
   main.attr("placeholder", ph::searchInDocument.in(ui));
-  main << "><button type=\"submit\" data-act=\"find-next\"";
-  main.attr("aria-label", ph::nextResult.in(ui));
-  main << ">⌕</button></form></div><p class=\"status\" role=\"status\" data-role=\"status\"></p>"
+  main << "><button type=\"submit\" data-act=\"find-next\">";
+  main.text(ph::search.in(ui));
+  main << "</button></form></div><p class=\"status\" role=\"status\" data-role=\"status\"></p>"
           "<div class=\"viewer-frame\"><div id=\"viewerContainer\" tabindex=\"0\"";
   main.attr("aria-label", title);
   main << "><div id=\"viewer\" class=\"pdfViewer\"></div></div></div>"
@@ -858,10 +869,12 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
     main << "</h2><ul class=\"hits\">";
     for (const search::LibraryHit& hit : group.hits) {
       const Row& content = hit.content;
-      // The matched letters marked in the title shown.
-      const bool arabicTitle = shownTitle(content, ui) == trimmed(content["name_ar"].toString()) &&
-                               !content["name_ar"].toString().empty() &&
-                               (ui == Ui::ar || content["name"].toString().empty());
+      // The title that matched, its matched letters marked; the UI's
+      // language's title when both or neither did.
+      const bool nameMatched = !hit.nameMatches.empty();
+      const bool nameArMatched = !hit.nameArMatches.empty();
+      bool arabicTitle = shownTitle(content, ui) != trimmed(content["name"].toString());
+      if (nameMatched != nameArMatched) arabicTitle = nameArMatched;
       const std::string shown = (arabicTitle ? content["name_ar"] : content["name"]).toString();
       const auto& ranges = arabicTitle ? hit.nameArMatches : hit.nameMatches;
       main << "<li><a";

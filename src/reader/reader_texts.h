@@ -42,6 +42,7 @@ inline constexpr Phrase skipToContent{"Skip to the content", "انتقل إلى 
 inline constexpr Phrase homePage{"Home Page", "الرئيسة"};
 inline constexpr Phrase whereYouAre{"Where you are", "موقعك"};
 inline constexpr Phrase contentsCount{"%1 contents", "%1 محتوى"};
+inline constexpr Phrase oneContent{"1 content", "محتوى واحد"};
 inline constexpr Phrase noResults{"No results", "لا توجد نتائج"};
 inline constexpr Phrase noContentsYet{"No contents yet", "لا توجد محتويات بعد"};
 inline constexpr Phrase previousPage{"Previous page", "الصفحة السابقة"};
@@ -86,8 +87,6 @@ inline constexpr Phrase zoomOut{"Zoom out", "تصغير"};
 inline constexpr Phrase pageNumber{"Page number", "رقم الصفحة"};
 inline constexpr Phrase ofPages{"of %1", "من %1"};
 inline constexpr Phrase searchInDocument{"Search in document", "البحث في المستند"};
-inline constexpr Phrase nextResult{"Next result", "النتيجة التالية"};
-inline constexpr Phrase previousResult{"Previous result", "النتيجة السابقة"};
 inline constexpr Phrase pdfNeedsScript{
     "Reading the document here needs JavaScript. You can download it instead.",
     "تحتاج قراءة المستند هنا إلى JavaScript. يمكنك تنزيله بدلاً من ذلك."};

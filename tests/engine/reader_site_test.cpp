@@ -215,7 +215,10 @@ TEST_F(ReaderSiteTest, TheListingSearchFoldsAsTheDesktopDoes) {
     const std::string listing = page("/en/read/fr/muslims?q=" + c.query);
     EXPECT_NE(listing.find(c.found), std::string::npos) << c.query;
     if (c.count > 0)
-      EXPECT_NE(listing.find(std::to_string(c.count) + " contents"), std::string::npos) << c.query;
+      EXPECT_NE(listing.find(c.count == 1 ? std::string(">1 content<")
+                                          : ">" + std::to_string(c.count) + " contents<"),
+                std::string::npos)
+          << c.query;
   }
 }
 
@@ -223,6 +226,9 @@ TEST_F(ReaderSiteTest, TheLibrarySearchGroupsAndMarksWhatMatched) {
   const std::string results = page("/en/read/search?q=matin");
   EXPECT_NE(results.find("French"), std::string::npos);
   EXPECT_NE(results.find("La prière du <mark>matin</mark>"), std::string::npos);
+  // In Arabic too the title shown is the one that matched.
+  EXPECT_NE(page("/ar/read/search?q=matin").find("La prière du <mark>matin</mark>"),
+            std::string::npos);
   // Three hits per language first, then "More" for that language.
   const std::string many = page("/en/read/search?q=title");
   EXPECT_NE(many.find("href=\"/en/read/search?q=title&amp;lang=fr\""), std::string::npos);
