@@ -102,7 +102,11 @@ int shareWithoutWindow(int argc, char* argv[]) {
     }
   }
   if (!quitAfterAsked(parser, app)) return 2;
-  vexalo::LibraryShare share({QDir::currentPath().toStdString(), port});
+  vexalo::LibraryShare::Options options{QDir::currentPath().toStdString(), port};
+  options.readerFiles = vexalo::LibraryShare::defaultReaderFiles(
+      QCoreApplication::applicationDirPath().toStdString());
+  options.log = vexalo::readerLog(options.workingDirectory);
+  vexalo::LibraryShare share(std::move(options));
   try {
     port = share.start();
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "share/peer_address.h"
 #include "server/catalog.h"
 #include "server/server.h"
+#include "utils/log.h"
 #include "utils/paths.h"
 #include "utils/stdio_file.h"
 
@@ -183,5 +184,11 @@ std::vector<std::string> LibraryShare::heldLanguages() const {
 bool LibraryShare::running() const { return impl_->server && impl_->server->isRunning(); }
 
 int LibraryShare::port() const { return impl_->server ? impl_->server->port() : 0; }
+
+std::function<void(const std::string&)> readerLog(const std::string& workingDirectory) {
+  const std::string path = paths::toUtf8(paths::fromUtf8(workingDirectory) / LogFile::kFileName);
+  // Opened for each line: a page that cannot be made is rare.
+  return [path](const std::string& line) { LogFile(path).write(line); };
+}
 
 }  // namespace vexalo

@@ -63,4 +63,7 @@ class LibraryShare {
   std::unique_ptr<Impl> impl_;
 };
 
+// Writes the lines of a share's pages to the log file of `workingDirectory`.
+std::function<void(const std::string&)> readerLog(const std::string& workingDirectory);
+
 }  // namespace vexalo

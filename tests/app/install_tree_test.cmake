@@ -11,7 +11,15 @@ set(expected
   ${PDF_CHECK}
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
-  share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+  share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  # the browser reader's files, where the program looks for them
+  share/vexalo-desktop/reader/reader.css
+  share/vexalo-desktop/reader/pdf_reader.js
+  share/vexalo-desktop/reader/fonts/arabic.ttf
+  share/vexalo-desktop/reader/pdfjs/pdf.min.mjs
+  share/vexalo-desktop/reader/pdfjs/pdf.worker.min.mjs
+  share/vexalo-desktop/reader/pdfjs/pdf_viewer.mjs
+  share/vexalo-desktop/reader/pdfjs/images/loading-icon.gif)
 foreach(size 16 22 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()

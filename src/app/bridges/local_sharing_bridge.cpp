@@ -91,6 +91,9 @@ void LocalSharingBridge::setSharing(bool on) {
       options.name = QSysInfo::machineHostName().toStdString();
       options.version = QCoreApplication::applicationVersion().toStdString();
       options.servingThreadStarted = lowerCurrentThreadPriority;
+      options.readerFiles = LibraryShare::defaultReaderFiles(
+          QCoreApplication::applicationDirPath().toStdString());
+      options.log = readerLog(QDir::currentPath().toStdString());
       auto share = std::make_unique<LibraryShare>(std::move(options));
       share->start();
       share_ = std::move(share);
