@@ -145,11 +145,6 @@ Url& Url::param(std::string_view name, std::string_view value) {
   return *this;
 }
 
-Url& Url::fragment(std::string_view fragment) {
-  text_ += "#" + percentEncode(fragment);
-  return *this;
-}
-
 Html& Html::operator<<(Markup markup) {
   text_.append(markup.text());
   return *this;

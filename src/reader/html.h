@@ -45,8 +45,6 @@ class Url {
   Url& slash();
   // Adds "?name=value" or "&name=value", both percent-encoded.
   Url& param(std::string_view name, std::string_view value);
-  // Adds "#fragment", percent-encoded.
-  Url& fragment(std::string_view fragment);
 
   const std::string& text() const { return text_; }
 

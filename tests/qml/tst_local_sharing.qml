@@ -139,7 +139,7 @@ TestCase {
     function test_no_local_network_is_said_data() {
         return [
             { tag: "network en", locale: "en", loopback: false, code: true,
-              caption: "Other computers on this network can download from this library at:" },
+              caption: "Other computers on this network can download from this library, and any phone or computer can read it in a browser, at:" },
             { tag: "none en", locale: "en", loopback: true, code: false,
               caption: "No local network was found: other computers cannot reach this library. Programs on this computer reach it at:" },
             { tag: "none ar", locale: "ar", loopback: true, code: false,

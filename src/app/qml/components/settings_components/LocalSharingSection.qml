@@ -166,8 +166,8 @@ ColumnLayout {
                 text: section.noLocalNetwork
                       ? L10n.text("No local network was found: other computers cannot reach this library. Programs on this computer reach it at:",
                                   "لم يُعثر على شبكة محلية: لا يمكن للحواسيب الأخرى الوصول إلى هذه المكتبة. تصل إليها البرامج على هذا الجهاز على العنوان:")
-                      : L10n.text("Other computers on this network can download from this library at:",
-                                  "يمكن للحواسيب الأخرى على هذه الشبكة التنزيل من هذه المكتبة على العنوان:")
+                      : L10n.text("Other computers on this network can download from this library, and any phone or computer can read it in a browser, at:",
+                                  "يمكن للحواسيب الأخرى على هذه الشبكة التنزيل من هذه المكتبة، ويمكن لأي هاتف أو حاسوب قراءتها في المتصفح، على العنوان:")
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 font: section.theme.typography.body
