@@ -59,7 +59,6 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kKeepAliveRequests = 100;
-constexpr int kKeepAliveMilliseconds = 5000;
 constexpr int kSocketTimeoutMilliseconds = 5000;
 
 void replaceAll(std::string& text, std::string_view from, const std::string& to) {
@@ -76,6 +75,30 @@ bool isPlainHost(const std::string& host) {
          std::all_of(host.begin(), host.end(), [](unsigned char c) {
            return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
          });
+}
+
+// Brings the asked ranges within a file of `size` bytes, as RFC 9110 has it:
+// an end past the last byte means the last byte, a suffix longer than the
+// file means the whole file, and a range that starts past the end is dropped.
+// False when no range is left (the answer is then 416). The library would
+// otherwise declare the bytes asked for, not those it has, and end short.
+bool fitRanges(httplib::Ranges& ranges, std::uint64_t size) {
+  httplib::Ranges fitted;
+  const auto last = static_cast<ssize_t>(size) - 1;
+  for (auto [first, end] : ranges) {
+    if (first < 0) {  // the last `end` bytes
+      if (end <= 0 || size == 0) continue;
+      first = std::max<ssize_t>(0, static_cast<ssize_t>(size) - end);
+      end = last;
+    } else {
+      if (first > last) continue;
+      if (end < 0 || end > last) end = last;
+      if (end < first) continue;
+    }
+    fitted.emplace_back(first, end);
+  }
+  ranges = std::move(fitted);
+  return !ranges.empty();
 }
 
 // The raw query without its page parameters, to which the next page's number is added.
@@ -169,7 +192,8 @@ namespace {
 // reads because the parser takes the request line and headers byte by byte.
 class ConnectionStream final : public httplib::Stream {
  public:
-  explicit ConnectionStream(socket_t sock) : sock_(sock) {}
+  ConnectionStream(socket_t sock, int keepAliveMilliseconds)
+      : sock_(sock), keepAliveMilliseconds_(keepAliveMilliseconds) {}
 
   bool is_readable() const override {
     return buffered() > 0 || sockets::waitUntilReady(sock_, false, kSocketTimeoutMilliseconds);
@@ -207,7 +231,7 @@ class ConnectionStream final : public httplib::Stream {
 
   // Waits for the next request of a kept-alive connection.
   bool awaitRequest() const {
-    return buffered() > 0 || sockets::waitUntilReady(sock_, false, kKeepAliveMilliseconds);
+    return buffered() > 0 || sockets::waitUntilReady(sock_, false, keepAliveMilliseconds_);
   }
 
  private:
@@ -230,6 +254,7 @@ class ConnectionStream final : public httplib::Stream {
   }
 
   socket_t sock_;
+  int keepAliveMilliseconds_;
   char buffer_[4096];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -246,7 +271,7 @@ class Server::Impl::HttpServer final : public httplib::Server {
  private:
   bool process_and_close_socket(socket_t sock) override {
     bool ok = false;
-    ConnectionStream stream(sock);
+    ConnectionStream stream(sock, static_cast<int>(owner_.options.keepAlive.count()));
     std::string peer;
     int peerPort = 0;
     stream.get_remote_ip_and_port(peer, peerPort);
@@ -449,6 +474,14 @@ void Server::Impl::send(Answer answer, const httplib::Request& req, httplib::Res
     const std::string ifRange = req.get_header_value("If-Range");
     if (!answer.ranges || (!ifRange.empty() && ifRange != answer.file->etag))
       const_cast<httplib::Request&>(req).ranges.clear();
+    if (!req.ranges.empty() && !fitRanges(const_cast<httplib::Request&>(req).ranges, answer.file->size)) {
+      // None of the asked bytes exist: RFC 9110's 416, with the file's size.
+      res.status = 416;
+      res.set_header("Content-Range", "bytes */" + std::to_string(answer.file->size));
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.set_content(std::string(), "text/plain");
+      return;
+    }
     // The library sends the range and its Content-Range but leaves the
     // status as set here.
     if (!req.ranges.empty() && res.status == 200) res.status = 206;
@@ -523,7 +556,8 @@ int Server::start() {
   server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   // Only for the Keep-Alive header: HttpServer runs the connections itself.
   server->set_keep_alive_max_count(kKeepAliveRequests);
-  server->set_keep_alive_timeout(kKeepAliveMilliseconds / 1000);
+  server->set_keep_alive_timeout(
+      std::max<long long>(1, std::chrono::duration_cast<std::chrono::seconds>(impl_->options.keepAlive).count()));
   // Headers and body leave in separate writes; with Nagle's algorithm the body
   // would wait for the client's delayed ACK, some 40 ms per request.
   server->set_tcp_nodelay(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -71,8 +72,10 @@ struct Options {
   // Put in place of "{server}" and used in links.next. Empty: "http://" and the
   // request's Host header, so the addresses work the way the client came.
   std::string publicBase;
-  // Worker threads; an idle kept-alive connection holds one for up to 5 s.
+  // Worker threads; an idle kept-alive connection holds one for up to
+  // `keepAlive`, then it is closed.
   std::size_t threads = 16;
+  std::chrono::milliseconds keepAlive{5000};
   // Peers are served only when this accepts their address (as the system
   // gives it: "192.168.1.7", "fe80::1%eth0"); the connection of any other is
   // closed unanswered. Empty: every peer.

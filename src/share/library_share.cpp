@@ -140,6 +140,11 @@ int LibraryShare::start() {
     return isLocalNetworkPeer(peer);
   };
   server.connectionsPerPeer = impl_->options.connectionsPerPeer;
+  // A room of browsers opens a few connections each and then reads for a
+  // while: an idle connection gives its thread back within a second, and
+  // there are threads for many connections at once.
+  server.threads = 48;
+  server.keepAlive = std::chrono::milliseconds(1000);
   auto running = std::make_unique<cs::Server>(std::move(server));
   const int port = running->start();
   impl_->server = std::move(running);

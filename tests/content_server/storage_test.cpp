@@ -193,5 +193,45 @@ TEST(MemoryStorage, RangesFollowTheValidator) {
   }
 }
 
+// Ranges that reach past the file, as a media element or a PDF reader asks
+// them: the bytes the file has, with a Content-Range that says so; nothing
+// that exists gives 416 with the file's size.
+TEST(MemoryStorage, RangesPastTheEndAreCut) {
+  const std::string bytes = "0123456789abcdefghij";
+  Corpus corpus;
+  corpus.files["contents/a.mp3"] = bytes;
+  Options options;
+  options.content = std::move(corpus);
+  ContentServer server(std::move(options));
+  server.start();
+  auto client = testing::clientFor(server);
+  const struct {
+    std::string range;
+    int status;
+    std::string body;
+    std::string contentRange;
+  } cases[] = {
+      {"bytes=0-65535", 206, bytes, "bytes 0-19/20"},
+      {"bytes=15-100", 206, bytes.substr(15), "bytes 15-19/20"},
+      {"bytes=19-19", 206, "j", "bytes 19-19/20"},
+      {"bytes=-5", 206, bytes.substr(15), "bytes 15-19/20"},
+      {"bytes=-500", 206, bytes, "bytes 0-19/20"},
+      {"bytes=20-", 416, "", "bytes */20"},
+      {"bytes=65536-131071", 416, "", "bytes */20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    const auto got = client.Get("/storage/contents/a.mp3", {{"Range", c.range}});
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, c.status);
+    EXPECT_EQ(got->body, c.body);
+    EXPECT_EQ(got->get_header_value("Content-Range"), c.contentRange);
+  }
+  // The connection is still good afterwards.
+  const auto after = client.Get("/storage/contents/a.mp3");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->body, bytes);
+}
+
 }  // namespace
 }  // namespace vexalo::content_server
