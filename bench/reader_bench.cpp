@@ -2,7 +2,7 @@
 // 100 languages, served by the share on loopback and asked for over HTTP as a
 // browser does: the home page, a listing's first page and a deep one, a
 // listing search, the library search and a content page. Prints the median
-// and the 95th percentile of each, and the size of a listing page's HTML.
+// and the 95th percentile of each, and the largest page's HTML.
 //
 //   reader_bench <data-dir> [requests per page type] [--contents=N]
 
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,28 +119,45 @@ int main(int argc, char** argv) {
        }},
   };
 
-  std::printf("%-26s %10s %10s %12s\n", "page", "median ms", "p95 ms", "largest KB");
-  for (const auto& [name, address] : pageTypes) {
-    Timing timing;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < requests; ++i) {
-        const std::string target = address(i);
-        const auto start = Clock::now();
-        const auto answer = client.Get(target);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (!answer || (answer->status != 200 && answer->status != 404)) {
-          std::cerr << "reader_bench: " << target << " answered "
-                    << (answer ? std::to_string(answer->status) : "nothing") << "\n";
-          return 1;
-        }
-        // The first pass warms the page cache, as a library in use has it.
-        if (pass == 0) continue;
-        timing.milliseconds.push_back(ms);
-        timing.largest = std::max(timing.largest, answer->body.size());
-      }
+  // The database read once beforehand, as a library in use sits in the
+  // page cache; a listing's count is kept a few seconds for whoever pages
+  // it next, so listings are told apart by whether the run asked for the
+  // same listing (language, audience, search) before.
+  {
+    std::FILE* file = std::fopen((library / "vexalo_desktop.db").string().c_str(), "rb");
+    std::vector<char> buffer(1 << 20);
+    while (file && std::fread(buffer.data(), 1, buffer.size(), file) > 0) {
     }
-    std::printf("%-26s %10.2f %10.2f %12.1f\n", name.c_str(), bench::percentile(timing.milliseconds, 0.5),
-                bench::percentile(timing.milliseconds, 0.95), timing.largest / 1024.0);
+    if (file) std::fclose(file);
+  }
+  std::printf("%-40s %8s %10s %10s %12s\n", "page", "requests", "median ms", "p95 ms", "largest KB");
+  std::set<std::string> listingsSeen;
+  for (const auto& [name, address] : pageTypes) {
+    std::map<std::string, Timing> timings;
+    for (int i = 0; i < requests; ++i) {
+      const std::string target = address(i);
+      const auto start = Clock::now();
+      const auto answer = client.Get(target);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (!answer || (answer->status != 200 && answer->status != 404)) {
+        std::cerr << "reader_bench: " << target << " answered "
+                  << (answer ? std::to_string(answer->status) : "nothing") << "\n";
+        return 1;
+      }
+      std::string row = name;
+      if (name.rfind("listing", 0) == 0) {
+        std::string listing = target.substr(target.find("/read/") + 6);
+        if (const auto page = listing.find("page="); page != std::string::npos) listing.erase(page);
+        row += listingsSeen.insert(listing).second ? " (first visit)" : " (again)";
+      }
+      Timing& timing = timings[row];
+      timing.milliseconds.push_back(ms);
+      timing.largest = std::max(timing.largest, answer->body.size());
+    }
+    for (const auto& [row, timing] : timings)
+      std::printf("%-40s %8zu %10.2f %10.2f %12.1f\n", row.c_str(), timing.milliseconds.size(),
+                  bench::percentile(timing.milliseconds, 0.5),
+                  bench::percentile(timing.milliseconds, 0.95), timing.largest / 1024.0);
   }
   return 0;
 }

@@ -1,6 +1,10 @@
 #include "reader/library_view.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "database/db_api.h"
 
@@ -53,12 +57,34 @@ ListingPage LibraryView::listing(const HeldLanguage& language, bool muslim,
   auto db = connections_.take();
   const ContentTypes type = muslim ? ContentTypes::muslim : ContentTypes::nonMuslim;
   ListingPage listing;
-  listing.total = API::countContents(*db, type, language.id, query);
+  listing.total = listingCount(*db, language.id, muslim, query);
   listing.lastPage = std::max<std::int64_t>(1, (listing.total + kPageSize - 1) / kPageSize);
   listing.page = std::clamp<std::int64_t>(page, 1, listing.lastPage);
   listing.contents = API::getContentsAt(*db, type, language.id,
                                         (listing.page - 1) * kPageSize, kPageSize, query);
   return listing;
+}
+
+std::int64_t LibraryView::listingCount(Database& db, std::int64_t languageId, bool muslim,
+                                      const std::string& query) const {
+  // A library grows only while a download runs; a count a few seconds old
+  // is off by the contents stored meanwhile at most.
+  constexpr auto kFreshFor = std::chrono::seconds(10);
+  constexpr std::size_t kMostKept = 2000;
+  const auto key = std::make_tuple(languageId, muslim, query);
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(countsMutex_);
+    const auto found = counts_.find(key);
+    if (found != counts_.end() && now - found->second.countedAt < kFreshFor)
+      return found->second.total;
+  }
+  const std::int64_t total = API::countContents(
+      db, muslim ? ContentTypes::muslim : ContentTypes::nonMuslim, languageId, query);
+  std::lock_guard lock(countsMutex_);
+  if (counts_.size() >= kMostKept) counts_.clear();
+  counts_[key] = {total, now};
+  return total;
 }
 
 std::map<std::int64_t, std::string> LibraryView::authorNames(const Rows& contents) const {
@@ -107,11 +133,39 @@ std::optional<Row> LibraryView::attachment(std::int64_t contentId, std::int64_t 
 
 std::vector<search::LibraryGroup> LibraryView::search(const std::string& query,
                                                       int hitsPerGroup) const {
-  auto db = connections_.take();
+  std::vector<std::int64_t> languages;
+  {
+    auto db = connections_.take();
+    languages = search::LibrarySearch::searchedLanguages(*db);
+  }
+  // The languages are searched side by side, each worker on a connection of
+  // its own, and gathered in the library search's order: a page waits for
+  // every language, where the desktop shows each as it comes.
+  std::vector<search::LibraryGroup> found(languages.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    try {
+      auto db = connections_.take();
+      for (std::size_t i = next++; i < languages.size(); i = next++)
+        found[i] = search::LibrarySearch::searchLanguage(*db, query, languages[i], hitsPerGroup);
+    } catch (...) {
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      next = languages.size();
+    }
+  };
+  const std::size_t workers =
+      std::min<std::size_t>({std::max(2u, std::thread::hardware_concurrency()), 4, languages.size()});
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
   std::vector<search::LibraryGroup> groups;
-  search::LibrarySearch::search(
-      *db, query, hitsPerGroup, [] { return false; },
-      [&](search::LibraryGroup&& group) { groups.push_back(std::move(group)); });
+  for (search::LibraryGroup& group : found)
+    if (!group.hits.empty()) groups.push_back(std::move(group));
   return groups;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/connection_pool.h"
@@ -75,8 +78,19 @@ class LibraryView {
   std::optional<std::string> storedFilePath(const std::string& storedPath) const;
 
  private:
+  // How many contents a listing (language, audience, search) holds: counted
+  // once for everyone who pages it within a few seconds.
+  std::int64_t listingCount(Database& db, std::int64_t languageId, bool muslim,
+                            const std::string& query) const;
+
   ConnectionPool connections_;
   LibraryCatalog files_;
+  struct Count {
+    std::int64_t total = 0;
+    std::chrono::steady_clock::time_point countedAt;
+  };
+  mutable std::mutex countsMutex_;
+  mutable std::map<std::tuple<std::int64_t, bool, std::string>, Count> counts_;
 };
 
 }  // namespace vexalo::reader

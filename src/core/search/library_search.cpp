@@ -350,6 +350,12 @@ void LibrarySearch::search(Database& db, std::string_view query, int hitsPerGrou
   }
 }
 
+std::vector<std::int64_t> LibrarySearch::searchedLanguages(Database& db) {
+  std::vector<std::int64_t> ids;
+  for (const Row& language : downloadedLanguages(db)) ids.push_back(language["id"].asInt());
+  return ids;
+}
+
 LibraryGroup LibrarySearch::searchLanguage(Database& db, std::string_view query,
                                            std::int64_t languageId, int limit) {
   Rows language = db.query("SELECT * FROM languages WHERE id == ?", {languageId});

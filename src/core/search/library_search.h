@@ -66,6 +66,9 @@ class LibrarySearch {
   static LibraryGroup searchLanguage(Database& db, std::string_view query,
                                      std::int64_t languageId, int limit);
 
+  // The languages search() goes through, in its order.
+  static std::vector<std::int64_t> searchedLanguages(Database& db);
+
   // Content rows (the listing's shape) for `ids`, in the order given; ids no
   // longer stored are left out.
   static Rows contentsByIds(Database& db, const std::vector<std::int64_t>& ids);
