@@ -15,10 +15,10 @@
 #include "reader/library_view.h"
 #include "reader/reader_texts.h"
 #include "server/catalog.h"
+#include "server/disk_file.h"
 #include "server/storage_path.h"
 #include "utils/paths.h"
 #include "utils/route_utils.h"
-#include "utils/stdio_file.h"
 
 namespace vexalo::reader {
 
@@ -201,37 +201,6 @@ server::Answer redirect(const Url& to) {
                     {"Vary", "Accept-Language"},
                     {"Cache-Control", "no-cache"}};
   return answer;
-}
-
-// The file at `path` on disk, streamed with ranges; none when it cannot be opened.
-std::optional<server::StorageFile> openDiskFile(const std::string& path) {
-  const fs::path onDisk = paths::fromUtf8(path);
-  std::error_code ec;
-  const auto size = fs::file_size(onDisk, ec);
-  if (ec) return std::nullopt;
-  const auto changed = fs::last_write_time(onDisk, ec).time_since_epoch().count();
-  // The bytes change only with the size or the time of change.
-  const std::string identity = path + "\n" + std::to_string(changed);
-  struct Reader {
-    std::mutex mutex;
-    std::FILE* file = nullptr;
-    ~Reader() {
-      if (file) std::fclose(file);
-    }
-  };
-  auto reader = std::make_shared<Reader>();
-  reader->file = openFile(onDisk, "rb");
-  if (!reader->file) return std::nullopt;
-  server::StorageFile file;
-  file.size = size;
-  file.contentType = server::contentTypeForPath(path);
-  file.etag = server::makeEtag(server::fingerprintBytes(identity.data(), identity.size()), size);
-  file.read = [reader](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
-    std::lock_guard lock(reader->mutex);
-    if (!seekFile(reader->file, offset)) return 0;
-    return std::fread(out, 1, length, reader->file);
-  };
-  return file;
 }
 
 }  // namespace
@@ -973,7 +942,7 @@ server::Answer ReaderSite::Impl::picture(std::int64_t id) const {
     if (!view) return plainNotFound();
     const auto path = library.storedFilePath(view->content["image"].toString());
     if (!path || server::contentTypeForPath(*path).rfind("image/", 0) != 0) return plainNotFound();
-    auto file = openDiskFile(*path);
+    auto file = server::openDiskFile(*path);
     if (!file) return plainNotFound();
     server::Answer answer = fileAnswer(std::move(*file));
     answer.headers.emplace_back("Cache-Control", "max-age=3600");
@@ -992,7 +961,7 @@ server::Answer ReaderSite::Impl::attachmentFile(std::int64_t id, std::int64_t nu
     const std::string stored = (*attachment)["file"].toString();
     const auto path = library.storedFilePath(stored);
     if (!path) return plainNotFound();
-    auto file = openDiskFile(*path);
+    auto file = server::openDiskFile(*path);
     if (!file) return plainNotFound();
     server::Answer answer = fileAnswer(std::move(*file));
     if (download)
@@ -1013,7 +982,7 @@ server::Answer ReaderSite::Impl::asset(const std::string& relative) const {
   if (server::resolveOnDisk(paths::fromUtf8(assetsRoot), *normalized, resolved) !=
       server::DiskLookup::found)
     return plainNotFound();
-  auto file = openDiskFile(paths::toUtf8(resolved));
+  auto file = server::openDiskFile(paths::toUtf8(resolved));
   if (!file) return plainNotFound();
   std::string type = file->contentType;
   const auto endsWith = [&](std::string_view end) {

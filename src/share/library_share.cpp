@@ -12,10 +12,10 @@
 #include "share/library_probe.h"
 #include "share/peer_address.h"
 #include "server/catalog.h"
+#include "server/disk_file.h"
 #include "server/server.h"
 #include "utils/log.h"
 #include "utils/paths.h"
-#include "utils/stdio_file.h"
 
 namespace vexalo {
 
@@ -58,32 +58,8 @@ class SharedCatalog final : public cs::Catalog {
   cs::FileResult file(const std::string& relativePath) const override {
     const auto path = library_.filePath(relativePath);
     if (!path) return {cs::FileLookup::missing, std::nullopt};
-    const fs::path onDisk = paths::fromUtf8(*path);
-    std::error_code ec;
-    const auto size = fs::file_size(onDisk, ec);
-    if (ec) return {cs::FileLookup::missing, std::nullopt};
-    const auto changed = fs::last_write_time(onDisk, ec).time_since_epoch().count();
-    // The file's bytes change only with its size or time of change.
-    const std::string identity = *path + "\n" + std::to_string(changed);
-    cs::StorageFile file;
-    file.size = size;
-    file.contentType = cs::contentTypeForPath(*path);
-    file.etag = cs::makeEtag(cs::fingerprintBytes(identity.data(), identity.size()), size);
-    struct Reader {
-      std::mutex mutex;
-      std::FILE* file = nullptr;
-      ~Reader() {
-        if (file) std::fclose(file);
-      }
-    };
-    auto reader = std::make_shared<Reader>();
-    reader->file = openFile(onDisk, "rb");
-    if (!reader->file) return {cs::FileLookup::missing, std::nullopt};
-    file.read = [reader](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
-      std::lock_guard lock(reader->mutex);
-      if (!seekFile(reader->file, offset)) return 0;
-      return std::fread(out, 1, length, reader->file);
-    };
+    auto file = cs::openDiskFile(*path);
+    if (!file) return {cs::FileLookup::missing, std::nullopt};
     return {cs::FileLookup::found, std::move(file)};
   }
 
