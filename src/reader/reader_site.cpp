@@ -285,6 +285,8 @@ struct ReaderSite::Impl {
   server::Answer content(Ui ui, std::int64_t id, const server::Request& request) const;
   server::Answer pdfReader(Ui ui, std::int64_t id, std::int64_t number) const;
   server::Answer search(Ui ui, const server::Request& request) const;
+  server::Answer problem(Ui ui, int status, const Phrase& heading, const Phrase& detail,
+                         const Phrase& action) const;
   server::Answer notFound(Ui ui) const;
   server::Answer unreadable(Ui ui) const;
 
@@ -881,34 +883,29 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
   return htmlAnswer(200, frame(ui, std::string(ph::searchResults.in(ui)), other, main, query));
 }
 
-server::Answer ReaderSite::Impl::notFound(Ui ui) const {
+server::Answer ReaderSite::Impl::problem(Ui ui, int status, const Phrase& heading,
+                                         const Phrase& detail, const Phrase& action) const {
   Html main;
   main << "<div class=\"problem\"><h1>";
-  main.text(ph::pageNotFound.in(ui));
+  main.text(heading.in(ui));
   main << "</h1><p>";
-  main.text(ph::pageNotFoundDetail.in(ui));
+  main.text(detail.in(ui));
   main << "</p><p><a class=\"button\"";
   main.attr("href", readUrl(ui));
   main << ">";
-  main.text(ph::backHome.in(ui));
+  main.text(action.in(ui));
   main << "</a></p></div>";
-  return htmlAnswer(404, frame(ui, std::string(ph::pageNotFound.in(ui)),
-                               readUrl(ui == Ui::ar ? Ui::en : Ui::ar), main));
+  return htmlAnswer(status, frame(ui, std::string(heading.in(ui)),
+                                  readUrl(ui == Ui::ar ? Ui::en : Ui::ar), main));
+}
+
+server::Answer ReaderSite::Impl::notFound(Ui ui) const {
+  return problem(ui, 404, ph::pageNotFound, ph::pageNotFoundDetail, ph::backHome);
 }
 
 server::Answer ReaderSite::Impl::unreadable(Ui ui) const {
-  Html main;
-  main << "<div class=\"problem\"><h1>";
-  main.text(ph::libraryUnreadable.in(ui));
-  main << "</h1><p>";
-  main.text(ph::libraryUnreadableDetail.in(ui));
-  main << "</p><p><a class=\"button\"";
-  main.attr("href", readUrl(ui));
-  main << ">";
-  main.text(ph::tryAgain.in(ui));
-  main << "</a></p></div>";
-  server::Answer answer = htmlAnswer(503, frame(ui, std::string(ph::libraryUnreadable.in(ui)),
-                                                readUrl(ui == Ui::ar ? Ui::en : Ui::ar), main));
+  server::Answer answer =
+      problem(ui, 503, ph::libraryUnreadable, ph::libraryUnreadableDetail, ph::tryAgain);
   answer.headers.emplace_back("Retry-After", "30");
   return answer;
 }
