@@ -20,14 +20,16 @@ constexpr const char* kHeldLanguages =
 HeldLanguage heldFromRow(const Row& row) {
   HeldLanguage language;
   language.id = row["id"].asInt();
-  language.abr = row["abr"].toString();
-  language.nameEn = row["name_en"].toString();
-  language.nameAr = row["name_ar"].toString();
-  language.originalName = row["original_name"].toString();
+  language.abr = textOf(row["abr"]);
+  language.nameEn = textOf(row["name_en"]);
+  language.nameAr = textOf(row["name_ar"]);
+  language.originalName = textOf(row["original_name"]);
   return language;
 }
 
 }  // namespace
+
+std::string textOf(const Value& value) { return value.isNull() ? std::string() : value.toString(); }
 
 LibraryView::LibraryView(std::string databasePath, std::string storagePath)
     : connections_(databasePath), files_(std::move(databasePath), std::move(storagePath)) {}
@@ -102,7 +104,7 @@ std::map<std::int64_t, std::string> LibraryView::authorNames(const Rows& content
            " ON a.id == ca.author_id WHERE ca.content_id IN (" + marks + ")"
            " AND a.name IS NOT NULL ORDER BY ca.content_id, ca.rowid",
            ids))
-    names.emplace(row["content_id"].asInt(), row["name"].toString());
+    names.emplace(row["content_id"].asInt(), textOf(row["name"]));
   return names;
 }
 
@@ -120,7 +122,7 @@ std::optional<ContentView> LibraryView::content(std::int64_t id) const {
            " WHERE cc.content_id == ? AND sc.source_id NOT IN (?, ?) AND sc.name IS NOT NULL"
            " ORDER BY sc.name",
            {id, API::kMuslimCategory, API::kNonMuslimCategory}))
-    view.categories.push_back(row["name"].toString());
+    view.categories.push_back(textOf(row["name"]));
   return view;
 }
 

@@ -16,6 +16,9 @@
 
 namespace vexalo::reader {
 
+// A column's value as a page shows it: nothing for an absent one.
+std::string textOf(const Value& value);
+
 struct HeldLanguage {
   std::int64_t id = 0;
   std::string abr;

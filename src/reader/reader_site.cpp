@@ -101,8 +101,8 @@ std::string typeName(const std::string& key, Ui ui) {
 
 // The text shown for a title: the UI's language first, the other when empty.
 std::string shownTitle(const Row& content, Ui ui) {
-  const std::string name = trimmed(content["name"].toString());
-  const std::string nameAr = trimmed(content["name_ar"].toString());
+  const std::string name = trimmed(textOf(content["name"]));
+  const std::string nameAr = trimmed(textOf(content["name_ar"]));
   if (ui == Ui::ar) return nameAr.empty() ? name : nameAr;
   return name.empty() ? nameAr : name;
 }
@@ -446,7 +446,7 @@ Html ReaderSite::Impl::contentCard(Ui ui, const Row& content, const std::string&
   card << "<li class=\"card\"><a";
   card.attr("href", contentUrl(ui, id));
   card << ">";
-  if (library.storedFilePath(content["image"].toString())) {
+  if (library.storedFilePath(textOf(content["image"]))) {
     card << "<img alt=\"\" loading=\"lazy\" decoding=\"async\" width=\"96\" height=\"128\"";
     card.attr("src", pictureUrl(id));
     card << ">";
@@ -456,7 +456,7 @@ Html ReaderSite::Impl::contentCard(Ui ui, const Row& content, const std::string&
   card << "<span class=\"about\"><span class=\"title\" dir=\"auto\">";
   card.text(title);
   card << "</span><span class=\"meta\">";
-  card.text(typeName(content["content_type"].toString(), ui));
+  card.text(typeName(textOf(content["content_type"]), ui));
   if (!author.empty()) {
     card << " · ";
     card.isolated(author);
@@ -563,15 +563,15 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
   if (!view) return notFound(ui);
   const Row& content = view->content;
   // Its own language's texts, or the Arabic ones, as the desktop page switches.
-  const bool isArabicContent = content["locale"].toString() == "ar";
+  const bool isArabicContent = textOf(content["locale"]) == "ar";
   const bool viewAr = isArabicContent || request.param("view") == "ar";
-  const std::string name = trimmed(content["name"].toString());
-  const std::string nameAr = trimmed(content["name_ar"].toString());
+  const std::string name = trimmed(textOf(content["name"]));
+  const std::string nameAr = trimmed(textOf(content["name_ar"]));
   const std::string title = viewAr ? (nameAr.empty() ? name : nameAr) : (name.empty() ? nameAr : name);
   const std::string otherTitle = viewAr ? name : nameAr;
-  const std::string shortText = trimmed((viewAr ? content["description_ar"] : content["description"]).toString());
+  const std::string shortText = trimmed(textOf(viewAr ? content["description_ar"] : content["description"]));
   const std::string longText =
-      trimmed((viewAr ? content["description_ar"] : content["full_description"]).toString());
+      trimmed(textOf(viewAr ? content["description_ar"] : content["full_description"]));
 
   Html main;
   main << "<article class=\"content\"><h1 dir=\"auto\">";
@@ -583,7 +583,7 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     main << "</p>";
   }
   main << "<div class=\"summary\">";
-  if (library.storedFilePath(content["image"].toString())) {
+  if (library.storedFilePath(textOf(content["image"]))) {
     main << "<img class=\"cover\" width=\"180\" height=\"240\"";
     main.attr("src", pictureUrl(id));
     main.attr("alt", title);
@@ -596,14 +596,14 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     main << "</dt>";
     for (const Row& author : view->authors) {
       main << "<dd dir=\"auto\">";
-      main.text(author["name"].toString());
+      main.text(textOf(author["name"]));
       main << "</dd>";
     }
   }
   main << "<dt>";
   main.text(ph::type.in(ui));
   main << "</dt><dd>";
-  main.text(typeName(content["content_type"].toString(), ui));
+  main.text(typeName(textOf(content["content_type"]), ui));
   main << "</dd>";
   if (!view->categories.empty()) {
     main << "<dt>";
@@ -645,9 +645,9 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     std::int64_t number = 0;
     for (const Row& attachment : view->attachments) {
       ++number;
-      const std::string stored = attachment["file"].toString();
+      const std::string stored = textOf(attachment["file"]);
       const std::string extension = [&] {
-        std::string text = attachment["extension"].toString();
+        std::string text = textOf(attachment["extension"]);
         std::transform(text.begin(), text.end(), text.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return text;
@@ -657,7 +657,7 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
       main << "<li class=\"attachment\"><p class=\"file\"><span class=\"kind\">";
       main.text(extension.empty() ? std::string("—") : extension);
       main << "</span> <span class=\"name\" dir=\"auto\">";
-      main.text(fileName.empty() ? attachment["url"].toString() : fileName);
+      main.text(fileName.empty() ? textOf(attachment["url"]) : fileName);
       main << "</span>";
       const auto size = attachment["size"].toInt();
       if (size && *size > 0) {
@@ -696,7 +696,7 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
         main << ">";
         main.text(ph::download.in(ui));
         main << "</a></p>";
-      } else if (const auto link = Url::web(attachment["url"].toString());
+      } else if (const auto link = Url::web(textOf(attachment["url"]));
                  link && stored.empty()) {
         main << "<p class=\"actions\"><a class=\"button\" rel=\"noopener noreferrer\"";
         main.attr("href", *link);
@@ -715,10 +715,10 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
 
   // The public web site's page of this content, as the desktop shares it.
   const std::string audience =
-      content["subject_category_name"].toString() == "Tamrel للمسلمين" ? "muslim-content"
+      textOf(content["subject_category_name"]) == "Tamrel للمسلمين" ? "muslim-content"
                                                                         : "discover-islam";
   const std::string shareLink = RouteHelper::buildRoute(
-      content["language_abr"].toString(), audience, content["content_source_id"].toString());
+      textOf(content["language_abr"]), audience, textOf(content["content_source_id"]));
   main << "<section class=\"share\" aria-labelledby=\"share\"><h2 id=\"share\">";
   main.text(ph::share.in(ui));
   main << "</h2><p>";
@@ -739,8 +739,8 @@ server::Answer ReaderSite::Impl::pdfReader(Ui ui, std::int64_t id, std::int64_t 
   if (!view) return notFound(ui);
   const auto attachment = library.attachment(id, number);
   if (!attachment) return notFound(ui);
-  const std::string stored = (*attachment)["file"].toString();
-  std::string extension = (*attachment)["extension"].toString();
+  const std::string stored = textOf((*attachment)["file"]);
+  std::string extension = textOf((*attachment)["extension"]);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension != "pdf" || stored.empty() || !library.storedFilePath(stored)) return notFound(ui);
@@ -827,8 +827,8 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
   int sectionNumber = 0;
   for (const search::LibraryGroup& group : groups) {
     HeldLanguage language;
-    language.nameEn = group.language["name_en"].toString();
-    language.nameAr = group.language["name_ar"].toString();
+    language.nameEn = textOf(group.language["name_en"]);
+    language.nameAr = textOf(group.language["name_ar"]);
     const std::string name = languageName(language, ui);
     const std::string headingId = "language-" + std::to_string(++sectionNumber);
     main << "<section class=\"group\"";
@@ -844,9 +844,9 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
       // language's title when both or neither did.
       const bool nameMatched = !hit.nameMatches.empty();
       const bool nameArMatched = !hit.nameArMatches.empty();
-      bool arabicTitle = shownTitle(content, ui) != trimmed(content["name"].toString());
+      bool arabicTitle = shownTitle(content, ui) != trimmed(textOf(content["name"]));
       if (nameMatched != nameArMatched) arabicTitle = nameArMatched;
-      const std::string shown = (arabicTitle ? content["name_ar"] : content["name"]).toString();
+      const std::string shown = textOf(arabicTitle ? content["name_ar"] : content["name"]);
       const auto& ranges = arabicTitle ? hit.nameArMatches : hit.nameMatches;
       main << "<li><a";
       main.attr("href", contentUrl(ui, content["id"].asInt()));
@@ -862,13 +862,13 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
       }
       main.text(std::string_view(shown).substr(std::min(at, shown.size())));
       main << "</span><span class=\"meta\">";
-      main.text(typeName(content["content_type"].toString(), ui));
+      main.text(typeName(textOf(content["content_type"]), ui));
       main << "</span></a></li>";
     }
     main << "</ul>";
     if (group.hasMore && onlyLanguage.empty()) {
       Url more = readUrl(ui).segment("search");
-      more.param("q", query).param("lang", group.language["abr"].toString());
+      more.param("q", query).param("lang", textOf(group.language["abr"]));
       main << "<p><a class=\"button\"";
       main.attr("href", more);
       main << ">";
@@ -937,7 +937,7 @@ server::Answer ReaderSite::Impl::picture(std::int64_t id) const {
   try {
     const auto view = library.content(id);
     if (!view) return plainNotFound();
-    const auto path = library.storedFilePath(view->content["image"].toString());
+    const auto path = library.storedFilePath(textOf(view->content["image"]));
     if (!path || server::contentTypeForPath(*path).rfind("image/", 0) != 0) return plainNotFound();
     auto file = server::openDiskFile(*path);
     if (!file) return plainNotFound();
@@ -955,7 +955,7 @@ server::Answer ReaderSite::Impl::attachmentFile(std::int64_t id, std::int64_t nu
   try {
     const auto attachment = library.attachment(id, number);
     if (!attachment) return plainNotFound();
-    const std::string stored = (*attachment)["file"].toString();
+    const std::string stored = textOf((*attachment)["file"]);
     const auto path = library.storedFilePath(stored);
     if (!path) return plainNotFound();
     auto file = server::openDiskFile(*path);

@@ -46,6 +46,8 @@ class ReaderSiteTest : public EngineTest {
     hostile["description"] = std::string(kHostileTitle) + " " + kHostileLink;
     hostile["authors"]["name"] = kHostileAuthor;
     hostile["attachments"].push_back({{"url", kHostileLink}, {"order", 2}, {"extension", "html"}});
+    corpus.contents[5]["attachments"].push_back(
+        {{"url", "https://video.example.invalid/watch?v=6"}, {"order", 2}, {"extension", "LINK"}});
     corpus.contents.push_back(makeContent(101, "en", true, false, 1));
     addFilesFor(corpus);
     startServer(corpus);
@@ -197,6 +199,15 @@ TEST_F(ReaderSiteTest, PagesSayWhatTheyHoldInBothLanguages) {
   EXPECT_NE(content.find("download=\"fr-5-1.pdf\""), std::string::npos);
   EXPECT_NE(content.find("<svg class=\"qr\""), std::string::npos);
   EXPECT_NE(content.find("Material in Arabic"), std::string::npos);
+
+  // What is absent shows nothing: the Arabic description (none here) and the
+  // file of a link, which goes to its address instead.
+  const std::string id = std::to_string(contentId(6));
+  for (const std::string& target : {"/en/read/content/" + id, "/en/read/content/" + id + "?view=ar"})
+    EXPECT_EQ(page(target).find("null"), std::string::npos) << target;
+  EXPECT_NE(page("/en/read/content/" + id)
+                .find("href=\"https://video.example.invalid/watch?v=6\">Open link</a>"),
+            std::string::npos);
 }
 
 TEST_F(ReaderSiteTest, TheListingSearchFoldsAsTheDesktopDoes) {
