@@ -59,11 +59,21 @@ ListingPage LibraryView::listing(const HeldLanguage& language, bool muslim,
   auto db = connections_.take();
   const ContentTypes type = muslim ? ContentTypes::muslim : ContentTypes::nonMuslim;
   ListingPage listing;
+  const std::int64_t wanted = std::max<std::int64_t>(page, 1);
+  listing.contents =
+      API::getContentsAt(*db, type, language.id, (wanted - 1) * kPageSize, kPageSize, query);
+  // A first page that is not full is the whole listing (most searches): no
+  // need to count.
+  if (wanted == 1 && static_cast<std::int64_t>(listing.contents.size()) < kPageSize) {
+    listing.total = static_cast<std::int64_t>(listing.contents.size());
+    return listing;
+  }
   listing.total = listingCount(*db, language.id, muslim, query);
   listing.lastPage = std::max<std::int64_t>(1, (listing.total + kPageSize - 1) / kPageSize);
-  listing.page = std::clamp<std::int64_t>(page, 1, listing.lastPage);
-  listing.contents = API::getContentsAt(*db, type, language.id,
-                                        (listing.page - 1) * kPageSize, kPageSize, query);
+  listing.page = std::min(wanted, listing.lastPage);
+  if (listing.page != wanted)
+    listing.contents = API::getContentsAt(*db, type, language.id, (listing.page - 1) * kPageSize,
+                                          kPageSize, query);
   return listing;
 }
 
