@@ -428,3 +428,35 @@ test("no serious or critical accessibility violation on any page type", async ()
     }
   }
 });
+
+// Firefox too: the pages in both languages on a phone, and the PDF reader.
+test("the pages work in Firefox too", { skip: !fs.existsSync("/usr/bin/firefox-esr") && "no Firefox" }, async () => {
+  const firefox = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: "/usr/bin/firefox-esr",
+    headless: true,
+  });
+  try {
+    const chromiumPage = await openPage();
+    const book = await contentIdByTitle(chromiumPage, "en", "fr/muslims", "Guide pratique de la prière");
+    await chromiumPage.close();
+    for (const ui of ["en", "ar"]) {
+      for (const address of ["", "fr/muslims?q=priere", `content/${book}`, `content/${book}/file/1`, "search?q=priere"]) {
+        const where = `Firefox ${ui}/${address}`;
+        const page = await firefox.newPage();
+        await page.setViewport({ width: 360, height: 640 });
+        const answer = await page.goto(`${base}/${ui}/read/${address}`, { waitUntil: "networkidle0" });
+        assert.equal(answer.status(), 200, where);
+        assert.equal(await page.$eval("html", (html) => html.dir), ui === "ar" ? "rtl" : "ltr", where);
+        if (address.includes("/file/"))
+          await page.waitForFunction(() => Number(document.querySelector(".pdf").dataset.textPages || 0) >= 1, { timeout: 20000 });
+        const overflow = await page.evaluate(() => document.documentElement.scrollWidth - 360);
+        assert.ok(overflow <= 0, `${where}: ${overflow}px wider than the screen`);
+        if (shotsDir) await page.screenshot({ path: path.join(shotsDir, `firefox-${address.split("/")[0].split("?")[0] || "home"}-${ui}.png`) });
+        await page.close();
+      }
+    }
+  } finally {
+    await firefox.close();
+  }
+});
