@@ -426,10 +426,10 @@ server::Answer ReaderSite::Impl::home(Ui ui) const {
       for (const HeldLanguage& language : languages) {
         main << "<li><a";
         main.attr("href", readUrl(ui).segment(language.abr).segment(audienceSegment(muslim)));
-        main << "><span class=\"native\" dir=\"auto\">";
-        main.text(language.originalName.empty() ? language.nameEn : language.originalName);
-        main << "</span><span class=\"named\" dir=\"auto\">";
-        main.text(languageName(language, ui));
+        main << "><span class=\"native\">";
+        main.isolated(language.originalName.empty() ? language.nameEn : language.originalName);
+        main << "</span><span class=\"named\">";
+        main.isolated(languageName(language, ui));
         main << "</span></a></li>";
       }
       main << "</ul>";
@@ -453,8 +453,8 @@ Html ReaderSite::Impl::contentCard(Ui ui, const Row& content, const std::string&
   } else {
     card << "<span class=\"no-picture\" aria-hidden=\"true\"></span>";
   }
-  card << "<span class=\"about\"><span class=\"title\" dir=\"auto\">";
-  card.text(title);
+  card << "<span class=\"about\"><span class=\"title\">";
+  card.isolated(title);
   card << "</span><span class=\"meta\">";
   card.text(typeName(textOf(content["content_type"]), ui));
   if (!author.empty()) {
@@ -488,8 +488,8 @@ server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool mus
   main.text(ph::homePage.in(ui));
   main << "</a> › <span>";
   main.text(audience.in(ui));
-  main << "</span></nav><h1 dir=\"auto\">";
-  main.text(name);
+  main << "</span></nav><h1>";
+  main.isolated(name);
   if (!language->originalName.empty() && language->originalName != name) {
     main << " <span class=\"native\">(";
     main.isolated(language->originalName);
@@ -578,8 +578,8 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
   main.text(title);
   main << "</h1>";
   if (!otherTitle.empty() && otherTitle != title) {
-    main << "<p class=\"other-title\" dir=\"auto\">";
-    main.text(otherTitle);
+    main << "<p class=\"other-title\">";
+    main.isolated(otherTitle);
     main << "</p>";
   }
   main << "<div class=\"summary\">";
@@ -595,8 +595,8 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     main.text(ph::author.in(ui));
     main << "</dt>";
     for (const Row& author : view->authors) {
-      main << "<dd dir=\"auto\">";
-      main.text(textOf(author["name"]));
+      main << "<dd>";
+      main.isolated(textOf(author["name"]));
       main << "</dd>";
     }
   }
@@ -610,8 +610,8 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     main.text(ph::categories.in(ui));
     main << "</dt>";
     for (const std::string& category : view->categories) {
-      main << "<dd dir=\"auto\">";
-      main.text(category);
+      main << "<dd>";
+      main.isolated(category);
       main << "</dd>";
     }
   }
@@ -656,8 +656,8 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
       const std::string fileName = stored.substr(stored.rfind('/') + 1);
       main << "<li class=\"attachment\"><p class=\"file\"><span class=\"kind\">";
       main.text(extension.empty() ? std::string("—") : extension);
-      main << "</span> <span class=\"name\" dir=\"auto\">";
-      main.text(fileName.empty() ? textOf(attachment["url"]) : fileName);
+      main << "</span> <span class=\"name\">";
+      main.isolated(fileName.empty() ? textOf(attachment["url"]) : fileName);
       main << "</span>";
       const auto size = attachment["size"].toInt();
       if (size && *size > 0) {
@@ -833,10 +833,10 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
     const std::string headingId = "language-" + std::to_string(++sectionNumber);
     main << "<section class=\"group\"";
     main.attr("aria-labelledby", headingId);
-    main << "><h2 dir=\"auto\"";
+    main << "><h2";
     main.attr("id", headingId);
     main << ">";
-    main.text(name);
+    main.isolated(name);
     main << "</h2><ul class=\"hits\">";
     for (const search::LibraryHit& hit : group.hits) {
       const Row& content = hit.content;
@@ -850,7 +850,7 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
       const auto& ranges = arabicTitle ? hit.nameArMatches : hit.nameMatches;
       main << "<li><a";
       main.attr("href", contentUrl(ui, content["id"].asInt()));
-      main << "><span class=\"title\" dir=\"auto\">";
+      main << "><span class=\"title\"><bdi>";
       std::size_t at = 0;
       for (const search::TextRange& range : ranges) {
         if (range.begin < at || range.end > shown.size() || range.begin >= range.end) continue;
@@ -861,7 +861,7 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
         at = range.end;
       }
       main.text(std::string_view(shown).substr(std::min(at, shown.size())));
-      main << "</span><span class=\"meta\">";
+      main << "</bdi></span><span class=\"meta\">";
       main.text(typeName(textOf(content["content_type"]), ui));
       main << "</span></a></li>";
     }
