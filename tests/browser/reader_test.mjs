@@ -237,9 +237,11 @@ test("every page in both languages, on a phone and on a desktop", async () => {
         assert.ok(layout.overflow <= 0, `${where}: ${layout.overflow}px wider than the screen`);
         assert.deepEqual(layout.small, [], `${where}: controls under 44 px`);
         assert.deepEqual(tab.problems, [], `${where}: errors in the page`);
+        // Whole pages on the phone; on the desktop the screen as shown
+        // (Chromium's whole-page capture shifts right-to-left pages).
         if (shotsDir) {
           fs.mkdirSync(shotsDir, { recursive: true });
-          await tab.screenshot({ path: path.join(shotsDir, `${spec.name}-${ui}-${viewportName}.png`), fullPage: spec.name !== "pdf" });
+          await tab.screenshot({ path: path.join(shotsDir, `${spec.name}-${ui}-${viewportName}.png`), fullPage: spec.name !== "pdf" && viewportName === "phone" });
         }
         await tab.close();
       }
