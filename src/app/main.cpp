@@ -20,6 +20,7 @@
 #include "bridges/engine_bridge.h"
 #include "bridges/local_sharing_bridge.h"
 #include "platform/quit_on_termination.h"
+#include "utils/folder_lock.h"
 #include "settings/settings_controller.h"
 #include "share/library_share.h"
 #include "utils/data_folder.h"
@@ -59,6 +60,24 @@ std::optional<QString> enterAskedDataFolder(const QCommandLineParser& parser) {
     return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder.");
   if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
     return QStringLiteral("The folder %1 cannot be created or opened.").arg(folder);
+  return std::nullopt;
+}
+
+// The working folder's library for this program alone: none, with the reason,
+// when another program (the library program, or another copy) holds it.
+std::optional<vexalo::FolderLock> takeLibrary(QString& why) {
+  const std::string folder = QDir::currentPath().toStdString();
+  auto lock = vexalo::FolderLock::take(
+      folder, {"vexalo-desktop", vexalo::FolderLock::currentProcessId(), 0});
+  if (lock) return lock;
+  const auto holder = vexalo::FolderLock::holder(folder);
+  why = holder ? QStringLiteral("The library in %1 is in use by %2 (process %3).")
+                     .arg(QDir::currentPath(),
+                          QString::fromStdString(holder->program.empty() ? "another program"
+                                                                         : holder->program))
+                     .arg(holder->processId)
+               : QStringLiteral("The library in %1 cannot be used: its lock file cannot be made.")
+                     .arg(QDir::currentPath());
   return std::nullopt;
 }
 
@@ -102,6 +121,12 @@ int shareWithoutWindow(int argc, char* argv[]) {
     }
   }
   if (!quitAfterAsked(parser, app)) return 2;
+  QString inUse;
+  const auto library = takeLibrary(inUse);
+  if (!library) {
+    std::fprintf(stderr, "%s\n", qPrintable(inUse));
+    return 1;
+  }
   vexalo::LibraryShare::Options options{QDir::currentPath().toStdString(), port};
   options.readerFiles = vexalo::LibraryShare::defaultReaderFiles(
       QCoreApplication::applicationDirPath().toStdString());
@@ -152,6 +177,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s\n", qPrintable(*failure));
     QMessageBox::critical(nullptr, QApplication::applicationName(),
                           QStringLiteral("The library cannot be opened. %1").arg(*failure));
+    return 1;
+  }
+
+  QString inUse;
+  const auto library = takeLibrary(inUse);
+  if (!library) {
+    std::fprintf(stderr, "%s\n", qPrintable(inUse));
+    QMessageBox::critical(nullptr, QApplication::applicationName(), inUse);
     return 1;
   }
 

@@ -1,0 +1,133 @@
+// vexalo-library: the library without a window. It keeps the library in its
+// folder up to date exactly as the desktop program does (the startup, then
+// the engine's loop) and serves it to the browser of this computer through
+// the reader, on 127.0.0.1.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "constants/config.h"
+#include "database/scheduler.h"
+#include "database/synchronizer.h"
+#include "platform.h"
+#include "program_options.h"
+#include "share/library_share.h"
+#include "utils/folder_lock.h"
+#include "utils/log.h"
+#include "utils/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lp = vexalo::library_program;
+using vexalo::FolderLock;
+
+constexpr const char* kProgram = "vexalo-library";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return 1;
+}
+
+std::string addressOf(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = lp::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, problem->c_str(), lp::kUsage);
+    return 2;
+  }
+  const lp::ProgramOptions& options = std::get<lp::ProgramOptions>(parsed);
+  if (options.help) {
+    std::fputs(lp::kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s %s\n", kProgram, VEXALO_VERSION);
+    return 0;
+  }
+
+  // The library's folder: made when missing, and one that can be written.
+  std::string folder;
+  if (options.here) {
+    std::error_code ec;
+    folder = vexalo::paths::toUtf8(fs::current_path(ec));
+    if (ec) return fail("the working folder cannot be read: " + ec.message());
+  } else {
+    std::string why;
+    const auto dataFolder = lp::platform::dataFolder(why);
+    if (!dataFolder) return fail("no folder for the library: " + why);
+    folder = *dataFolder;
+    std::error_code ec;
+    fs::create_directories(vexalo::paths::fromUtf8(folder), ec);
+    if (ec) return fail("the folder " + folder + " cannot be made: " + ec.message());
+  }
+
+  // One program at a time on a library. A second start of this program opens
+  // the browser at the first.
+  const FolderLock::Holder me{kProgram, FolderLock::currentProcessId(), 0};
+  auto lock = FolderLock::take(folder, me);
+  if (!lock) {
+    const auto holder = FolderLock::holder(folder);
+    if (!holder) return fail("the folder " + folder + " cannot be used (its lock file cannot be made)");
+    if (holder->program == kProgram && holder->port > 0) {
+      std::printf("The library of %s is already open at %s\n", folder.c_str(),
+                  addressOf(holder->port).c_str());
+      if (options.openBrowser) lp::platform::openBrowser(addressOf(holder->port));
+      return 0;
+    }
+    return fail("the library of " + folder + " is in use by " +
+                (holder->program.empty() ? std::string("another program") : holder->program) +
+                " (process " + std::to_string(holder->processId) + ")");
+  }
+
+  if (!options.serverBase.empty()) vexalo::Config::setServerBase(options.serverBase);
+  vexalo::LogFile log(vexalo::paths::logPath(folder));
+  if (!log.isOpen()) return fail("the folder " + folder + " cannot be written");
+  log.write("LIBRARY PROGRAM STARTED");
+
+  vexalo::SynchronizerOptions engineOptions;
+  engineOptions.workingDirectory = folder;
+  auto engine = std::make_unique<vexalo::Synchronizer>(engineOptions);
+  const vexalo::StartupState state = engine->startupSync();
+  if (state == vexalo::StartupState::error) {
+    // As the desktop: the loop runs anyway, and the library is read as it is.
+    std::fprintf(stderr, "%s: the startup did not succeed; see %s\n", kProgram,
+                 vexalo::paths::logPath(folder).c_str());
+  }
+
+  vexalo::LibraryShare::Options shareOptions{folder, options.port, "127.0.0.1"};
+  shareOptions.readerFiles = vexalo::LibraryShare::defaultReaderFiles(lp::platform::programFolder());
+  shareOptions.log = vexalo::readerLog(folder);
+  vexalo::LibraryShare share(std::move(shareOptions));
+  int port = 0;
+  try {
+    port = share.start();
+  } catch (const std::exception& e) {
+    log.write(std::string("LIBRARY PROGRAM CANNOT SERVE: ") + e.what());
+    return fail(std::string("the library cannot be served: ") + e.what());
+  }
+  lock->describe({kProgram, me.processId, port});
+  const std::string address = addressOf(port);
+  log.write("LIBRARY PROGRAM SERVING AT " + address);
+  std::printf("Serving the library of %s at %s\n", folder.c_str(), address.c_str());
+  std::fflush(stdout);
+
+  vexalo::Scheduler scheduler;
+  scheduler.schedule(*engine);
+  if (options.openBrowser && !lp::platform::openBrowser(address))
+    std::fprintf(stderr, "%s: no browser could be opened; open %s\n", kProgram, address.c_str());
+
+  lp::platform::waitForTheEnd();
+  share.stop();
+  scheduler.stop();
+  log.write("LIBRARY PROGRAM ENDED");
+  return 0;
+}

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The library program as a person starts it: its options, the folder it
+# keeps the library in, the browser opened at its address, a second start,
+# the desktop program kept out of its library, and its end (asked, or killed).
+#   program_test.sh LIBRARY_PROGRAM CONTENT_SERVER RUN_DIR [DESKTOP_PROGRAM]
+set -euo pipefail
+program="$1"
+content_server="$2"
+run="$3"
+desktop="${4:-}"
+rm -rf "$run"
+mkdir -p "$run/bin"
+cd "$run"
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The browser is a stand-in that writes down the addresses it is asked to open.
+cat >"$run/bin/xdg-open" <<'OPEN'
+#!/bin/sh
+echo "$1" >>"$BROWSER_LOG"
+OPEN
+chmod +x "$run/bin/xdg-open"
+export PATH="$run/bin:$PATH" BROWSER_LOG="$run/browser.txt"
+unset DISPLAY WAYLAND_DISPLAY
+
+# Options.
+"$program" --help >out.txt || fail "--help ended with $?"
+grep -q "^usage: vexalo-library" out.txt || fail "--help: $(cat out.txt)"
+"$program" --version >out.txt || fail "--version ended with $?"
+grep -Eq "^vexalo-library [0-9]+\.[0-9]+\.[0-9]+$" out.txt || fail "--version: $(cat out.txt)"
+for bad in "--bogus" "--port 70000" "--port" "--server-base ftp://x" "--here=yes"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$program" $bad >out.txt 2>err.txt || status=$?
+  [ "$status" = 2 ] || fail "\"$bad\" ended with $status"
+  grep -q "^vexalo-library: " err.txt || fail "\"$bad\" said: $(cat err.txt)"
+done
+
+# A folder it cannot use: a clear word and a failure.
+touch "$run/a-file"
+status=0
+XDG_DATA_HOME="$run/a-file/data" "$program" --no-browser >out.txt 2>err.txt || status=$?
+[ "$status" = 1 ] || fail "an unusable folder ended with $status"
+grep -q "cannot be made" err.txt || fail "an unusable folder: $(cat err.txt)"
+status=0
+env -u HOME XDG_DATA_HOME=relative "$program" --no-browser >out.txt 2>err.txt || status=$?
+[ "$status" = 1 ] || fail "no data folder ended with $status"
+grep -q "no folder for the library" err.txt || fail "no data folder: $(cat err.txt)"
+
+# The reference content server with its sample corpus.
+server_port=$((20000 + RANDOM % 20000))
+"$content_server" --port "$server_port" --quiet >server.txt 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "listening" server.txt && break; sleep 0.1; done
+
+export XDG_DATA_HOME="$run/data"
+library="$run/data/org.vexalo.VexaloDesktop"
+port=$((server_port + 1))
+start() {
+  "$program" --port "$port" --server-base "http://127.0.0.1:$server_port" "$@" >out.txt 2>err.txt &
+  pid=$!
+  pids+=($pid)
+  for _ in $(seq 100); do grep -q "Serving the library" out.txt && return 0; sleep 0.1; done
+  fail "not serving: $(cat out.txt err.txt)"
+}
+
+# The first start: the per-user data folder, the browser opened at the address.
+start
+grep -q "Serving the library of $library at http://127.0.0.1:$port/" out.txt || fail "$(cat out.txt)"
+[ "$(cat browser.txt)" = "http://127.0.0.1:$port/" ] || fail "the browser was opened at: $(cat browser.txt)"
+status=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/en/read/")
+[ "$status" = 200 ] || fail "the reader answered $status"
+grep -q "LIBRARY PROGRAM STARTED" "$library/log.txt" || fail "no start in the log"
+grep -q "Priorities Synchronized!" "$library/log.txt" || fail "no startup in the log: $(cat "$library/log.txt")"
+
+# A second start opens the browser at the first, and ends.
+"$program" >second.txt 2>&1 || fail "the second start ended with $?"
+grep -q "already open at http://127.0.0.1:$port/" second.txt || fail "second start: $(cat second.txt)"
+[ "$(tail -n 1 browser.txt)" = "http://127.0.0.1:$port/" ] || fail "second start opened: $(cat browser.txt)"
+
+# The desktop program keeps out of a library the library program holds.
+if [ -n "$desktop" ]; then
+  status=0
+  (cd "$library" && XDG_CONFIG_HOME="$run/config" "$desktop" --share-library --share-port $((port + 1)) \
+     >"$run/desktop.txt" 2>&1) || status=$?
+  [ "$status" = 1 ] || fail "the desktop program used a held library ($status)"
+  grep -q "is in use by vexalo-library (process $pid)" desktop.txt || fail "desktop: $(cat desktop.txt)"
+fi
+
+# Asked to end, it ends well and lets go of the library.
+kill -TERM "$pid"
+wait "$pid" || fail "ended with $? when asked"
+grep -q "LIBRARY PROGRAM ENDED" "$library/log.txt" || fail "no end in the log"
+
+# Killed, it holds nothing either: the next start serves.
+start --no-browser
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+start --no-browser
+status=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/ar/read/")
+[ "$status" = 200 ] || fail "after a kill the reader answered $status"
+kill -TERM "$pid"
+wait "$pid" || fail "ended with $?"
+echo "ok"
