@@ -307,6 +307,8 @@ std::optional<server::Answer> ReaderSite::answer(const server::Request& request)
 }
 
 std::optional<server::Answer> ReaderSite::Impl::route(const server::Request& request) const {
+  // The reader only reads.
+  if (request.method != "GET" && request.method != "HEAD") return std::nullopt;
   const std::vector<std::string> segments = splitPath(request.path);
   if (segments.empty()) return redirect(readUrl(preferredUi(request.acceptLanguage)));
 

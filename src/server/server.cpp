@@ -58,6 +58,7 @@ Answer Answer::jsonError(int status, const std::string& message) {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kLargestBody = 64 * 1024;
 constexpr std::size_t kKeepAliveRequests = 100;
 constexpr int kSocketTimeoutMilliseconds = 5000;
 
@@ -307,7 +308,11 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
   request.ifRange = req.get_header_value("If-Range");
   request.host = req.get_header_value("Host");
   request.acceptLanguage = req.get_header_value("Accept-Language");
+  request.origin = req.get_header_value("Origin");
+  request.cookie = req.get_header_value("Cookie");
   request.peer = req.remote_addr;
+  request.body = req.body;
+  request.contentType = req.get_header_value("Content-Type");
 
   Answer answer;
   try {
@@ -326,14 +331,16 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
 }
 
 Answer Server::Impl::route(const Request& info) const {
-  // Read-only, whoever answers.
-  if (info.method != "GET" && info.method != "HEAD") {
+  // Pages of its own may take a POST (the owner's changes); everything else
+  // is read-only.
+  const bool reads = info.method == "GET" || info.method == "HEAD";
+  if ((reads || info.method == "POST") && options.pages) {
+    if (auto page = options.pages(info)) return std::move(*page);
+  }
+  if (!reads) {
     Answer refused = Answer::jsonError(405, "method not allowed");
     refused.headers.emplace_back("Allow", "GET, HEAD");
     return refused;
-  }
-  if (options.pages) {
-    if (auto page = options.pages(info)) return std::move(*page);
   }
   const Catalog* catalog = options.catalog.get();
 
@@ -566,10 +573,18 @@ int Server::start() {
   server->set_socket_options([](socket_t sock) {
     sockets::setOption(sock, SOL_SOCKET, SO_REUSEADDR, 1);
   });
+  // Every request is answered here, before the library's routing, except a
+  // POST: the library reads its body first (forms only, so a small one) and
+  // hands it over through a route.
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
     impl_->handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
+  server->Post(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    impl_->handle(req, res);
+  });
+  server->set_payload_max_length(kLargestBody);
 
   impl_->stopping = false;
   const std::string& host = impl_->options.host;

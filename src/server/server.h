@@ -29,8 +29,14 @@ struct Request {
   // The Host and Accept-Language headers as sent, empty when absent.
   std::string host;
   std::string acceptLanguage;
+  // The Origin and Cookie headers as sent, empty when absent.
+  std::string origin;
+  std::string cookie;
   // The peer's address as the system gives it ("192.168.1.7", "::1").
   std::string peer;
+  // The body of a POST, and its Content-Type.
+  std::string body;
+  std::string contentType;
 
   bool hasParam(std::string_view name) const;
   // The first value of the parameter, empty when absent.
@@ -59,7 +65,8 @@ struct Answer {
   static Answer jsonError(int status, const std::string& message);
 };
 
-// Answers a request itself, or leaves it to the content API (none).
+// Answers a request itself, or leaves it to the content API (none). It sees
+// GET, HEAD and POST; whatever it leaves is read-only (405 for a POST).
 using PageRoutes = std::function<std::optional<Answer>(const Request&)>;
 // Sees every answer before it leaves, and may change it.
 using AnswerHook = std::function<void(const Request&, Answer&)>;

@@ -64,5 +64,20 @@ TEST(PeerAddress, OnlyLocalNetworkPeersAreLocal) {
   for (const Case& c : cases) EXPECT_EQ(isLocalNetworkPeer(c.address), c.local) << '"' << c.address << '"';
 }
 
+// Who may change the library from a browser: only this computer.
+TEST(PeerAddress, OnlyThisComputerIsLoopback) {
+  const struct {
+    const char* address;
+    bool loopback;
+  } cases[] = {
+      {"127.0.0.1", true},     {"127.0.0.11", true},     {"127.255.255.254", true},
+      {"::1", true},           {"::ffff:127.0.0.1", true}, {"0:0:0:0:0:0:0:1", true},
+      {"192.168.1.7", false},  {"10.0.0.1", false},     {"::ffff:192.168.0.7", false},
+      {"fe80::1%eth0", false}, {"::2", false},          {"128.0.0.1", false},
+      {"localhost", false},    {"", false},             {"127.0.0.1 ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isLoopbackPeer(c.address), c.loopback) << c.address;
+}
+
 }  // namespace
 }  // namespace vexalo

@@ -113,4 +113,14 @@ bool isLocalNetworkPeer(const std::string& address) {
   return (a[0] & 0xfe00) == 0xfc00 || (a[0] & 0xffc0) == 0xfe80;
 }
 
+bool isLoopbackPeer(const std::string& address) {
+  if (const auto v4 = parseIpv4(address)) return (*v4)[0] == 127;
+  const auto v6 = parseIpv6(address);
+  if (!v6) return false;
+  const Ipv6& a = *v6;
+  const bool firstFiveZero = a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0 && a[4] == 0;
+  if (firstFiveZero && a[5] == 0 && a[6] == 0 && a[7] == 1) return true;  // ::1
+  return firstFiveZero && a[5] == 0xffff && (a[6] >> 8) == 127;         // ::ffff:127.x.y.z
+}
+
 }  // namespace vexalo

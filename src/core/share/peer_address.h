@@ -11,5 +11,7 @@ namespace vexalo {
 // (fc00::/7), and IPv4 addresses mapped into IPv6 by the same rules.
 // Anything else, and anything that is not an address, is not.
 bool isLocalNetworkPeer(const std::string& address);
+// Whether a peer at `address` is this computer: 127/8, ::1, or ::ffff:127/104.
+bool isLoopbackPeer(const std::string& address);
 
 }  // namespace vexalo
