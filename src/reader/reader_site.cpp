@@ -13,6 +13,7 @@
 #include "database/database.h"
 #include "reader/html.h"
 #include "reader/library_view.h"
+#include "reader/page_parts.h"
 #include "reader/reader_texts.h"
 #include "server/catalog.h"
 #include "server/disk_file.h"
@@ -27,11 +28,6 @@ namespace ph = phrases;
 
 namespace {
 
-// Scripts and styles come from this server's own files only; nothing inline.
-constexpr const char* kPagePolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
-    "font-src 'self' data:; media-src 'self'; connect-src 'self'; worker-src 'self' blob:; "
-    "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 // A stored file opened on its own can run nothing.
 constexpr const char* kFilePolicy = "default-src 'none'; sandbox";
 
@@ -113,8 +109,6 @@ std::string languageName(const HeldLanguage& language, Ui ui) {
 
 std::string audienceSegment(bool muslim) { return muslim ? "muslims" : "non-muslims"; }
 
-Url readUrl(Ui ui) { return Url::path({uiCode(ui), "read"}, true); }
-
 Url contentUrl(Ui ui, std::int64_t id) {
   return readUrl(ui).segment("content").segment(std::to_string(id));
 }
@@ -125,18 +119,6 @@ Url fileUrl(std::int64_t contentId, std::int64_t number) {
 
 Url pictureUrl(std::int64_t contentId) {
   return Url::path({"reader", "picture", std::to_string(contentId)});
-}
-
-// `name` may name a file in a folder ("pdfjs/pdf_viewer.css"): each step is a
-// segment of its own, so that what the file names beside it resolves there.
-Url assetUrl(std::string_view name) {
-  Url url = Url::path({"reader", "assets"});
-  for (std::size_t start = 0; start <= name.size();) {
-    const std::size_t end = std::min(name.find('/', start), name.size());
-    url.segment(name.substr(start, end - start));
-    start = end + 1;
-  }
-  return url;
 }
 
 // A QR code of `text` drawn as SVG, one square per dark module, inside the
@@ -176,20 +158,6 @@ Html qrCodeSvg(const std::string& text, const std::string& label) {
 // ---- answers -----------------------------------------------------------------
 
 namespace {
-
-server::Answer htmlAnswer(int status, Html page) {
-  server::Answer answer;
-  answer.status = status;
-  answer.contentType = "text/html; charset=utf-8";
-  answer.body = page.take();
-  answer.headers = {
-      {"Content-Security-Policy", kPagePolicy},
-      {"X-Content-Type-Options", "nosniff"},
-      {"Referrer-Policy", "no-referrer"},
-      {"Cache-Control", "no-cache"},
-  };
-  return answer;
-}
 
 server::Answer redirect(const Url& to) {
   server::Answer answer;
@@ -350,55 +318,9 @@ std::optional<server::Answer> ReaderSite::Impl::route(const server::Request& req
 
 Html ReaderSite::Impl::frame(Ui ui, const std::string& title, const Url& otherUi, const Html& main,
                              const std::string& searchText, bool pdfReader) const {
-  Html page;
-  page << "<!doctype html><html";
-  page.attr("lang", uiCode(ui));
-  page.attr("dir", ui == Ui::ar ? "rtl" : "ltr");
-  page << "><head><meta charset=\"utf-8\">"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-          "<meta name=\"referrer\" content=\"no-referrer\"><title>";
-  page.text(title.empty() ? std::string(ph::tamrel.in(ui)) : title + " · " + std::string(ph::tamrel.in(ui)));
-  page << "</title><link rel=\"stylesheet\"";
-  page.attr("href", assetUrl("reader.css"));
-  page << ">";
-  if (pdfReader) {
-    page << "<link rel=\"stylesheet\"";
-    page.attr("href", assetUrl("pdfjs/pdf_viewer.css"));
-    page << "><script type=\"module\"";
-    page.attr("src", assetUrl("pdf_reader.js"));
-    page << "></script>";
-  } else {
-    page << "<script type=\"module\"";
-    page.attr("src", assetUrl("reader.js"));
-    page << "></script>";
-  }
-  page << "</head><body><a class=\"skip\" href=\"#main\">";
-  page.text(ph::skipToContent.in(ui));
-  page << "</a><header class=\"bar\"><a class=\"brand\"";
-  page.attr("href", readUrl(ui));
-  page << ">";
-  page.text(ph::tamrel.in(ui));
-  page << "</a><form class=\"find\" role=\"search\" method=\"get\"";
-  page.attr("action", readUrl(ui).segment("search"));
-  page << "><label class=\"hidden\" for=\"library-search\">";
-  page.text(ph::searchTheLibrary.in(ui));
-  page << "</label><input id=\"library-search\" name=\"q\" type=\"search\" maxlength=\"200\""
-          " autocomplete=\"off\" enterkeyhint=\"search\"";
-  page.attr("placeholder", ph::searchTheLibrary.in(ui));
-  page.attr("value", searchText);
-  page << "><button type=\"submit\">";
-  page.text(ph::search.in(ui));
-  page << "</button></form><a class=\"switch\"";
-  page.attr("href", otherUi);
-  page.attr("lang", ui == Ui::ar ? "en" : "ar");
-  page.attr("hreflang", ui == Ui::ar ? "en" : "ar");
-  page.attr("aria-label", ph::otherUiName.in(ui));
-  page << ">";
-  page.text(ph::otherUi.in(ui));
-  page << "</a></header><main id=\"main\" tabindex=\"-1\">";
-  page.append(main);
-  page << "</main></body></html>";
-  return page;
+  return pdfReader ? pageFrame(ui, title, otherUi, main, searchText, "pdf_reader.js",
+                               "pdfjs/pdf_viewer.css")
+                   : pageFrame(ui, title, otherUi, main, searchText, "reader.js");
 }
 
 server::Answer ReaderSite::Impl::home(Ui ui) const {

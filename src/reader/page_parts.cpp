@@ -1,0 +1,97 @@
+#include "reader/page_parts.h"
+
+#include <algorithm>
+
+namespace vexalo::reader {
+
+namespace ph = phrases;
+
+namespace {
+
+// Scripts and styles come from this server's own files only; nothing inline.
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
+    "font-src 'self' data:; media-src 'self'; connect-src 'self'; worker-src 'self' blob:; "
+    "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+
+}  // namespace
+
+Url readUrl(Ui ui) { return Url::path({uiCode(ui), "read"}, true); }
+
+// `name` may name a file in a folder ("pdfjs/pdf_viewer.css"): each step is a
+// segment of its own, so that what the file names beside it resolves there.
+Url assetUrl(std::string_view name) {
+  Url url = Url::path({"reader", "assets"});
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    url.segment(name.substr(start, end - start));
+    start = end + 1;
+  }
+  return url;
+}
+
+server::Answer htmlAnswer(int status, Html page) {
+  server::Answer answer;
+  answer.status = status;
+  answer.contentType = "text/html; charset=utf-8";
+  answer.body = page.take();
+  answer.headers = {
+      {"Content-Security-Policy", kPagePolicy},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Cache-Control", "no-cache"},
+  };
+  return answer;
+}
+
+Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& main,
+               const std::string& searchText, std::string_view script, std::string_view style) {
+  Html page;
+  page << "<!doctype html><html";
+  page.attr("lang", uiCode(ui));
+  page.attr("dir", ui == Ui::ar ? "rtl" : "ltr");
+  page << "><head><meta charset=\"utf-8\">"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+          "<meta name=\"referrer\" content=\"no-referrer\"><title>";
+  page.text(title.empty() ? std::string(ph::tamrel.in(ui)) : title + " · " + std::string(ph::tamrel.in(ui)));
+  page << "</title><link rel=\"stylesheet\"";
+  page.attr("href", assetUrl("reader.css"));
+  page << ">";
+  if (!style.empty()) {
+    page << "<link rel=\"stylesheet\"";
+    page.attr("href", assetUrl(style));
+    page << ">";
+  }
+  page << "<script type=\"module\"";
+  page.attr("src", assetUrl(script));
+  page << "></script>";
+  page << "</head><body><a class=\"skip\" href=\"#main\">";
+  page.text(ph::skipToContent.in(ui));
+  page << "</a><header class=\"bar\"><a class=\"brand\"";
+  page.attr("href", readUrl(ui));
+  page << ">";
+  page.text(ph::tamrel.in(ui));
+  page << "</a><form class=\"find\" role=\"search\" method=\"get\"";
+  page.attr("action", readUrl(ui).segment("search"));
+  page << "><label class=\"hidden\" for=\"library-search\">";
+  page.text(ph::searchTheLibrary.in(ui));
+  page << "</label><input id=\"library-search\" name=\"q\" type=\"search\" maxlength=\"200\""
+          " autocomplete=\"off\" enterkeyhint=\"search\"";
+  page.attr("placeholder", ph::searchTheLibrary.in(ui));
+  page.attr("value", searchText);
+  page << "><button type=\"submit\">";
+  page.text(ph::search.in(ui));
+  page << "</button></form><a class=\"switch\"";
+  page.attr("href", otherUi);
+  page.attr("lang", ui == Ui::ar ? "en" : "ar");
+  page.attr("hreflang", ui == Ui::ar ? "en" : "ar");
+  page.attr("aria-label", ph::otherUiName.in(ui));
+  page << ">";
+  page.text(ph::otherUi.in(ui));
+  page << "</a></header><main id=\"main\" tabindex=\"-1\">";
+  page.append(main);
+  page << "</main></body></html>";
+  return page;
+}
+
+}  // namespace vexalo::reader

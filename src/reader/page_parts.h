@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "reader/html.h"
+#include "reader/reader_texts.h"
+#include "server/server.h"
+
+// What every page of the browser reader shares: its addresses, its frame
+// (the bar with the library search and the other language) and its headers.
+namespace vexalo::reader {
+
+// "/en/read/", "/ar/read/".
+Url readUrl(Ui ui);
+// One of the reader's own files; `name` may name a file in a folder
+// ("pdfjs/pdf_viewer.css").
+Url assetUrl(std::string_view name);
+
+// `main` in the page's frame, with its script (and a style of its own).
+Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& main,
+               const std::string& searchText, std::string_view script,
+               std::string_view style = {});
+// A page, with the headers every page has: only the program's own scripts
+// and styles, nothing sniffed, no referrer.
+server::Answer htmlAnswer(int status, Html page);
+
+}  // namespace vexalo::reader
