@@ -16,6 +16,8 @@
 #include "database/synchronizer.h"
 #include "platform.h"
 #include "program_options.h"
+#include "reader/manage_site.h"
+#include "server/owner_gate.h"
 #include "share/library_share.h"
 #include "utils/folder_lock.h"
 #include "utils/log.h"
@@ -80,7 +82,10 @@ int main(int argc, char** argv) {
     if (holder->program == kProgram && holder->port > 0) {
       std::printf("The library of %s is already open at %s\n", folder.c_str(),
                   addressOf(holder->port).c_str());
-      if (options.openBrowser) lp::platform::openBrowser(addressOf(holder->port));
+      if (options.openBrowser) {
+        const auto key = vexalo::server::OwnerGate::loadOrMakeKey(folder);
+        lp::platform::openBrowser(addressOf(holder->port) + (key ? "?key=" + *key : std::string()));
+      }
       return 0;
     }
     return fail("the library of " + folder + " is in use by " +
@@ -103,7 +108,21 @@ int main(int argc, char** argv) {
                  vexalo::paths::logPath(folder).c_str());
   }
 
+  // The person at this computer manages the library through the browser,
+  // with the installation's key.
+  const auto key = vexalo::server::OwnerGate::loadOrMakeKey(folder);
+  if (!key) return fail("the folder " + folder + " cannot keep the installation's key");
+  auto gate = std::make_shared<const vexalo::server::OwnerGate>(
+      *key, vexalo::server::OwnerGate::randomSecret(), options.port);
+  vexalo::Scheduler scheduler;
+  vexalo::reader::ManageSite manage({vexalo::paths::databasePath(folder), gate,
+                                     [&] { scheduler.schedule(*engine); },
+                                     [] { lp::platform::askToEnd(); }});
+
   vexalo::LibraryShare::Options shareOptions{folder, options.port, "127.0.0.1"};
+  shareOptions.ownerPages = [&manage](const vexalo::server::Request& request) {
+    return manage.answer(request);
+  };
   shareOptions.readerFiles = vexalo::LibraryShare::defaultReaderFiles(lp::platform::programFolder());
   shareOptions.log = vexalo::readerLog(folder);
   vexalo::LibraryShare share(std::move(shareOptions));
@@ -120,9 +139,8 @@ int main(int argc, char** argv) {
   std::printf("Serving the library of %s at %s\n", folder.c_str(), address.c_str());
   std::fflush(stdout);
 
-  vexalo::Scheduler scheduler;
   scheduler.schedule(*engine);
-  if (options.openBrowser && !lp::platform::openBrowser(address))
+  if (options.openBrowser && !lp::platform::openBrowser(address + "?key=" + *key))
     std::fprintf(stderr, "%s: no browser could be opened; open %s\n", kProgram, address.c_str());
 
   lp::platform::waitForTheEnd();

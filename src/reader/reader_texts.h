@@ -96,6 +96,43 @@ inline constexpr Phrase documentFailed{"This document cannot be opened: it is da
 inline constexpr Phrase documentNotFoundWord{"Not found in the document", "غير موجود في المستند"};
 inline constexpr Phrase continueAtPage{"Continue at page %1", "المتابعة من الصفحة %1"};
 inline constexpr Phrase backToContent{"Back to the content", "العودة إلى المحتوى"};
+// The owner's pages.
+inline constexpr Phrase manage{"Program content management", "إدارة محتوى البرنامج"};
+inline constexpr Phrase welcome{"Welcome!", "مرحباً"};
+inline constexpr Phrase fullVersion{"Full Version", "النسخة الكاملة"};
+inline constexpr Phrase fullVersionText{
+    "Download the full content of the site, which is approximately 900 GB in all languages and "
+    "classifications",
+    "تنزيل محتوى الموقع كاملا وهو ما يقارب 900 جيجا بايت بجميع اللغات"};
+inline constexpr Phrase liteVersion{"Lite Version", "النسخة المخففة"};
+inline constexpr Phrase liteVersionText{
+    "Gives you the control to select and download specific languages Lite Version and specific "
+    "classifications as needed (recommended)",
+    "و هى من خلالها يمكن اختيار و تنزيل لغات محددة و تصنيفات محددة حسب الحاجة (ينصح بها)"};
+inline constexpr Phrase currentActivities{"Current Activities", "الأنشطة الحالية"};
+inline constexpr Phrase noActivities{"No Activities", "لا يوجد أنشطة"};
+inline constexpr Phrase inQueue{"In queue Activities", "أنشطة قائمة الانتظار"};
+inline constexpr Phrase languages{"Languages", "اللغات"};
+inline constexpr Phrase muslim{"Muslim", "مسلم"};
+inline constexpr Phrase nonMuslim{"Non-Muslim", "تعرف على الإسلام"};
+inline constexpr Phrase downloadFor{"Download %1", "تنزيل %1"};
+inline constexpr Phrase downloadButton{"Download", "التحميل"};
+inline constexpr Phrase cancel{"Cancel", "إلغاء"};
+inline constexpr Phrase pause{"Pause", "إيقاف مؤقت"};
+inline constexpr Phrase resume{"Resume", "استئناف"};
+inline constexpr Phrase paused{"Paused", "متوقف مؤقتًا"};
+inline constexpr Phrase queued{"Queued", "في قائمة الانتظار"};
+inline constexpr Phrase downloaded{"Downloaded", "نُزّلت"};
+inline constexpr Phrase contentsStored{"%1 contents stored", "%1 محتوى مخزن"};
+inline constexpr Phrase stopProgram{"Stop the program", "إيقاف البرنامج"};
+inline constexpr Phrase stopped{"The program has stopped. Start it again to read the library.",
+                                "توقف البرنامج. شغّله مرة أخرى لقراءة المكتبة."};
+inline constexpr Phrase readLibrary{"Read the library", "اقرأ المكتبة"};
+inline constexpr Phrase ownerOnly{"Only the person at this computer can manage the library",
+                                  "لا يدير المكتبة إلا من يستخدم هذا الجهاز"};
+inline constexpr Phrase ownerOnlyDetail{
+    "Open the library from the program on this computer: its icon, or the Start menu.",
+    "افتح المكتبة من البرنامج على هذا الجهاز: من أيقونته أو من قائمة ابدأ."};
 }  // namespace phrases
 
 }  // namespace vexalo::reader

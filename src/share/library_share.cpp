@@ -104,7 +104,12 @@ int LibraryShare::start() {
       database, paths::storagePath(folder),
       impl_->options.readerFiles.empty() ? defaultReaderFiles({}) : impl_->options.readerFiles,
       impl_->options.log});
-  server.pages = [site](const cs::Request& request) { return site->answer(request); };
+  server.pages = [site, owner = impl_->options.ownerPages](const cs::Request& request) {
+    if (owner) {
+      if (auto page = owner(request)) return page;
+    }
+    return site->answer(request);
+  };
 #endif
   // Asked on the thread that will serve the connection.
   server.acceptPeer = [started = impl_->options.servingThreadStarted](const std::string& peer) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "server/server.h"
 
 namespace vexalo {
 
@@ -33,6 +36,8 @@ class LibraryShare {
     std::string readerFiles;
     // A line for the log file, when a page cannot be made.
     std::function<void(const std::string&)> log;
+    // Pages served before the reader's (the owner's, in the library program).
+    std::function<std::optional<server::Answer>(const server::Request&)> ownerPages;
     // Called once on each thread that serves peers, before its first answer:
     // the program lowers their priority there, so that a room downloading
     // at full speed leaves the window's threads the processor first.

@@ -69,7 +69,9 @@ start() {
 # The first start: the per-user data folder, the browser opened at the address.
 start
 grep -q "Serving the library of $library at http://127.0.0.1:$port/" out.txt || fail "$(cat out.txt)"
-[ "$(cat browser.txt)" = "http://127.0.0.1:$port/" ] || fail "the browser was opened at: $(cat browser.txt)"
+grep -Eq "^http://127\.0\.0\.1:$port/\?key=[0-9a-f]{64}$" browser.txt || fail "the browser was opened at: $(cat browser.txt)"
+key=$(sed 's/.*key=//' browser.txt)
+[ "$(stat -c %a "$library/vexalo-library.key")" = 600 ] || fail "the key can be read by others"
 status=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/en/read/")
 [ "$status" = 200 ] || fail "the reader answered $status"
 grep -q "LIBRARY PROGRAM STARTED" "$library/log.txt" || fail "no start in the log"
@@ -78,7 +80,47 @@ grep -q "Priorities Synchronized!" "$library/log.txt" || fail "no startup in the
 # A second start opens the browser at the first, and ends.
 "$program" >second.txt 2>&1 || fail "the second start ended with $?"
 grep -q "already open at http://127.0.0.1:$port/" second.txt || fail "second start: $(cat second.txt)"
-[ "$(tail -n 1 browser.txt)" = "http://127.0.0.1:$port/" ] || fail "second start opened: $(cat browser.txt)"
+[ "$(tail -n 1 browser.txt)" = "http://127.0.0.1:$port/?key=$key" ] || fail "second start opened: $(cat browser.txt)"
+
+# The owner's pages: the key from the address becomes a cookie, the page
+# gives the token, and a download queued with it runs.
+base="http://127.0.0.1:$port"
+jar="$run/cookies.txt"
+location=$(curl -s -o /dev/null -w '%{redirect_url}' -c "$jar" "$base/?key=$key")
+[ "$location" = "$base/en/manage/" ] || fail "the key led to: $location"
+grep -q "vexalo_key" "$jar" || fail "no cookie"
+grep -q "#HttpOnly_127.0.0.1" "$jar" || fail "the cookie is not HttpOnly"
+curl -s -b "$jar" "$base/en/manage/" >manage.html
+token=$(grep -o 'name="token" value="[0-9a-f]*"' manage.html | head -n 1 | sed 's/.*value="//; s/"//')
+[ -n "$token" ] || fail "no token on the page"
+grep -q "Welcome!" manage.html || fail "no welcome choice at the first start"
+operations() { sqlite3 "$library/vexalo_desktop.db" "SELECT count(*) FROM sync_operations"; }
+before=$(operations)
+refuse() {  # what, then curl's arguments; nothing may change
+  local what="$1"; shift
+  local status
+  status=$(curl -s -o /dev/null -w '%{http_code}' "$@" -d "token=$token&language=fr&audience=muslim" \
+           "$base/manage/download")
+  [ "$status" = 403 ] || fail "$what was answered $status"
+  [ "$(operations)" = "$before" ] || fail "$what changed the library"
+}
+refuse "no key"
+refuse "a wrong key" -H "Cookie: vexalo_key=0000000000000000000000000000000000000000000000000000000000000000"
+refuse "a POST without the token" -b "$jar" -d "token=nope"
+refuse "a foreign Origin" -b "$jar" -H "Origin: https://evil.example"
+refuse "a Host of another name" -b "$jar" -H "Host: evil.example:$port"
+status=$(curl -s -o /dev/null -w '%{http_code}' -b "$jar" -H "Origin: $base" \
+         -d "token=$token&ui=en&language=fr&audience=muslim" "$base/manage/download")
+[ "$status" = 303 ] || fail "the owner's download was answered $status"
+[ "$(operations)" = $((before + 1)) ] || fail "the download was not queued"
+for _ in $(seq 100); do
+  [ "$(sqlite3 "$library/vexalo_desktop.db" "SELECT count(*) FROM sync_operations WHERE type == 'muslim' AND is_completed == 1")" = 1 ] && break
+  sleep 0.2
+done
+[ "$(sqlite3 "$library/vexalo_desktop.db" "SELECT count(*) FROM sync_operations WHERE is_completed == 1")" -ge 1 ] \
+  || fail "the download did not complete"
+curl -s "$base/en/read/" | grep -q 'href="/en/read/fr/muslims"' || fail "French is not readable"
+curl -s -b "$jar" "$base/manage/status.json" | grep -q '"operations"' || fail "no status"
 
 # The desktop program keeps out of a library the library program holds.
 if [ -n "$desktop" ]; then
