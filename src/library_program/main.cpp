@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
   auto gate = std::make_shared<const vexalo::server::OwnerGate>(
       *key, vexalo::server::OwnerGate::randomSecret(), options.port);
   vexalo::Scheduler scheduler;
-  vexalo::reader::ManageSite manage({vexalo::paths::databasePath(folder), gate,
+  vexalo::reader::ManageSite manage({vexalo::paths::databasePath(folder),
+                                     vexalo::paths::toUtf8(vexalo::paths::fromUtf8(folder) /
+                                                           "vexalo-library.json"),
+                                     gate,
                                      [&] { scheduler.schedule(*engine); },
                                      [] { lp::platform::askToEnd(); }});
 

@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <cctype>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "reader/reader_site.h"
 #include "reader/reader_texts.h"
 #include "server/query.h"
+#include "utils/paths.h"
 
 namespace vexalo::reader {
 
@@ -84,6 +88,27 @@ std::string audienceWord(bool muslim, Ui ui) {
 struct ManageSite::Impl {
   Options options;
   ConnectionPool connections;
+  mutable std::mutex settingsMutex;
+
+  nlohmann::json settings() const {
+    std::lock_guard lock(settingsMutex);
+    std::ifstream file(paths::fromUtf8(options.settingsPath));
+    const nlohmann::json read = nlohmann::json::parse(file, nullptr, false);
+    return read.is_object() ? read : nlohmann::json::object();
+  }
+  void setSetting(const std::string& name, const nlohmann::json& value) const {
+    nlohmann::json all = settings();
+    all[name] = value;
+    std::lock_guard lock(settingsMutex);
+    // Written beside, then put in place whole.
+    const std::string making = options.settingsPath + ".new";
+    {
+      std::ofstream file(paths::fromUtf8(making), std::ios::trunc);
+      file << all.dump(2) << "\n";
+    }
+    std::error_code ec;
+    std::filesystem::rename(paths::fromUtf8(making), paths::fromUtf8(options.settingsPath), ec);
+  }
 
   explicit Impl(Options given) : options(std::move(given)), connections(options.databasePath) {}
 
@@ -232,7 +257,7 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   // The first start: the desktop's welcome choice.
   const bool anyOperation =
       db->query("SELECT 1 FROM sync_operations LIMIT 1").size() > 0;
-  if (!anyOperation) {
+  if (!anyOperation && !settings().contains("welcome")) {
     main << "<section class=\"welcome\" aria-labelledby=\"welcome\"><h2 id=\"welcome\">";
     main.text(ph::welcome.in(ui));
     main << "</h2><div class=\"choices\"><div class=\"choice\"><p>";
@@ -343,10 +368,12 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
   auto db = connections.take();
   bool wake = false;
   if (action == "welcome") {
-    if (firstValue(fields, "choice") == "full") {
+    const bool full = firstValue(fields, "choice") == "full";
+    if (full) {
       API::startFullVersion(*db);
       wake = true;
     }
+    setSetting("welcome", full ? "full" : "lite");
   } else if (action == "download") {
     const std::string abr = firstValue(fields, "language");
     const Rows language = db->query("SELECT id FROM languages WHERE abr == ? LIMIT 1", {abr});

@@ -19,6 +19,8 @@ class ManageSite {
  public:
   struct Options {
     std::string databasePath;
+    // The program's own choices (the welcome answered), as JSON.
+    std::string settingsPath;
     std::shared_ptr<const server::OwnerGate> gate;
     // The engine starts on what was just queued (rather than at its next pass).
     std::function<void()> wake;

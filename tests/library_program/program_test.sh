@@ -94,6 +94,10 @@ curl -s -b "$jar" "$base/en/manage/" >manage.html
 token=$(grep -o 'name="token" value="[0-9a-f]*"' manage.html | head -n 1 | sed 's/.*value="//; s/"//')
 [ -n "$token" ] || fail "no token on the page"
 grep -q "Welcome!" manage.html || fail "no welcome choice at the first start"
+# "Lite Version": the choice is kept, and the languages are chosen one by one.
+status=$(curl -s -o /dev/null -w '%{http_code}' -b "$jar" -d "token=$token&ui=en&choice=lite" "$base/manage/welcome")
+[ "$status" = 303 ] || fail "the welcome choice was answered $status"
+curl -s -b "$jar" "$base/en/manage/" | grep -q "Welcome!" && fail "the welcome choice came back"
 operations() { sqlite3 "$library/vexalo_desktop.db" "SELECT count(*) FROM sync_operations"; }
 before=$(operations)
 refuse() {  # what, then curl's arguments; nothing may change
