@@ -26,18 +26,6 @@ using server::OwnerGate;
 
 namespace {
 
-std::vector<std::string> segmentsOf(const std::string& path) {
-  std::vector<std::string> segments;
-  std::size_t start = 1;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) segments.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return segments;
-}
-
 Url manageUrl(Ui ui) { return Url::path({uiCode(ui), "manage"}, true); }
 
 std::string firstValue(const std::vector<std::pair<std::string, std::string>>& fields,
@@ -45,13 +33,6 @@ std::string firstValue(const std::vector<std::pair<std::string, std::string>>& f
   for (const auto& [key, value] : fields)
     if (key == name) return value;
   return {};
-}
-
-std::optional<std::int64_t> number(const std::string& text) {
-  if (text.empty() || text.size() > 15 ||
-      !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return std::nullopt;
-  return std::stoll(text);
 }
 
 server::Answer refused(OwnerGate::Verdict verdict) {
@@ -150,7 +131,7 @@ ManageSite::~ManageSite() = default;
 
 std::optional<server::Answer> ManageSite::answer(const server::Request& request) const {
   const Impl& site = *impl_;
-  const std::vector<std::string> segments = segmentsOf(request.path);
+  const std::vector<std::string> segments = pathSegments(request.path);
   // The program opens the browser at "/?key=…": the key becomes a cookie.
   if (segments.empty() && request.method == "GET" && request.hasParam("key"))
     return site.options.gate->admit(request,
@@ -382,12 +363,13 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
                              firstValue(fields, "audience") == "muslim");
     wake = true;
   } else if (action == "pause" || action == "resume" || action == "cancel") {
-    const auto id = number(firstValue(fields, "operation"));
-    if (!id) return seeOther(manageUrl(ui));
+    const std::string operation = firstValue(fields, "operation");
+    if (!isId(operation)) return seeOther(manageUrl(ui));
+    const std::int64_t id = std::stoll(operation);
     if (action == "cancel") {
-      API::cancelSyncOperation(*db, *id);
+      API::cancelSyncOperation(*db, id);
     } else {
-      API::setSyncOperationPaused(*db, *id, action == "pause");
+      API::setSyncOperationPaused(*db, id, action == "pause");
       wake = action == "resume";
     }
   } else if (action == "stop") {

@@ -1,6 +1,7 @@
 #include "reader/page_parts.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace vexalo::reader {
 
@@ -15,6 +16,25 @@ constexpr const char* kPagePolicy =
     "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
 }  // namespace
+
+std::vector<std::string> pathSegments(const std::string& path) {
+  std::vector<std::string> segments;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    segments.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  // "/en/read/" ends with an empty segment; "/" has only that one.
+  if (!segments.empty() && segments.back().empty()) segments.pop_back();
+  return segments;
+}
+
+bool isId(const std::string& text) {
+  return !text.empty() && text.size() <= 15 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
 
 Url readUrl(Ui ui) { return Url::path({uiCode(ui), "read"}, true); }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reader/html.h"
 #include "reader/reader_texts.h"
@@ -10,6 +11,11 @@
 // What every page of the browser reader shares: its addresses, its frame
 // (the bar with the library search and the other language) and its headers.
 namespace vexalo::reader {
+
+// The segments of a decoded path: "/en/read/" gives "en", "read".
+std::vector<std::string> pathSegments(const std::string& path);
+// Digits only, short enough for an id: what may select a content or a file.
+bool isId(const std::string& text);
 
 // "/en/read/", "/ar/read/".
 Url readUrl(Ui ui);

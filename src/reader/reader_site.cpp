@@ -34,25 +34,6 @@ constexpr const char* kFilePolicy = "default-src 'none'; sandbox";
 constexpr int kFirstHitsPerLanguage = 3;
 constexpr int kMoreHitsPerLanguage = 60;
 
-bool allDigits(const std::string& text) {
-  return !text.empty() && text.size() <= 15 &&
-         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-std::vector<std::string> splitPath(const std::string& path) {
-  std::vector<std::string> segments;
-  std::size_t start = 1;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    segments.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  // "/en/read/" ends with an empty segment; "/" has only that one.
-  if (!segments.empty() && segments.back().empty()) segments.pop_back();
-  return segments;
-}
-
 // At most `limit` characters of UTF-8 text, cut between characters.
 std::string cutToCharacters(const std::string& text, std::size_t limit) {
   std::size_t characters = 0;
@@ -277,15 +258,15 @@ std::optional<server::Answer> ReaderSite::answer(const server::Request& request)
 std::optional<server::Answer> ReaderSite::Impl::route(const server::Request& request) const {
   // The reader only reads.
   if (request.method != "GET" && request.method != "HEAD") return std::nullopt;
-  const std::vector<std::string> segments = splitPath(request.path);
+  const std::vector<std::string> segments = pathSegments(request.path);
   if (segments.empty()) return redirect(readUrl(preferredUi(request.acceptLanguage)));
 
   if (segments[0] == "reader") {
     // The files: pictures, attachments and the reader's own.
-    if (segments.size() == 3 && segments[1] == "picture" && allDigits(segments[2]))
+    if (segments.size() == 3 && segments[1] == "picture" && isId(segments[2]))
       return picture(std::stoll(segments[2]));
-    if (segments.size() == 4 && segments[1] == "file" && allDigits(segments[2]) &&
-        allDigits(segments[3]))
+    if (segments.size() == 4 && segments[1] == "file" && isId(segments[2]) &&
+        isId(segments[3]))
       return attachmentFile(std::stoll(segments[2]), std::stoll(segments[3]),
                             request.hasParam("download"));
     if (segments.size() >= 3 && segments[1] == "assets") {
@@ -302,10 +283,10 @@ std::optional<server::Answer> ReaderSite::Impl::route(const server::Request& req
   try {
     if (rest.empty()) return home(ui);
     if (rest.size() == 1 && rest[0] == "search") return search(ui, request);
-    if (rest.size() == 2 && rest[0] == "content" && allDigits(rest[1]))
+    if (rest.size() == 2 && rest[0] == "content" && isId(rest[1]))
       return content(ui, std::stoll(rest[1]), request);
-    if (rest.size() == 4 && rest[0] == "content" && allDigits(rest[1]) && rest[2] == "file" &&
-        allDigits(rest[3]))
+    if (rest.size() == 4 && rest[0] == "content" && isId(rest[1]) && rest[2] == "file" &&
+        isId(rest[3]))
       return pdfReader(ui, std::stoll(rest[1]), std::stoll(rest[3]));
     if (rest.size() == 2 && (rest[1] == "muslims" || rest[1] == "non-muslims"))
       return listing(ui, rest[0], rest[1] == "muslims", request);
@@ -396,7 +377,7 @@ server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool mus
   const std::string query = cutToCharacters(trimmed(request.param("q")), kLongestQuery);
   std::int64_t page = 1;
   const std::string pageText = request.param("page");
-  if (allDigits(pageText)) page = std::stoll(pageText);
+  if (isId(pageText)) page = std::stoll(pageText);
   const ListingPage found = library.listing(*language, muslim, query, page);
   const auto authors = library.authorNames(found.contents);
 
