@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <mutex>
 #include <cctype>
@@ -50,6 +51,17 @@ std::int64_t storedCount(Database& db, const Row& operation) {
                             textOf(operation["type"]) == "muslim" ? ContentTypes::muslim
                                                                   : ContentTypes::nonMuslim,
                             operation["language_id"].asInt());
+}
+
+// The owner's pages say where a change comes from: a browser sends a POST
+// without a referrer as coming from nowhere ("Origin: null"), which the gate
+// refuses.
+server::Answer ownerPage(int status, Html page) {
+  server::Answer answer = htmlAnswer(status, std::move(page));
+  for (auto& [name, value] : answer.headers)
+    if (name == "Referrer-Policy") value = "same-origin";
+  answer.headers.emplace_back("Cache-Control", "no-store");
+  return answer;
 }
 
 server::Answer seeOther(const Url& to) {
@@ -148,7 +160,7 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
       main << "</h1><p>";
       main.text(ph::ownerOnlyDetail.in(ui));
       main << "</p></div>";
-      return htmlAnswer(403, pageFrame(ui, std::string(ph::ownerOnly.in(ui)),
+      return ownerPage(403, pageFrame(ui, std::string(ph::ownerOnly.in(ui)),
                                        manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {},
                                        "manage.js"));
     }
@@ -258,6 +270,10 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   main << "<section aria-labelledby=\"languages\"><h2 id=\"languages\">";
   main.text(ph::languages.in(ui));
   main << "</h2><ul class=\"language-rows\">";
+  // Where each audience's download stands, as the desktop's language lines say.
+  std::map<std::pair<std::int64_t, bool>, Row> states;
+  for (const Row& state : API::getAudienceStates(*db))
+    states[{state["language_id"].asInt(), textOf(state["type"]) == "muslim"}] = state;
   for (const Row& language : API::getSyncLanguages(*db, "")) {
     const std::string abr = textOf(language["abr"]);
     if (abr.empty()) continue;
@@ -265,10 +281,15 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
     main.isolated(textOf(language["original_name"]));
     main << "</span><span class=\"actions\">";
     for (const bool muslim : {true, false}) {
-      const bool queued = language[muslim ? "muslim_sync" : "non_muslim_sync"].toInt().value_or(0) == 1;
-      if (queued) {
+      const auto state = states.find({language["id"].asInt(), muslim});
+      if (state != states.end()) {
+        const Row& row = state->second;
+        const Phrase& word = row["running"].toInt().value_or(0) == 1  ? ph::downloading
+                             : row["paused"].toInt().value_or(0) == 1 ? ph::paused
+                             : row["pending"].toInt().value_or(0) == 1 ? ph::queued
+                                                                         : ph::downloaded;
         main << "<span class=\"meta\">";
-        main.text(audienceWord(muslim, ui) + " · " + std::string(ph::queued.in(ui)));
+        main.text(audienceWord(muslim, ui) + " · " + std::string(word.in(ui)));
         main << "</span>";
         continue;
       }
@@ -287,11 +308,8 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   main << "<section class=\"stop\">";
   main.append(form(ui, "stop", "button", ph::stopProgram.in(ui), {}));
   main << "</section>";
-  server::Answer answer = htmlAnswer(200, pageFrame(ui, std::string(ph::manage.in(ui)),
-                                                    manageUrl(ui == Ui::ar ? Ui::en : Ui::ar),
-                                                    main, {}, "manage.js"));
-  answer.headers.emplace_back("Cache-Control", "no-store");
-  return answer;
+  return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
+                                  manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
 }
 
 // The desktop's confirmation: "French - Français - (Muslim content)".
@@ -317,8 +335,8 @@ server::Answer ManageSite::Impl::confirmDownload(Ui ui, const server::Request& r
   main << ">";
   main.text(ph::cancel.in(ui));
   main << "</a></div></div>";
-  return htmlAnswer(200, pageFrame(ui, std::string(ph::manage.in(ui)),
-                                   manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
+  return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
+                                  manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
 }
 
 server::Answer ManageSite::Impl::status() const {
@@ -378,8 +396,8 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
     main << "<div class=\"problem\"><h1>";
     main.text(ph::stopped.in(ui));
     main << "</h1></div>";
-    return htmlAnswer(200, pageFrame(ui, std::string(ph::stopProgram.in(ui)), manageUrl(ui), main,
-                                     {}, "manage.js"));
+    return ownerPage(200, pageFrame(ui, std::string(ph::stopProgram.in(ui)), manageUrl(ui), main,
+                                    {}, "manage.js"));
   } else {
     return seeOther(manageUrl(ui));
   }

@@ -72,7 +72,7 @@ Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& 
   page.attr("dir", ui == Ui::ar ? "rtl" : "ltr");
   page << "><head><meta charset=\"utf-8\">"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-          "<meta name=\"referrer\" content=\"no-referrer\"><title>";
+          "<title>";
   page.text(title.empty() ? std::string(ph::tamrel.in(ui)) : title + " · " + std::string(ph::tamrel.in(ui)));
   page << "</title><link rel=\"stylesheet\"";
   page.attr("href", assetUrl("reader.css"));

@@ -123,6 +123,7 @@ inline constexpr Phrase resume{"Resume", "استئناف"};
 inline constexpr Phrase paused{"Paused", "متوقف مؤقتًا"};
 inline constexpr Phrase queued{"Queued", "في قائمة الانتظار"};
 inline constexpr Phrase downloaded{"Downloaded", "نُزّلت"};
+inline constexpr Phrase downloading{"Downloading", "جارٍ التنزيل"};
 inline constexpr Phrase contentsStored{"%1 contents stored", "%1 محتوى مخزن"};
 inline constexpr Phrase stopProgram{"Stop the program", "إيقاف البرنامج"};
 inline constexpr Phrase stopped{"The program has stopped. Start it again to read the library.",
