@@ -305,6 +305,34 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   }
   main << "</ul></section>";
 
+  // How often a downloaded language is brought up to date, as in Settings.
+  const Rows interval = API::getUpdateEvery(*db);
+  const std::string current = interval.empty() ? "0" : textOf(interval.front()["value"]);
+  main << "<section aria-labelledby=\"update-every\"><h2 id=\"update-every\">";
+  main.text(ph::updateEvery.in(ui));
+  main << "</h2><form class=\"interval\" method=\"post\"";
+  main.attr("action", Url::path({"manage", "update-every"}));
+  main << "><input type=\"hidden\" name=\"token\"";
+  main.attr("value", options.gate->token());
+  main << "><input type=\"hidden\" name=\"ui\"";
+  main.attr("value", uiCode(ui));
+  main << "><label for=\"days\" class=\"hidden\">";
+  main.text(ph::updateEvery.in(ui));
+  main << "</label><select id=\"days\" name=\"days\">";
+  for (const std::string days : {"0", "7", "8", "9", "10", "11", "12", "13", "14"}) {
+    main << "<option";
+    main.attr("value", days);
+    if (days == current) main << " selected";
+    main << ">";
+    main.text(days == "0" ? std::string(ph::never.in(ui)) : days);
+    main << "</option>";
+  }
+  main << "</select> <span>";
+  main.text(ph::days.in(ui));
+  main << "</span> <button type=\"submit\" class=\"button\">";
+  main.text(ph::save.in(ui));
+  main << "</button></form></section>";
+
   main << "<section class=\"stop\">";
   main.append(form(ui, "stop", "button", ph::stopProgram.in(ui), {}));
   main << "</section>";
@@ -390,6 +418,11 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
       API::setSyncOperationPaused(*db, id, action == "pause");
       wake = action == "resume";
     }
+  } else if (action == "update-every") {
+    const std::string days = firstValue(fields, "days");
+    const auto number = isId(days) ? std::stoll(days) : -1;
+    if (number == 0 || (number >= 7 && number <= 14))
+      API::updateUpdateEvery(*db, std::to_string(number));
   } else if (action == "stop") {
     if (options.stop) options.stop();
     Html main;

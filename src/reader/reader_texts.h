@@ -125,6 +125,10 @@ inline constexpr Phrase queued{"Queued", "في قائمة الانتظار"};
 inline constexpr Phrase downloaded{"Downloaded", "نُزّلت"};
 inline constexpr Phrase downloading{"Downloading", "جارٍ التنزيل"};
 inline constexpr Phrase contentsStored{"%1 contents stored", "%1 محتوى مخزن"};
+inline constexpr Phrase updateEvery{"Automatic content update every", "تحديث تلقائى للمحتوى كل"};
+inline constexpr Phrase days{"days", "ايام"};
+inline constexpr Phrase never{"Never", "أبدًا"};
+inline constexpr Phrase save{"Save", "حفظ"};
 inline constexpr Phrase stopProgram{"Stop the program", "إيقاف البرنامج"};
 inline constexpr Phrase stopped{"The program has stopped. Start it again to read the library.",
                                 "توقف البرنامج. شغّله مرة أخرى لقراءة المكتبة."};

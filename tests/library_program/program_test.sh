@@ -126,6 +126,17 @@ done
 curl -s "$base/en/read/" | grep -q 'href="/en/read/fr/muslims"' || fail "French is not readable"
 curl -s -b "$jar" "$base/manage/status.json" | grep -q '"operations"' || fail "no status"
 
+# The update interval, as Settings sets it; a value Settings does not offer
+# changes nothing.
+interval() { sqlite3 "$library/vexalo_desktop.db" "SELECT value FROM site_settings WHERE key == 'update_every'"; }
+for days in 9 0 3 abc 14; do
+  status=$(curl -s -o /dev/null -w '%{http_code}' -b "$jar" -d "token=$token&ui=en&days=$days" "$base/manage/update-every")
+  [ "$status" = 303 ] || fail "the interval $days was answered $status"
+  case "$days" in 3|abc) [ "$(interval)" = 0 ] || fail "the interval $days was taken: $(interval)" ;;
+                 *) [ "$(interval)" = "$days" ] || fail "the interval $days was not taken: $(interval)" ;; esac
+done
+curl -s -b "$jar" "$base/en/manage/" | grep -q '<option value="14" selected>' || fail "the page does not show 14 days"
+
 # The desktop program keeps out of a library the library program holds.
 if [ -n "$desktop" ]; then
   status=0
