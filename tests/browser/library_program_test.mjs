@@ -7,12 +7,11 @@
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import { freePort, start as startProgram } from "./processes.mjs";
 
 const [buildDir, nodeModules, shotsDir] = process.argv.slice(2);
 if (!buildDir || !nodeModules) {
@@ -32,39 +31,6 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on("error", reject);
-  });
-}
-
-function start(program, args, options, ready) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, args, { ...options, stdio: ["ignore", "pipe", "pipe"] });
-    children.push(child);
-    let printed = "";
-    const timer = setTimeout(() => reject(new Error(`${program} did not start: ${printed}`)), 30000);
-    const watch = (chunk) => {
-      printed += chunk;
-      if (printed.includes(ready)) {
-        clearTimeout(timer);
-        resolve(child);
-      }
-    };
-    child.stdout.on("data", watch);
-    child.stderr.on("data", watch);
-    child.on("exit", (code) => {
-      clearTimeout(timer);
-      reject(new Error(`${program} ended (${code}): ${printed}`));
-    });
-  });
-}
-
 async function shot(page, name) {
   if (!shotsDir) return;
   fs.mkdirSync(shotsDir, { recursive: true });
@@ -73,7 +39,7 @@ async function shot(page, name) {
 
 test("welcome, a download, its book read, and the program stopped, all from the browser", async () => {
   const serverPort = await freePort();
-  await start(path.join(buildDir, "tools/content-server/vexalo-content-server"),
+  await startProgram(children, path.join(buildDir, "tools/content-server/vexalo-content-server"),
               ["--port", String(serverPort), "--quiet"], {}, "listening on");
   // The program opens "the browser": a stand-in that writes the address down,
   // where this test's browser then goes, as the person's would.
@@ -82,7 +48,8 @@ test("welcome, a download, its book read, and the program stopped, all from the 
   const opened = path.join(work, "opened.txt");
   fs.writeFileSync(path.join(bin, "xdg-open"), `#!/bin/sh\necho "$1" >> "${opened}"\n`, { mode: 0o755 });
   const port = await freePort();
-  const program = await start(
+  const program = await startProgram(
+    children,
     path.join(buildDir, "src/library_program/vexalo-library"),
     ["--port", String(port), "--server-base", `http://127.0.0.1:${serverPort}`],
     { env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_DATA_HOME: path.join(work, "data") } },

@@ -9,13 +9,13 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import { freePort, start as startProgram } from "./processes.mjs";
 
 const [buildDir, nodeModules, shotsDir] = process.argv.slice(2);
 if (!buildDir || !nodeModules) {
@@ -35,40 +35,6 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "vexalo-reader-"));
 const children = [];
 let base = "";
 let browser;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on("error", reject);
-  });
-}
-
-// Starts a program and waits until `ready` appears in what it prints.
-function start(program, args, options, ready) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, args, { ...options, stdio: ["ignore", "pipe", "pipe"] });
-    children.push(child);
-    let printed = "";
-    const timer = setTimeout(() => reject(new Error(`${program} did not start: ${printed}`)), 20000);
-    const watch = (chunk) => {
-      printed += chunk;
-      if (printed.includes(ready)) {
-        clearTimeout(timer);
-        resolve(child);
-      }
-    };
-    child.stdout.on("data", watch);
-    child.stderr.on("data", watch);
-    child.on("exit", (code) => {
-      clearTimeout(timer);
-      reject(new Error(`${program} ended (${code}): ${printed}`));
-    });
-  });
-}
 
 // The sample corpus with one more French content for Muslims whose texts are
 // attacks on the page that shows them.
@@ -109,7 +75,8 @@ before(async () => {
   const corpus = path.join(work, "corpus");
   hostileCorpus(corpus);
   const serverPort = await freePort();
-  await start(
+  await startProgram(
+    children,
     path.join(buildDir, "tools/content-server/vexalo-content-server"),
     ["--corpus", corpus, "--port", String(serverPort), "--quiet"],
     {},
@@ -128,7 +95,8 @@ before(async () => {
   const env = { ...process.env, XDG_CONFIG_HOME: path.join(work, "config") };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  await start(
+  await startProgram(
+    children,
     path.join(buildDir, "src/app/vexalo-desktop"),
     ["--share-library", "--share-port", String(sharePort)],
     { cwd: library, env },
