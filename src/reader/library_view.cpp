@@ -136,6 +136,16 @@ std::optional<ContentView> LibraryView::content(std::int64_t id) const {
   return view;
 }
 
+std::optional<std::string> LibraryView::picturePath(std::int64_t contentId) const {
+  Rows rows;
+  {
+    auto db = connections_.take();
+    rows = db->query("SELECT image FROM contents WHERE id == ?", {contentId});
+  }
+  if (rows.empty()) return std::nullopt;
+  return storedFilePath(textOf(rows.front()["image"]));
+}
+
 std::optional<Row> LibraryView::attachment(std::int64_t contentId, std::int64_t number) const {
   auto db = connections_.take();
   const Rows rows = API::getContentAttachments(*db, contentId);

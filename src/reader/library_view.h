@@ -66,6 +66,8 @@ class LibraryView {
   std::map<std::int64_t, std::string> authorNames(const Rows& contents) const;
 
   std::optional<ContentView> content(std::int64_t id) const;
+  // The full path of a content's stored picture, as storedFilePath() finds it.
+  std::optional<std::string> picturePath(std::int64_t contentId) const;
   // A content's attachment by its place (1 for the first) in the order the
   // content page lists them.
   std::optional<Row> attachment(std::int64_t contentId, std::int64_t number) const;

@@ -111,11 +111,8 @@ struct ManageSite::Impl {
     Html html;
     html << "<form class=\"change\" method=\"post\"";
     html.attr("action", Url::path({"manage", action}));
-    html << "><input type=\"hidden\" name=\"token\"";
-    html.attr("value", options.gate->token());
-    html << "><input type=\"hidden\" name=\"ui\"";
-    html.attr("value", uiCode(ui));
     html << ">";
+    html.append(changeFields(ui));
     for (const auto& [name, value] : fields) {
       html << "<input type=\"hidden\"";
       html.attr("name", name);
@@ -127,6 +124,17 @@ struct ManageSite::Impl {
     html << ">";
     html.text(label);
     html << "</button></form>";
+    return html;
+  }
+
+  // What every change carries: this run's token and the page's language.
+  Html changeFields(Ui ui) const {
+    Html html;
+    html << "<input type=\"hidden\" name=\"token\"";
+    html.attr("value", options.gate->token());
+    html << "><input type=\"hidden\" name=\"ui\"";
+    html.attr("value", uiCode(ui));
+    html << ">";
     return html;
   }
 
@@ -312,11 +320,9 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   main.text(ph::updateEvery.in(ui));
   main << "</h2><form class=\"interval\" method=\"post\"";
   main.attr("action", Url::path({"manage", "update-every"}));
-  main << "><input type=\"hidden\" name=\"token\"";
-  main.attr("value", options.gate->token());
-  main << "><input type=\"hidden\" name=\"ui\"";
-  main.attr("value", uiCode(ui));
-  main << "><label for=\"days\" class=\"hidden\">";
+  main << ">";
+  main.append(changeFields(ui));
+  main << "<label for=\"days\" class=\"hidden\">";
   main.text(ph::updateEvery.in(ui));
   main << "</label><select id=\"days\" name=\"days\">";
   for (const std::string days : {"0", "7", "8", "9", "10", "11", "12", "13", "14"}) {

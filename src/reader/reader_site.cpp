@@ -641,11 +641,12 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
 
 server::Answer ReaderSite::Impl::pdfReader(Ui ui, std::int64_t id, std::int64_t number) const {
   const auto view = library.content(id);
-  if (!view) return notFound(ui);
-  const auto attachment = library.attachment(id, number);
-  if (!attachment) return notFound(ui);
-  const std::string stored = textOf((*attachment)["file"]);
-  std::string extension = textOf((*attachment)["extension"]);
+  if (!view || number < 1 || number > static_cast<std::int64_t>(view->attachments.size()))
+    return notFound(ui);
+  // The content page numbers its attachments in the order it lists them.
+  const Row& attachment = view->attachments[static_cast<std::size_t>(number - 1)];
+  const std::string stored = textOf(attachment["file"]);
+  std::string extension = textOf(attachment["extension"]);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension != "pdf" || stored.empty() || !library.storedFilePath(stored)) return notFound(ui);
@@ -840,9 +841,7 @@ server::Answer plainNotFound() {
 
 server::Answer ReaderSite::Impl::picture(std::int64_t id) const {
   try {
-    const auto view = library.content(id);
-    if (!view) return plainNotFound();
-    const auto path = library.storedFilePath(textOf(view->content["image"]));
+    const auto path = library.picturePath(id);
     if (!path || server::contentTypeForPath(*path).rfind("image/", 0) != 0) return plainNotFound();
     auto file = server::openDiskFile(*path);
     if (!file) return plainNotFound();
