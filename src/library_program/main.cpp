@@ -18,7 +18,9 @@
 #include "program_options.h"
 #include "reader/manage_site.h"
 #include "server/owner_gate.h"
-#include "share/library_share.h"
+#include "library/library_removal.h"
+#include "library_work.h"
+#include "sharing.h"
 #include "utils/folder_lock.h"
 #include "utils/log.h"
 #include "utils/paths.h"
@@ -98,40 +100,59 @@ int main(int argc, char** argv) {
   if (!log.isOpen()) return fail("the folder " + folder + " cannot be written");
   log.write("LIBRARY PROGRAM STARTED");
 
-  vexalo::SynchronizerOptions engineOptions;
-  engineOptions.workingDirectory = folder;
-  auto engine = std::make_unique<vexalo::Synchronizer>(engineOptions);
-  const vexalo::StartupState state = engine->startupSync();
-  if (state == vexalo::StartupState::error) {
-    // As the desktop: the loop runs anyway, and the library is read as it is.
-    std::fprintf(stderr, "%s: the startup did not succeed; see %s\n", kProgram,
-                 vexalo::paths::logPath(folder).c_str());
-  }
-
   // The person at this computer manages the library through the browser,
   // with the installation's key.
   const auto key = vexalo::server::OwnerGate::loadOrMakeKey(folder);
   if (!key) return fail("the folder " + folder + " cannot keep the installation's key");
   auto gate = std::make_shared<const vexalo::server::OwnerGate>(
       *key, vexalo::server::OwnerGate::randomSecret(), options.port);
-  vexalo::Scheduler scheduler;
-  vexalo::reader::ManageSite manage({vexalo::paths::databasePath(folder),
-                                     vexalo::paths::toUtf8(vexalo::paths::fromUtf8(folder) /
-                                                           "vexalo-library.json"),
-                                     gate,
-                                     [&] { scheduler.schedule(*engine); },
-                                     [] { lp::platform::askToEnd(); }});
 
-  vexalo::LibraryShare::Options shareOptions{folder, options.port, "127.0.0.1"};
-  shareOptions.ownerPages = [&manage](const vexalo::server::Request& request) {
+  std::unique_ptr<vexalo::Synchronizer> engine;
+  vexalo::Scheduler scheduler;
+  std::unique_ptr<lp::LibraryWork> work;
+  lp::Sharing sharing(folder, options.port, gate);
+  vexalo::reader::ManageSite::Options manageOptions;
+  manageOptions.databasePath = vexalo::paths::databasePath(folder);
+  manageOptions.settingsPath =
+      vexalo::paths::toUtf8(vexalo::paths::fromUtf8(folder) / "vexalo-library.json");
+  manageOptions.gate = gate;
+  manageOptions.wake = [&] { scheduler.schedule(*engine); };
+  manageOptions.stop = [] { lp::platform::askToEnd(); };
+  manageOptions.upkeep = [&] { return work->state(); };
+  manageOptions.remove = [&](const vexalo::LibraryPart& part) { work->remove(part); };
+  manageOptions.sharing = [&] { return sharing.state(); };
+  // The server that asks cannot stop itself: the switch is made beside it.
+  manageOptions.share = [&](bool on) { work->post([&sharing, on] { sharing.switchTo(on); }); };
+  vexalo::reader::ManageSite manage(std::move(manageOptions));
+
+  vexalo::SynchronizerOptions engineOptions;
+  engineOptions.workingDirectory = folder;
+  // The content server's texts in the language the person chose, as the
+  // desktop asks them.
+  engineOptions.uiLanguageCode = manage.uiLanguage() == vexalo::reader::Ui::ar ? "ar" : "en";
+  engine = std::make_unique<vexalo::Synchronizer>(engineOptions);
+  work = std::make_unique<lp::LibraryWork>(folder, engine.get());
+  vexalo::SyncProgress progress;
+  progress.contentFinished = [&work](std::int64_t contentId) { work->contentFinished(contentId); };
+  progress.downloadCompleted = [&manage](std::int64_t languageId, bool muslim,
+                                         std::int64_t contents) {
+    manage.announceReady(languageId, muslim, contents);
+  };
+  engine->setProgress(std::move(progress));
+  const vexalo::StartupState state = engine->startupSync();
+  if (state == vexalo::StartupState::error) {
+    // As the desktop: the loop runs anyway, and the library is read as it is.
+    std::fprintf(stderr, "%s: the startup did not succeed; see %s\n", kProgram,
+                 vexalo::paths::logPath(folder).c_str());
+  }
+  work->measure();
+
+  const auto pages = [&manage](const vexalo::server::Request& request) {
     return manage.answer(request);
   };
-  shareOptions.readerFiles = vexalo::LibraryShare::defaultReaderFiles(lp::platform::programFolder());
-  shareOptions.log = vexalo::readerLog(folder);
-  vexalo::LibraryShare share(std::move(shareOptions));
   int port = 0;
   try {
-    port = share.start();
+    port = sharing.start(manage.sharingWanted(), pages);
   } catch (const std::exception& e) {
     log.write(std::string("LIBRARY PROGRAM CANNOT SERVE: ") + e.what());
     return fail(std::string("the library cannot be served: ") + e.what());
@@ -147,8 +168,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no browser could be opened; open %s\n", kProgram, address.c_str());
 
   lp::platform::waitForTheEnd();
-  share.stop();
+  // The pages first (nothing more is asked), then the engine, then the work
+  // that may wait on the engine.
+  sharing.stop();
+  engine->requestStop();
   scheduler.stop();
+  work->stop();
   log.write("LIBRARY PROGRAM ENDED");
   return 0;
 }

@@ -13,6 +13,8 @@ std::optional<std::string> dataFolder(std::string& why);
 // The folder of the running program (UTF-8), where its reader files are
 // looked for.
 std::string programFolder();
+// This computer's name, as a library on the local network names itself.
+std::string computerName();
 // Opens `url` in the person's default browser, without waiting for it.
 bool openBrowser(const std::string& url);
 // Waits until the program is asked to end (SIGINT or SIGTERM; on Windows,

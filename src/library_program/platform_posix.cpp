@@ -35,6 +35,12 @@ std::optional<std::string> dataFolder(std::string& why) {
   return folder;
 }
 
+std::string computerName() {
+  std::array<char, 256> name{};
+  if (::gethostname(name.data(), name.size() - 1) != 0) return {};
+  return name.data();
+}
+
 std::string programFolder() {
   std::array<char, PATH_MAX> path{};
   const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);

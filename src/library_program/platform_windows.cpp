@@ -35,6 +35,13 @@ std::optional<std::string> dataFolder(std::string& why) {
   return paths::toUtf8(folder);
 }
 
+std::string computerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!::GetComputerNameW(name, &length)) return {};
+  return paths::toUtf8(std::filesystem::path(std::wstring(name, length)));
+}
+
 std::string programFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -76,6 +76,24 @@ std::string audienceWord(bool muslim, Ui ui) {
   return std::string((muslim ? ph::muslim : ph::nonMuslim).in(ui));
 }
 
+// "Muslims", "Non-Muslims": the audience as the desktop's notices name it.
+std::string audiencePlural(bool muslim, Ui ui) {
+  return std::string((muslim ? ph::muslims : ph::nonMuslims).in(ui));
+}
+
+// A language as the person reads it: its name in the page's language, else
+// its own.
+std::string languageName(const Row& language, Ui ui) {
+  const std::string local = textOf(ui == Ui::ar ? language["name_ar"] : language["name_en"]);
+  if (!local.empty()) return local;
+  const std::string own = textOf(language["original_name"]);
+  return own.empty() ? textOf(language["abr"]) : own;
+}
+
+bool samePart(const LibraryPart& a, const LibraryPart& b) {
+  return a.languageId == b.languageId && a.muslim == b.muslim;
+}
+
 }  // namespace
 
 struct ManageSite::Impl {
@@ -83,11 +101,43 @@ struct ManageSite::Impl {
   ConnectionPool connections;
   mutable std::mutex settingsMutex;
 
+  // The downloads finished while the program runs, newest last, until
+  // dismissed.
+  struct Notice {
+    std::int64_t serial = 0;
+    std::int64_t languageId = 0;
+    bool muslim = true;
+    std::int64_t contents = 0;
+  };
+  mutable std::mutex noticesMutex;
+  mutable std::vector<Notice> notices;
+  std::int64_t nextNotice = 1;
+
+  Upkeep upkeep() const { return options.upkeep ? options.upkeep() : Upkeep{}; }
+  // Whether a removal of the part is under way or waiting.
+  static bool beingRemoved(const Upkeep& upkeep, const LibraryPart& part) {
+    if (upkeep.removing && samePart(*upkeep.removing, part)) return true;
+    return std::any_of(upkeep.removalsWaiting.begin(), upkeep.removalsWaiting.end(),
+                       [&](const LibraryPart& waiting) { return samePart(waiting, part); });
+  }
+
   nlohmann::json settings() const {
     std::lock_guard lock(settingsMutex);
     std::ifstream file(paths::fromUtf8(options.settingsPath));
     const nlohmann::json read = nlohmann::json::parse(file, nullptr, false);
     return read.is_object() ? read : nlohmann::json::object();
+  }
+  // A choice as kept, or nothing when absent or not of its kind (the file
+  // may have been edited by hand).
+  std::string settingText(const std::string& name) const {
+    const nlohmann::json all = settings();
+    const auto found = all.find(name);
+    return found != all.end() && found->is_string() ? found->get<std::string>() : std::string();
+  }
+  bool settingFlag(const std::string& name) const {
+    const nlohmann::json all = settings();
+    const auto found = all.find(name);
+    return found != all.end() && found->is_boolean() && found->get<bool>();
   }
   void setSetting(const std::string& name, const nlohmann::json& value) const {
     nlohmann::json all = settings();
@@ -140,9 +190,15 @@ struct ManageSite::Impl {
 
   server::Answer page(Ui ui, const server::Request& request) const;
   server::Answer confirmDownload(Ui ui, const server::Request& request) const;
+  server::Answer confirmRemoval(Ui ui, const server::Request& request) const;
+  Html readyNotices(Ui ui, Database& db) const;
+  Html languageRows(Ui ui, Database& db, const Upkeep& upkeep) const;
+  Html storage(Ui ui, Database& db, const Upkeep& upkeep) const;
+  Html sharing(Ui ui) const;
+  Html uiChoice(Ui ui) const;
   server::Answer status() const;
   server::Answer change(const server::Request& request) const;
-  Html activity(Ui ui, Database& db) const;
+  Html activity(Ui ui, Database& db, const Upkeep& upkeep) const;
 };
 
 ManageSite::ManageSite(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -154,8 +210,10 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
   const std::vector<std::string> segments = pathSegments(request.path);
   // The program opens the browser at "/?key=…": the key becomes a cookie.
   if (segments.empty() && request.method == "GET" && request.hasParam("key"))
-    return site.options.gate->admit(request,
-                                    manageUrl(preferredUi(request.acceptLanguage)).text());
+    return site.options.gate->admit(
+        request, manageUrl(!site.settingText("ui").empty() ? uiLanguage()
+                                                          : preferredUi(request.acceptLanguage))
+                     .text());
   if (segments.size() >= 2 && (segments[0] == "en" || segments[0] == "ar") &&
       segments[1] == "manage") {
     const Ui ui = segments[0] == "ar" ? Ui::ar : Ui::en;
@@ -174,6 +232,7 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
     }
     if (segments.size() == 2) return site.page(ui, request);
     if (segments.size() == 3 && segments[2] == "download") return site.confirmDownload(ui, request);
+    if (segments.size() == 3 && segments[2] == "remove") return site.confirmRemoval(ui, request);
     return std::nullopt;
   }
   if (segments.size() == 2 && segments[0] == "manage") {
@@ -187,15 +246,37 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
   return std::nullopt;
 }
 
-Html ManageSite::Impl::activity(Ui ui, Database& db) const {
+Html ManageSite::Impl::activity(Ui ui, Database& db, const Upkeep& upkeep) const {
   Html html;
-  html << "<section id=\"activity\" aria-labelledby=\"activity-heading\" aria-live=\"polite\">"
-          "<h2 id=\"activity-heading\">";
+  html << "<section id=\"activity\" data-live aria-labelledby=\"activity-heading\" "
+          "aria-live=\"polite\"><h2 id=\"activity-heading\">";
   html.text(ph::currentActivities.in(ui));
   html << "</h2>";
   const Rows running = API::getRunningSyncOperation(db);
   const Rows queued = API::getQueuedSyncOperations(db);
-  if (running.empty() && queued.empty()) {
+  // The removals, under way then waiting, as the desktop's activity shows them.
+  std::vector<std::pair<LibraryPart, bool>> removals;
+  if (upkeep.removing) removals.emplace_back(*upkeep.removing, true);
+  for (const LibraryPart& part : upkeep.removalsWaiting) removals.emplace_back(part, false);
+  if (!removals.empty()) {
+    html << "<ul class=\"operations\">";
+    for (const auto& [part, underWay] : removals) {
+      const Rows language =
+          db.query("SELECT * FROM languages WHERE id == ? LIMIT 1", {part.languageId});
+      const std::string name = language.empty() ? std::to_string(part.languageId)
+                                                : languageName(language.front(), ui);
+      html << "<li class=\"operation removal\"><span class=\"title\">";
+      if (underWay && upkeep.removalTotal > 0)
+        html.text(fill(ph::removing.in(ui), {name, audiencePlural(part.muslim, ui),
+                                             std::to_string(upkeep.removalDone),
+                                             std::to_string(upkeep.removalTotal)}));
+      else
+        html.text(fill(ph::removingWaits.in(ui), {name, audiencePlural(part.muslim, ui)}));
+      html << "</span></li>";
+    }
+    html << "</ul>";
+  }
+  if (running.empty() && queued.empty() && removals.empty()) {
     html << "<p class=\"empty\">";
     html.text(ph::noActivities.in(ui));
     html << "</p>";
@@ -246,6 +327,7 @@ Html ManageSite::Impl::activity(Ui ui, Database& db) const {
 
 server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   auto db = connections.take();
+  const Upkeep work = upkeep();
   Html main;
   main << "<h1>";
   main.text(ph::manage.in(ui));
@@ -254,6 +336,7 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   main << ">";
   main.text(ph::readLibrary.in(ui));
   main << "</a></p>";
+  main.append(readyNotices(ui, *db));
 
   // The first start: the desktop's welcome choice.
   const bool anyOperation =
@@ -272,46 +355,9 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
     main << "</div></div></section>";
   }
 
-  main.append(activity(ui, *db));
-
-  // The languages, with a download per audience not queued yet.
-  main << "<section aria-labelledby=\"languages\"><h2 id=\"languages\">";
-  main.text(ph::languages.in(ui));
-  main << "</h2><ul class=\"language-rows\">";
-  // Where each audience's download stands, as the desktop's language lines say.
-  std::map<std::pair<std::int64_t, bool>, Row> states;
-  for (const Row& state : API::getAudienceStates(*db))
-    states[{state["language_id"].asInt(), textOf(state["type"]) == "muslim"}] = state;
-  for (const Row& language : API::getSyncLanguages(*db, "")) {
-    const std::string abr = textOf(language["abr"]);
-    if (abr.empty()) continue;
-    main << "<li><span class=\"title\">";
-    main.isolated(textOf(language["original_name"]));
-    main << "</span><span class=\"actions\">";
-    for (const bool muslim : {true, false}) {
-      const auto state = states.find({language["id"].asInt(), muslim});
-      if (state != states.end()) {
-        const Row& row = state->second;
-        const Phrase& word = row["running"].toInt().value_or(0) == 1  ? ph::downloading
-                             : row["paused"].toInt().value_or(0) == 1 ? ph::paused
-                             : row["pending"].toInt().value_or(0) == 1 ? ph::queued
-                                                                         : ph::downloaded;
-        main << "<span class=\"meta\">";
-        main.text(audienceWord(muslim, ui) + " · " + std::string(word.in(ui)));
-        main << "</span>";
-        continue;
-      }
-      Url confirm = manageUrl(ui).segment("download");
-      confirm.param("language", abr).param("audience", muslim ? "muslim" : "non-muslim");
-      main << "<a class=\"button\"";
-      main.attr("href", confirm);
-      main << ">";
-      main.text(fill(ph::downloadFor.in(ui), audienceWord(muslim, ui)));
-      main << "</a>";
-    }
-    main << "</span></li>";
-  }
-  main << "</ul></section>";
+  main.append(activity(ui, *db, work));
+  main.append(languageRows(ui, *db, work));
+  main.append(storage(ui, *db, work));
 
   // How often a downloaded language is brought up to date, as in Settings.
   const Rows interval = API::getUpdateEvery(*db);
@@ -339,11 +385,202 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   main.text(ph::save.in(ui));
   main << "</button></form></section>";
 
+  main.append(uiChoice(ui));
+  main.append(sharing(ui));
+
   main << "<section class=\"stop\">";
   main.append(form(ui, "stop", "button", ph::stopProgram.in(ui), {}));
   main << "</section>";
   return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
                                   manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
+}
+
+// The downloads finished since the program started, each with its listing.
+Html ManageSite::Impl::readyNotices(Ui ui, Database& db) const {
+  std::vector<Notice> shown;
+  {
+    std::lock_guard lock(noticesMutex);
+    shown = notices;
+  }
+  Html html;
+  html << "<section id=\"notices\" data-live class=\"notices\" role=\"status\" "
+          "aria-live=\"polite\">";
+  for (auto notice = shown.rbegin(); notice != shown.rend(); ++notice) {
+    const Rows language =
+        db.query("SELECT * FROM languages WHERE id == ? LIMIT 1", {notice->languageId});
+    if (language.empty()) continue;
+    html << "<div class=\"notice\"><p>";
+    html.text(fill(ph::isReady.in(ui), {languageName(language.front(), ui),
+                                        audiencePlural(notice->muslim, ui),
+                                        std::to_string(notice->contents)}));
+    html << "</p><span class=\"actions\"><a class=\"button primary\"";
+    html.attr("href", listingUrl(ui, textOf(language.front()["abr"]), notice->muslim));
+    html << ">";
+    html.text(ph::open.in(ui));
+    html << "</a>";
+    html.append(form(ui, "dismiss", "button", ph::dismiss.in(ui),
+                     {{"notice", std::to_string(notice->serial)}}));
+    html << "</span></div>";
+  }
+  html << "</section>";
+  return html;
+}
+
+// The languages, with a download per audience not queued yet, and a removal
+// for what the library holds.
+Html ManageSite::Impl::languageRows(Ui ui, Database& db, const Upkeep& work) const {
+  Html html;
+  html << "<section id=\"languages-section\" data-live aria-labelledby=\"languages\">"
+          "<h2 id=\"languages\">";
+  html.text(ph::languages.in(ui));
+  html << "</h2><ul class=\"language-rows\">";
+  // Where each audience's download stands, as the desktop's language lines say.
+  std::map<std::pair<std::int64_t, bool>, Row> states;
+  for (const Row& state : API::getAudienceStates(db))
+    states[{state["language_id"].asInt(), textOf(state["type"]) == "muslim"}] = state;
+  for (const Row& language : API::getSyncLanguages(db, "")) {
+    const std::string abr = textOf(language["abr"]);
+    if (abr.empty()) continue;
+    const std::int64_t languageId = language["id"].asInt();
+    html << "<li><span class=\"title\">";
+    html.isolated(textOf(language["original_name"]));
+    html << "</span><span class=\"actions\">";
+    for (const bool muslim : {true, false}) {
+      if (beingRemoved(work, {languageId, muslim})) {
+        html << "<span class=\"meta\">";
+        html.text(fill(ph::removingWaits.in(ui), {textOf(language["original_name"]),
+                                                  audiencePlural(muslim, ui)}));
+        html << "</span>";
+        continue;
+      }
+      const auto state = states.find({languageId, muslim});
+      if (state != states.end()) {
+        const Row& row = state->second;
+        const Phrase& word = row["running"].toInt().value_or(0) == 1  ? ph::downloading
+                             : row["paused"].toInt().value_or(0) == 1 ? ph::paused
+                             : row["pending"].toInt().value_or(0) == 1 ? ph::queued
+                                                                         : ph::downloaded;
+        html << "<span class=\"meta\">";
+        html.text(audienceWord(muslim, ui) + " · " + std::string(word.in(ui)));
+        html << "</span>";
+        Url confirm = manageUrl(ui).segment("remove");
+        confirm.param("language", abr).param("audience", muslim ? "muslim" : "non-muslim");
+        html << "<a class=\"button\"";
+        html.attr("href", confirm);
+        html << ">";
+        html.text(fill((muslim ? ph::removeForMuslims : ph::removeForNonMuslims).in(ui),
+                       textOf(language["original_name"])));
+        html << "</a>";
+        continue;
+      }
+      Url confirm = manageUrl(ui).segment("download");
+      confirm.param("language", abr).param("audience", muslim ? "muslim" : "non-muslim");
+      html << "<a class=\"button\"";
+      html.attr("href", confirm);
+      html << ">";
+      html.text(fill(ph::downloadFor.in(ui), audienceWord(muslim, ui)));
+      html << "</a>";
+    }
+    html << "</span></li>";
+  }
+  html << "</ul></section>";
+  return html;
+}
+
+// What the library takes on the disk, as Settings says it, then by language.
+Html ManageSite::Impl::storage(Ui ui, Database& db, const Upkeep& work) const {
+  Html html;
+  html << "<section id=\"storage\" data-live aria-labelledby=\"storage-heading\">"
+          "<h2 id=\"storage-heading\">";
+  html.text(ph::storage.in(ui));
+  html << "</h2><p>";
+  if (!work.measured) {
+    html.text(ph::storageMeasuring.in(ui));
+  } else if (work.freeBytes < 0) {
+    html.text(fill(ph::storageUsed.in(ui), formatBytes(work.usage.storageBytes, ui)));
+  } else {
+    html.text(fill(ph::storageUsedFree.in(ui),
+                   {formatBytes(work.usage.storageBytes, ui),
+                    formatBytes(static_cast<std::uint64_t>(work.freeBytes), ui)}));
+  }
+  html << "</p>";
+  if (work.measured) {
+    html << "<ul class=\"usage\">";
+    for (const Row& language : API::getSyncLanguages(db, "")) {
+      for (const bool muslim : {true, false}) {
+        const UsageFigure figure = work.usage.usageOf(language["id"].asInt(), muslim);
+        if (figure.contents == 0) continue;
+        html << "<li>";
+        html.text(fill(ph::storageOf.in(ui),
+                       {languageName(language, ui), audiencePlural(muslim, ui),
+                        std::to_string(figure.contents), formatBytes(figure.bytes, ui)}));
+        html << "</li>";
+      }
+    }
+    html << "</ul>";
+  }
+  html << "</section>";
+  return html;
+}
+
+// The language of the program's pages and of its icon's menu.
+Html ManageSite::Impl::uiChoice(Ui ui) const {
+  Html html;
+  html << "<section aria-labelledby=\"ui-language\"><h2 id=\"ui-language\">";
+  html.text(ph::uiLanguage.in(ui));
+  html << "</h2><form class=\"interval\" method=\"post\"";
+  html.attr("action", Url::path({"manage", "ui-language"}));
+  html << ">";
+  html.append(changeFields(ui));
+  html << "<label for=\"ui-choice\" class=\"hidden\">";
+  html.text(ph::uiLanguage.in(ui));
+  html << "</label><select id=\"ui-choice\" name=\"language\">";
+  for (const Ui choice : {Ui::en, Ui::ar}) {
+    html << "<option";
+    html.attr("value", uiCode(choice));
+    html.attr("lang", uiCode(choice));
+    if (choice == ui) html << " selected";
+    html << ">";
+    html.text((choice == Ui::ar ? ph::arabic : ph::english).in(ui));
+    html << "</option>";
+  }
+  html << "</select> <button type=\"submit\" class=\"button\">";
+  html.text(ph::save.in(ui));
+  html << "</button></form></section>";
+  return html;
+}
+
+// Sharing on the local network: the switch, then the address to give with
+// its QR code.
+Html ManageSite::Impl::sharing(Ui ui) const {
+  const Sharing shared = options.sharing ? options.sharing() : Sharing{};
+  const bool wanted = settingFlag("share");
+  Html html;
+  html << "<section id=\"sharing\" data-live aria-labelledby=\"sharing-heading\">"
+          "<h2 id=\"sharing-heading\">";
+  html.text(ph::localNetwork.in(ui));
+  html << "</h2>";
+  if (shared.on && !shared.address.empty()) {
+    // No use to a phone or another computer without a network.
+    const bool loopbackOnly = shared.address.rfind("http://127.", 0) == 0;
+    html << "<p>";
+    html.text((loopbackOnly ? ph::noLocalNetwork : ph::sharedAt).in(ui));
+    html << "</p><div class=\"shared-address\">";
+    if (!loopbackOnly) html.append(qrCodeSvg(shared.address, fill(ph::qrCodeOf.in(ui), shared.address)));
+    html << "<p class=\"address\" dir=\"ltr\"><a";
+    html.attr("href", shared.address);
+    html << ">";
+    html.text(shared.address);
+    html << "</a></p></div>";
+  } else if (wanted && !shared.problem.empty()) {
+    html << "<p class=\"problem-text\" role=\"alert\">";
+    html.text(fill(ph::notShared.in(ui), shared.problem));
+    html << "</p>";
+  }
+  html.append(form(ui, "share", "button", (wanted ? ph::stopSharing : ph::shareOnNetwork).in(ui),
+                   {{"on", wanted ? "0" : "1"}}));
+  html << "</section>";
+  return html;
 }
 
 // The desktop's confirmation: "French - Français - (Muslim content)".
@@ -373,6 +610,40 @@ server::Answer ManageSite::Impl::confirmDownload(Ui ui, const server::Request& r
                                   manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
 }
 
+// The desktop's question before a removal, with the space it frees.
+server::Answer ManageSite::Impl::confirmRemoval(Ui ui, const server::Request& request) const {
+  auto db = connections.take();
+  const std::string abr = request.param("language");
+  const bool muslim = request.param("audience") == "muslim";
+  const Rows language = db->query("SELECT * FROM languages WHERE abr == ? LIMIT 1", {abr});
+  if (language.empty()) return seeOther(manageUrl(ui));
+  const Row& row = language.front();
+  const std::int64_t languageId = row["id"].asInt();
+  const std::string name = textOf(row["original_name"]);
+  const Upkeep work = upkeep();
+  Html main;
+  main << "<div class=\"problem\"><h1>";
+  main.text(fill((muslim ? ph::removeQuestion : ph::removeQuestionNonMuslims).in(ui), name));
+  main << "</h1><p>";
+  if (work.measured) {
+    const std::uint64_t freed = work.usage.bytesFreedByRemoving(
+        languageId, muslim, API::keepsAudience(*db, languageId, !muslim));
+    main.text(fill(ph::removeFrees.in(ui), formatBytes(freed, ui)));
+  } else {
+    main.text(ph::removeLater.in(ui));
+  }
+  main << "</p><div class=\"actions\">";
+  main.append(form(ui, "remove", "button primary destructive", ph::removeButton.in(ui),
+                   {{"language", abr}, {"audience", muslim ? "muslim" : "non-muslim"}}));
+  main << "<a class=\"button\"";
+  main.attr("href", manageUrl(ui));
+  main << ">";
+  main.text(ph::cancel.in(ui));
+  main << "</a></div></div>";
+  return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
+                                  manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
+}
+
 server::Answer ManageSite::Impl::status() const {
   auto db = connections.take();
   nlohmann::json operations = nlohmann::json::array();
@@ -387,7 +658,28 @@ server::Answer ManageSite::Impl::status() const {
                             {"stored", storedCount(*db, operation)}});
     }
   }
-  server::Answer answer = server::Answer::json(nlohmann::json{{"operations", operations}}.dump());
+  const Upkeep work = upkeep();
+  nlohmann::json removing = nullptr;
+  if (work.removing)
+    removing = {{"language", work.removing->languageId},
+                {"audience", work.removing->muslim ? "muslim" : "non-muslim"},
+                {"done", work.removalDone},
+                {"total", work.removalTotal}};
+  nlohmann::json ready = nlohmann::json::array();
+  {
+    std::lock_guard lock(noticesMutex);
+    for (const Notice& notice : notices)
+      ready.push_back({{"language", notice.languageId},
+                       {"audience", notice.muslim ? "muslim" : "non-muslim"},
+                       {"contents", notice.contents}});
+  }
+  server::Answer answer = server::Answer::json(
+      nlohmann::json{{"operations", operations},
+                     {"removing", removing},
+                     {"ready", ready},
+                     {"storageBytes", work.measured ? nlohmann::json(work.usage.storageBytes)
+                                                    : nlohmann::json(nullptr)}}
+          .dump());
   answer.headers = {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
   return answer;
 }
@@ -424,6 +716,28 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
       API::setSyncOperationPaused(*db, id, action == "pause");
       wake = action == "resume";
     }
+  } else if (action == "remove") {
+    const Rows language =
+        db->query("SELECT id FROM languages WHERE abr == ? LIMIT 1", {firstValue(fields, "language")});
+    if (language.empty() || !options.remove) return seeOther(manageUrl(ui));
+    options.remove({language.front()["id"].asInt(), firstValue(fields, "audience") == "muslim"});
+  } else if (action == "dismiss") {
+    const std::string serial = firstValue(fields, "notice");
+    std::lock_guard lock(noticesMutex);
+    notices.erase(std::remove_if(notices.begin(), notices.end(),
+                                 [&](const Notice& notice) {
+                                   return std::to_string(notice.serial) == serial;
+                                 }),
+                  notices.end());
+  } else if (action == "ui-language") {
+    const std::string chosen = firstValue(fields, "language");
+    if (chosen != "en" && chosen != "ar") return seeOther(manageUrl(ui));
+    setSetting("ui", chosen);
+    return seeOther(manageUrl(chosen == "ar" ? Ui::ar : Ui::en));
+  } else if (action == "share") {
+    const bool on = firstValue(fields, "on") == "1";
+    setSetting("share", on);
+    if (options.share) options.share(on);
   } else if (action == "update-every") {
     const std::string days = firstValue(fields, "days");
     const auto number = isId(days) ? std::stoll(days) : -1;
@@ -443,5 +757,26 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
   if (wake && options.wake) options.wake();
   return seeOther(manageUrl(ui));
 }
+
+void ManageSite::announceReady(std::int64_t languageId, bool muslim, std::int64_t contents) {
+  std::lock_guard lock(impl_->noticesMutex);
+  auto& notices = impl_->notices;
+  // One notice per language and audience: the newest.
+  notices.erase(std::remove_if(notices.begin(), notices.end(),
+                               [&](const Impl::Notice& notice) {
+                                 return notice.languageId == languageId && notice.muslim == muslim;
+                               }),
+                notices.end());
+  notices.push_back({impl_->nextNotice++, languageId, muslim, contents});
+  // A full download brings a hundred languages: the last few are enough.
+  constexpr std::size_t kShown = 5;
+  if (notices.size() > kShown) notices.erase(notices.begin(), notices.end() - kShown);
+}
+
+Ui ManageSite::uiLanguage() const {
+  return impl_->settingText("ui") == "ar" ? Ui::ar : Ui::en;
+}
+
+bool ManageSite::sharingWanted() const { return impl_->settingFlag("share"); }
 
 }  // namespace vexalo::reader

@@ -1,5 +1,7 @@
 #include "reader/page_parts.h"
 
+#include <qrcodegen.hpp>
+
 #include <algorithm>
 #include <cctype>
 
@@ -112,6 +114,42 @@ Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& 
   page.append(main);
   page << "</main></body></html>";
   return page;
+}
+
+Url listingUrl(Ui ui, const std::string& abr, bool muslim) {
+  return readUrl(ui).segment(abr).segment(muslim ? "muslims" : "non-muslims");
+}
+
+// A QR code of `text` drawn as SVG, one square per dark module, inside the
+// quiet zone the standard asks for.
+Html qrCodeSvg(const std::string& text, const std::string& label) {
+  const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
+  const int border = 4;
+  const int size = code.getSize() + border * 2;
+  Html svg;
+  svg << "<svg class=\"qr\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" shape-rendering=\"crispEdges\"";
+  svg.attr("viewBox", "0 0 " + std::to_string(size) + " " + std::to_string(size));
+  svg.attr("aria-label", label);
+  svg << "><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\"";
+  std::string path;
+  // One rectangle per run of dark modules in a row.
+  for (int y = 0; y < code.getSize(); ++y) {
+    for (int x = 0; x < code.getSize();) {
+      if (!code.getModule(x, y)) {
+        ++x;
+        continue;
+      }
+      int run = 1;
+      while (x + run < code.getSize() && code.getModule(x + run, y)) ++run;
+      const std::string width = std::to_string(run);
+      path += "M" + std::to_string(x + border) + " " + std::to_string(y + border) + "h" + width +
+              "v1h-" + width + "z";
+      x += run;
+    }
+  }
+  svg.text(path);
+  svg << "\"/></svg>";
+  return svg;
 }
 
 }  // namespace vexalo::reader

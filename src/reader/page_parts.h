@@ -19,6 +19,8 @@ bool isId(const std::string& text);
 
 // "/en/read/", "/ar/read/".
 Url readUrl(Ui ui);
+// A language's listing for one audience: "/en/read/fr/muslims".
+Url listingUrl(Ui ui, const std::string& abr, bool muslim);
 // One of the reader's own files; `name` may name a file in a folder
 // ("pdfjs/pdf_viewer.css").
 Url assetUrl(std::string_view name);
@@ -27,6 +29,9 @@ Url assetUrl(std::string_view name);
 Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& main,
                const std::string& searchText, std::string_view script,
                std::string_view style = {});
+// A QR code of `text` drawn as SVG, with `label` as its accessible name.
+Html qrCodeSvg(const std::string& text, const std::string& label);
+
 // A page, with the headers every page has: only the program's own scripts
 // and styles, nothing sniffed, no referrer.
 server::Answer htmlAnswer(int status, Html page);

@@ -1,6 +1,5 @@
 #include "reader/reader_site.h"
 
-#include <qrcodegen.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -88,8 +87,6 @@ std::string languageName(const HeldLanguage& language, Ui ui) {
   return ui == Ui::ar && !language.nameAr.empty() ? language.nameAr : language.nameEn;
 }
 
-std::string audienceSegment(bool muslim) { return muslim ? "muslims" : "non-muslims"; }
-
 Url contentUrl(Ui ui, std::int64_t id) {
   return readUrl(ui).segment("content").segment(std::to_string(id));
 }
@@ -102,37 +99,6 @@ Url pictureUrl(std::int64_t contentId) {
   return Url::path({"reader", "picture", std::to_string(contentId)});
 }
 
-// A QR code of `text` drawn as SVG, one square per dark module, inside the
-// quiet zone the standard asks for.
-Html qrCodeSvg(const std::string& text, const std::string& label) {
-  const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
-  const int border = 4;
-  const int size = code.getSize() + border * 2;
-  Html svg;
-  svg << "<svg class=\"qr\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" shape-rendering=\"crispEdges\"";
-  svg.attr("viewBox", "0 0 " + std::to_string(size) + " " + std::to_string(size));
-  svg.attr("aria-label", label);
-  svg << "><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\"";
-  std::string path;
-  // One rectangle per run of dark modules in a row.
-  for (int y = 0; y < code.getSize(); ++y) {
-    for (int x = 0; x < code.getSize();) {
-      if (!code.getModule(x, y)) {
-        ++x;
-        continue;
-      }
-      int run = 1;
-      while (x + run < code.getSize() && code.getModule(x + run, y)) ++run;
-      const std::string width = std::to_string(run);
-      path += "M" + std::to_string(x + border) + " " + std::to_string(y + border) + "h" + width +
-              "v1h-" + width + "z";
-      x += run;
-    }
-  }
-  svg.text(path);
-  svg << "\"/></svg>";
-  return svg;
-}
 
 }  // namespace
 
@@ -330,7 +296,7 @@ server::Answer ReaderSite::Impl::home(Ui ui) const {
       main << "<ul class=\"languages\">";
       for (const HeldLanguage& language : languages) {
         main << "<li><a";
-        main.attr("href", readUrl(ui).segment(language.abr).segment(audienceSegment(muslim)));
+        main.attr("href", listingUrl(ui, language.abr, muslim));
         main << "><span class=\"native\">";
         main.isolated(language.originalName.empty() ? language.nameEn : language.originalName);
         main << "</span><span class=\"named\">";
@@ -383,7 +349,7 @@ server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool mus
 
   const Phrase& audience = muslim ? ph::learnYourReligion : ph::discoverIslam;
   const std::string name = languageName(*language, ui);
-  const Url here = readUrl(ui).segment(language->abr).segment(audienceSegment(muslim));
+  const Url here = listingUrl(ui, language->abr, muslim);
   Html main;
   main << "<nav class=\"trail\"";
   main.attr("aria-label", ph::whereYouAre.in(ui));
@@ -455,8 +421,7 @@ server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool mus
     main << "</nav>";
   }
   main << "</div>";
-  Url other = Url::path({uiCode(ui == Ui::ar ? Ui::en : Ui::ar), "read", language->abr,
-                         audienceSegment(muslim)});
+  Url other = listingUrl(ui == Ui::ar ? Ui::en : Ui::ar, language->abr, muslim);
   if (!query.empty()) other.param("q", query);
   if (found.page > 1) other.param("page", std::to_string(found.page));
   return htmlAnswer(200, frame(ui, name + " · " + std::string(audience.in(ui)), other, main));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,32 @@ inline std::string fill(std::string_view phrase, std::string_view value) {
   std::string text(phrase);
   if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
   return text;
+}
+
+// "%1", "%2", … in a phrase replaced by the values, in order.
+inline std::string fill(std::string_view phrase, std::initializer_list<std::string_view> values) {
+  std::string text(phrase);
+  int number = 1;
+  for (const std::string_view value : values) {
+    const std::string mark = "%" + std::to_string(number++);
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+// A size as the desktop shows it: "1.5 GB", "1.5 ج.بايت".
+inline std::string formatBytes(std::uint64_t bytes, Ui ui) {
+  static constexpr std::string_view en[] = {"B", "KB", "MB", "GB", "TB"};
+  static constexpr std::string_view ar[] = {"بايت", "ك.بايت", "م.بايت", "ج.بايت", "ت.بايت"};
+  double value = static_cast<double>(bytes);
+  int unit = 0;
+  while (value >= 1024 && unit < 4) {
+    value /= 1024;
+    ++unit;
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, unit == 0 ? "%.0f" : "%.1f", value);
+  return std::string(number) + " " + std::string(ui == Ui::ar ? ar[unit] : en[unit]);
 }
 
 inline std::string_view uiCode(Ui ui) { return ui == Ui::ar ? "ar" : "en"; }
@@ -138,6 +167,49 @@ inline constexpr Phrase ownerOnly{"Only the person at this computer can manage t
 inline constexpr Phrase ownerOnlyDetail{
     "Open the library from the program on this computer: its icon, or the Start menu.",
     "افتح المكتبة من البرنامج على هذا الجهاز: من أيقونته أو من قائمة ابدأ."};
+inline constexpr Phrase removeForMuslims{"Remove %1 for Muslims", "إزالة %1 للمسلمين"};
+inline constexpr Phrase removeForNonMuslims{"Remove %1 for non-Muslims", "إزالة %1 لغير المسلمين"};
+inline constexpr Phrase removeQuestion{"Remove %1 for Muslims?", "إزالة %1 للمسلمين؟"};
+inline constexpr Phrase removeQuestionNonMuslims{"Remove %1 for non-Muslims?",
+                                                 "إزالة %1 لغير المسلمين؟"};
+inline constexpr Phrase removeFrees{
+    "%1 will be freed on the disk. It can be downloaded again later.",
+    "سيتم تحرير %1 على القرص. يمكن تنزيلها مرة أخرى لاحقًا."};
+inline constexpr Phrase removeLater{"It can be downloaded again later.",
+                                    "يمكن تنزيلها مرة أخرى لاحقًا."};
+inline constexpr Phrase removeButton{"Remove", "إزالة"};
+inline constexpr Phrase removing{"Removing %1 (%2): %3 of %4 folders",
+                                 "جارٍ إزالة %1 (%2): %3 من %4 مجلد"};
+inline constexpr Phrase removingWaits{"Removing %1 (%2)", "جارٍ إزالة %1 (%2)"};
+inline constexpr Phrase muslims{"Muslims", "المسلمون"};
+inline constexpr Phrase nonMuslims{"Non-Muslims", "غير المسلمين"};
+inline constexpr Phrase isReady{"%1 (%2) is ready: %3 contents", "%1 (%2) جاهزة للقراءة: %3 محتوى"};
+inline constexpr Phrase open{"Open", "فتح"};
+inline constexpr Phrase dismiss{"Dismiss", "إخفاء"};
+inline constexpr Phrase storage{"Storage", "التخزين"};
+inline constexpr Phrase storageMeasuring{"Storage: Measuring…", "التخزين: جارٍ الحساب…"};
+inline constexpr Phrase storageUsed{"Storage: %1 used", "التخزين: %1 مستخدمة"};
+inline constexpr Phrase storageUsedFree{"Storage: %1 used, %2 free on the disk",
+                                        "التخزين: %1 مستخدمة، %2 متاحة على القرص"};
+inline constexpr Phrase storageOf{"%1 for %2: %3 contents, %4", "%1 لـ %2: %3 محتوى، %4"};
+inline constexpr Phrase uiLanguage{"Language of the program", "لغة البرنامج"};
+inline constexpr Phrase english{"English", "English"};
+inline constexpr Phrase arabic{"العربية", "العربية"};
+inline constexpr Phrase localNetwork{"The library on the local network", "المكتبة على الشبكة المحلية"};
+inline constexpr Phrase shareOnNetwork{"Share this library on the local network",
+                                       "شارك هذه المكتبة على الشبكة المحلية"};
+inline constexpr Phrase stopSharing{"Stop sharing", "إيقاف المشاركة"};
+inline constexpr Phrase sharedAt{
+    "Other computers on this network can download from this library, and any phone or computer "
+    "can read it in a browser, at:",
+    "يمكن للحواسيب الأخرى على هذه الشبكة التنزيل من هذه المكتبة، ويمكن لأي هاتف أو حاسوب قراءتها "
+    "في المتصفح، على العنوان:"};
+inline constexpr Phrase noLocalNetwork{
+    "No local network was found: other computers cannot reach this library. Programs on this "
+    "computer reach it at:",
+    "لم يُعثر على شبكة محلية: لا يمكن للحواسيب الأخرى الوصول إلى هذه المكتبة. تصل إليها البرامج على "
+    "هذا الجهاز على العنوان:"};
+inline constexpr Phrase notShared{"The library could not be shared: %1", "تعذرت مشاركة المكتبة: %1"};
 }  // namespace phrases
 
 }  // namespace vexalo::reader

@@ -9,7 +9,7 @@
 #include "database/scheduler.h"
 #include "database/synchronizer.h"
 #include "disk_usage_bridge.h"
-#include "library/library_removal.h"
+#include "library/engine_removal.h"
 #include "platform/background_priority.h"
 #include "settings/settings_controller.h"
 #include "utils/paths.h"
@@ -261,45 +261,22 @@ void EngineBridge::runRemovals() {
       removalDone_ = removalTotal_ = 0;
       emit removalChanged();
     });
-    bool removed = false;
-    try {
-      Database db = Database::openExisting(paths::databasePath(folder));
-      LibraryRemoval::Hooks hooks;
-      QElapsedTimer clock;
-      clock.start();
-      hooks.progress = [&](std::int64_t done, std::int64_t total) {
-        // A few updates a second are enough for the screen.
-        if (done < total && clock.elapsed() < kFileProgressIntervalMs) return;
-        clock.restart();
-        post([this, done, total] {
-          removalDone_ = done;
-          removalTotal_ = total;
-          emit removalChanged();
-        });
-      };
-      hooks.stop = [this] { return closing_.load(); };
-      LibraryRemoval removal(db, paths::storagePath(folder), hooks);
-      // Asked for is promised: closing before it begins leaves it to the
-      // next start.
-      removal.recordWish({languageId, muslim});
-      if (engine) {
-        engine->holdLanguage(languageId);
-        engine->waitUntilLanguageIdle(languageId);
-      }
-      if (!closing_) {
-        const LibraryRemoval::Outcome outcome = removal.remove({languageId, muslim});
-        removed = true;
-        if (engine)
-          engine->logString("Language " + std::to_string(languageId) + " removed for " +
-                            (muslim ? "Muslims: " : "non-Muslims: ") +
-                            std::to_string(outcome.contentsRemoved) + " contents, " +
-                            std::to_string(outcome.contentsKept) +
-                            " kept for the other audience");
-      }
-    } catch (const std::exception& e) {
-      if (engine) engine->logString(std::string("Removal failed: ") + e.what());
-    }
-    if (engine) engine->releaseLanguage(languageId);
+    LibraryRemoval::Hooks hooks;
+    QElapsedTimer clock;
+    clock.start();
+    hooks.progress = [&](std::int64_t done, std::int64_t total) {
+      // A few updates a second are enough for the screen.
+      if (done < total && clock.elapsed() < kFileProgressIntervalMs) return;
+      clock.restart();
+      post([this, done, total] {
+        removalDone_ = done;
+        removalTotal_ = total;
+        emit removalChanged();
+      });
+    };
+    const bool removed = removeFromLibrary(engine, folder, {languageId, muslim}, std::move(hooks),
+                                           [this] { return closing_.load(); })
+                             .has_value();
     {
       std::lock_guard lock(removalMutex_);
       removals_.pop_front();

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSettings>
@@ -17,30 +15,9 @@
 #include "share/library_discovery.h"
 #include "share/library_probe.h"
 #include "share/library_share.h"
-#include "share/peer_address.h"
+#include "share/local_address.h"
 
 namespace vexalo {
-
-namespace {
-
-// The address of this computer that the others on its network reach: a
-// private IPv4 address of an interface that is up, the loopback's last.
-QString localNetworkAddress() {
-  for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-    const auto flags = interface.flags();
-    if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-        (flags & QNetworkInterface::IsLoopBack))
-      continue;
-    for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-      const QHostAddress ip = entry.ip();
-      if (ip.protocol() != QAbstractSocket::IPv4Protocol) continue;
-      if (isLocalNetworkPeer(ip.toString().toStdString())) return ip.toString();
-    }
-  }
-  return QStringLiteral("127.0.0.1");
-}
-
-}  // namespace
 
 LocalSharingBridge::LocalSharingBridge(QObject* parent) : QObject(parent) {
   if (auto* app = QCoreApplication::instance())
@@ -97,7 +74,7 @@ void LocalSharingBridge::setSharing(bool on) {
       auto share = std::make_unique<LibraryShare>(std::move(options));
       share->start();
       share_ = std::move(share);
-      address_ = QStringLiteral("http://%1:%2").arg(localNetworkAddress()).arg(share_->port());
+      address_ = QStringLiteral("http://%1:%2").arg(QString::fromStdString(localNetworkAddress())).arg(share_->port());
     } catch (const std::exception& e) {
       sharingError_ = QString::fromStdString(e.what());
     }
