@@ -1,6 +1,8 @@
 // The library program's road as a person walks it in the browser it opens:
 // the welcome choice, a language downloaded from the confirmation, its
-// progress followed, its book read, and the program stopped from the page.
+// progress followed to the ready notice, its book read, another download
+// paused and resumed, the first removed after its question, and the program
+// stopped from the page.
 // Debian's Chromium through puppeteer-core, against the reference server.
 //
 //   node library_program_test.mjs BUILD_DIR NODE_MODULES [SHOTS_DIR]
@@ -31,16 +33,70 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
+const axeSource = path.join(nodeModules, "axe-core", "axe.min.js");
+const VIEWPORTS = { phone: { width: 360, height: 640, isMobile: true, hasTouch: true }, desktop: { width: 1366, height: 768 } };
+
 async function shot(page, name) {
   if (!shotsDir) return;
   fs.mkdirSync(shotsDir, { recursive: true });
   await page.screenshot({ path: path.join(shotsDir, `library-${name}.png`), fullPage: true });
 }
 
-test("welcome, a download, its book read, and the program stopped, all from the browser", async () => {
+// What the person sees at `address` (a path after "/en" or "/ar"), in both
+// languages at both sizes, seen from another tab of the same browser: taken
+// only when asked for pictures. Nothing it shows may be wider than the screen.
+async function shotsEverywhere(name, address) {
+  if (!shotsDir) return;
+  const tab = await browser.newPage();
+  for (const ui of ["en", "ar"]) {
+    for (const [size, viewport] of Object.entries(VIEWPORTS)) {
+      await tab.setViewport(viewport);
+      await tab.goto(`${base}/${ui}${address}`);
+      const overflow = await tab.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(overflow <= 1, `${ui}${address} at ${size} is ${overflow} px wider than the screen`);
+      await shot(tab, `${name}-${ui}-${size}`);
+    }
+  }
+  await tab.close();
+}
+
+// axe-core over an owner's page in both languages: nothing serious or critical.
+async function accessible(address) {
+  const tab = await browser.newPage();
+  // axe is put into the page by the test, past the page's own policy.
+  await tab.setBypassCSP(true);
+  for (const ui of ["en", "ar"]) {
+    await tab.goto(`${base}/${ui}${address}`);
+    await tab.addScriptTag({ path: axeSource });
+    const violations = await tab.evaluate(async () => {
+      const results = await window.axe.run(document, { resultTypes: ["violations"] });
+      return results.violations
+        .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
+        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
+    });
+    assert.deepEqual(violations, [], `${ui}${address}`);
+  }
+  await tab.close();
+}
+
+let base;
+
+// The language row of `name` on the owner's page: its state words and links.
+async function languageRow(page, name) {
+  return page.$$eval(".language-rows li", (rows, wanted) => {
+    const row = rows.find((li) => li.querySelector(".title").textContent.includes(wanted));
+    return {
+      meta: Array.from(row.querySelectorAll(".meta"), (meta) => meta.textContent),
+      links: Array.from(row.querySelectorAll("a.button"), (a) => ({ text: a.textContent, href: a.getAttribute("href") })),
+    };
+  }, name);
+}
+
+test("welcome, a download followed to its end and read, another paused and resumed, a removal, and the end, all from the browser", async () => {
   const serverPort = await freePort();
+  // A far server, so that a download lasts long enough to be watched.
   await startProgram(children, path.join(buildDir, "tools/content-server/vexalo-content-server"),
-              ["--port", String(serverPort), "--quiet"], {}, "listening on");
+              ["--port", String(serverPort), "--quiet", "--file-rate", "5000"], {}, "listening on");
   // The program opens "the browser": a stand-in that writes the address down,
   // where this test's browser then goes, as the person's would.
   const bin = path.join(work, "bin");
@@ -58,6 +114,7 @@ test("welcome, a download, its book read, and the program stopped, all from the 
   for (let i = 0; i < 50 && !fs.existsSync(opened); ++i) await new Promise((r) => setTimeout(r, 100));
   const address = fs.readFileSync(opened, "utf8").trim();
   assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/\?key=[0-9a-f]{64}$/);
+  base = `http://127.0.0.1:${port}`;
 
   browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
@@ -75,7 +132,8 @@ test("welcome, a download, its book read, and the program stopped, all from the 
   assert.equal(new URL(page.url()).pathname, "/en/manage/");
   assert.equal(new URL(page.url()).search, "");
   assert.ok(await page.$eval("h2#welcome", (h2) => h2.textContent === "Welcome!"));
-  await shot(page, "welcome");
+  await shotsEverywhere("welcome", "/manage/");
+  await accessible("/manage/");
 
   // "Lite Version", by the keyboard: the choice goes and stays gone.
   await page.focus(".welcome button.primary");
@@ -96,29 +154,73 @@ test("welcome, a download, its book read, and the program stopped, all from the 
   await Promise.all([page.waitForNavigation(), page.click("form.change button.primary")]);
   assert.equal(new URL(page.url()).pathname, "/en/manage/");
 
-  // Its progress shows, without a reload, until it is done.
-  await page.waitForFunction(
-    () => !document.querySelector("#activity .operation") && document.querySelector("#activity .empty"),
-    { timeout: 30000 },
-  );
-  await shot(page, "done");
-  await page.reload();
-  const french = await page.$$eval(".language-rows li", (rows) =>
-    rows.find((li) => li.querySelector(".title").textContent.includes("Français")).querySelector(".meta").textContent);
-  assert.equal(french, "Muslim · Downloaded");
+  // Its progress shows without a reload: the contents stored so far grow.
+  await page.waitForFunction(() => /^[1-9]\d* contents stored$/.test(
+    document.querySelector('#activity [data-role="stored"]')?.textContent ?? ""), { timeout: 30000 });
+  await shotsEverywhere("downloading", "/manage/");
+  // Done: the ready notice comes by itself, with the way to the listing.
+  await page.waitForSelector("#notices .notice", { timeout: 60000 });
+  const notice = await page.$eval("#notices .notice p", (p) => p.textContent);
+  assert.match(notice, /^French \(Muslims\) is ready: [1-9]\d* contents$/);
+  assert.equal(await page.$("#activity .operation"), null);
+  await shotsEverywhere("ready", "/manage/");
+  await accessible("/manage/");
+  assert.deepEqual((await languageRow(page, "Français")).meta, ["Muslim · Downloaded"]);
 
-  // French is readable, its book opens in the reader.
-  await page.click('a.button[href="/en/read/"]');
-  await page.waitForSelector('a[href="/en/read/fr/muslims"]');
-  await Promise.all([page.waitForNavigation(), page.click('a[href="/en/read/fr/muslims"]')]);
+  // The notice opens French's listing; its book opens in the reader.
+  await Promise.all([page.waitForNavigation(), page.click("#notices .notice a.button")]);
+  assert.equal(new URL(page.url()).pathname, "/en/read/fr/muslims");
   await Promise.all([page.waitForNavigation(), page.click(".cards a")]);
   const reader = await page.$("a.button.primary");
   assert.ok(reader, "no book to read");
   await Promise.all([page.waitForNavigation(), reader.click()]);
   await page.waitForFunction(() => Number(document.querySelector(".pdf").dataset.textPages || 0) >= 1, { timeout: 20000 });
 
+  // Another download, paused while it runs and resumed, to its end.
+  await page.goto(`${base}/en/manage/`);
+  const english = (await languageRow(page, "English")).links.find((link) => link.href.includes("audience=muslim"));
+  await Promise.all([page.waitForNavigation(), page.click(`a[href="${english.href}"]`)]);
+  await Promise.all([page.waitForNavigation(), page.click("form.change button.primary")]);
+  await page.waitForSelector('#activity [data-role="stored"]', { timeout: 30000 });
+  const pause = await page.waitForSelector('#activity form[action="/manage/pause"] button');
+  await Promise.all([page.waitForNavigation(), pause.click()]);
+  const pausedLine = await page.$eval("#activity .operation .meta", (meta) => meta.textContent);
+  assert.equal(pausedLine, "Paused");
+  assert.deepEqual((await languageRow(page, "English")).meta[0], "Muslim · Paused");
+  // Paused stays paused: the engine takes nothing more of it.
+  const storedWhilePaused = JSON.parse(await (await fetch(`${base}/manage/status.json`, {
+    headers: { Cookie: (await page.cookies()).map((c) => `${c.name}=${c.value}`).join("; ") } })).text());
+  assert.equal(storedWhilePaused.operations.length, 1);
+  assert.equal(storedWhilePaused.operations[0].paused, true);
+  const resume = await page.$('#activity form[action="/manage/resume"] button');
+  await Promise.all([page.waitForNavigation(), resume.click()]);
+  await page.waitForFunction(
+    () => Array.from(document.querySelectorAll("#notices .notice p")).some((p) => p.textContent.startsWith("English (Muslims) is ready")),
+    { timeout: 60000 },
+  );
+
+  // French removed, after the desktop's question with the space it frees.
+  const remove = (await languageRow(page, "Français")).links.find((link) => link.href.includes("/remove?"));
+  assert.equal(remove.text, "Remove Français for Muslims");
+  await Promise.all([page.waitForNavigation(), page.click(`a[href="${remove.href}"]`)]);
+  assert.equal(await page.$eval("h1", (h1) => h1.textContent), "Remove Français for Muslims?");
+  assert.match(await page.$eval("main p", (p) => p.textContent),
+               /^\d+(\.\d)? (B|KB|MB) will be freed on the disk\. It can be downloaded again later\.$/);
+  await shotsEverywhere("remove", new URL(page.url()).pathname.replace(/^\/en/, "") + new URL(page.url()).search);
+  await accessible(new URL(page.url()).pathname.replace(/^\/en/, "") + new URL(page.url()).search);
+  // Asked by the keyboard: Tab to "Remove", Enter.
+  await page.focus("main form.change button");
+  await Promise.all([page.waitForNavigation(), page.keyboard.press("Enter")]);
+  await page.waitForFunction(() => {
+    const row = Array.from(document.querySelectorAll(".language-rows li"))
+      .find((li) => li.querySelector(".title").textContent.includes("Français"));
+    return row && Array.from(row.querySelectorAll("a.button")).some((a) => a.getAttribute("href").includes("/download?language=fr&audience=muslim"));
+  }, { timeout: 30000 });
+  const listing = await fetch(`${base}/en/read/fr/muslims`);
+  assert.equal(listing.status, 404);
+
   // "Stop the program" from the owner's page: it ends, well.
-  await page.goto(`http://127.0.0.1:${port}/en/manage/`);
+  await page.goto(`${base}/en/manage/`);
   const ended = new Promise((resolve) => program.once("exit", (code) => resolve(code)));
   await page.click(".stop button");
   assert.equal(await ended, 0);

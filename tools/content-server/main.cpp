@@ -41,6 +41,8 @@ constexpr const char* kUsage =
     "                                    objects) or \"gzip-bomb\" (the same, gzip-packed)\n"
     "  --delay-ms MS                     wait MS milliseconds before every answer, as a\n"
     "                                    far server would (default 0)\n"
+    "  --file-rate BYTES                 send each stored file at most BYTES bytes a\n"
+    "                                    second, as a slow line would (default: no limit)\n"
     "  --quiet                           no access log on stderr\n"
     "  --help\n";
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   std::optional<long long> syntheticAttachmentEvery;
   bool quiet = false;
   std::string hostilePages;
+  std::optional<long long> fileRate;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
         fail("--hostile-pages is huge or gzip-bomb, not \"" + hostilePages + "\"");
     } else if (arg == "--delay-ms") {
       options.answerDelay = std::chrono::milliseconds(number(arg, value(), 0, 600000));
+    } else if (arg == "--file-rate") {
+      fileRate = number(arg, value(), 10, 1LL << 40);
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -163,6 +168,15 @@ int main(int argc, char** argv) {
 
   try {
     cs::ContentServer server(std::move(options));
+    if (fileRate && !hostilePages.empty()) fail("--file-rate and --hostile-pages go separately");
+    if (fileRate) {
+      // A tenth of the second's bytes every tenth of a second.
+      const cs::Fault slow = cs::Fault::dripping(static_cast<std::uint64_t>(*fileRate / 10),
+                                                 std::chrono::milliseconds(100));
+      server.setFaultHook([slow](const cs::RequestInfo& request) {
+        return request.path.rfind("/storage/", 0) == 0 ? slow : cs::Fault::none();
+      });
+    }
     if (!hostilePages.empty()) {
       constexpr std::uint64_t kEmptyObjects = 20'000'000;
       const cs::Fault lie = hostilePages == "huge" ? cs::hostile::emptyObjectsPage(kEmptyObjects)

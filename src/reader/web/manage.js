@@ -16,8 +16,9 @@ if (live().length && window.fetch) {
         if (!replacement || shown.contains(document.activeElement)) continue;
         // The part's children change, not the part: a screen reader speaks
         // what changed inside a live region it already knows.
+        // (The children are listed before they move: the list is live.)
         if (replacement.innerHTML !== shown.innerHTML)
-          shown.replaceChildren(...Array.from(replacement.childNodes, (node) => document.adoptNode(node)));
+          shown.replaceChildren(...Array.from(replacement.childNodes).map((node) => document.adoptNode(node)));
       }
     } catch (e) {
       // the program stopped: the page stays as it was
