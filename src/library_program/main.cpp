@@ -17,6 +17,7 @@
 #include "platform.h"
 #include "program_options.h"
 #include "reader/manage_site.h"
+#include "reader/reader_texts.h"
 #include "server/owner_gate.h"
 #include "library/library_removal.h"
 #include "library_work.h"
@@ -43,6 +44,7 @@ std::string addressOf(int port) { return "http://127.0.0.1:" + std::to_string(po
 }  // namespace
 
 int main(int argc, char** argv) {
+  lp::platform::useStartingConsole();
   const auto parsed = lp::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "%s: %s\n%s", kProgram, problem->c_str(), lp::kUsage);
@@ -167,7 +169,16 @@ int main(int argc, char** argv) {
   if (options.openBrowser && !lp::platform::openBrowser(address + "?key=" + *key))
     std::fprintf(stderr, "%s: no browser could be opened; open %s\n", kProgram, address.c_str());
 
-  lp::platform::waitForTheEnd();
+  lp::platform::Presence presence;
+  presence.openLibrary = [address, key = *key] { lp::platform::openBrowser(address + "?key=" + key); };
+  presence.words = [&manage] {
+    namespace ph = vexalo::reader::phrases;
+    const vexalo::reader::Ui ui = manage.uiLanguage();
+    return lp::platform::Presence::Words{std::string(ph::openLibrary.in(ui)),
+                                         std::string(ph::quit.in(ui)),
+                                         std::string(ph::programName.in(ui))};
+  };
+  lp::platform::waitForTheEnd(presence);
   // The pages first (nothing more is asked), then the engine, then the work
   // that may wait on the engine.
   sharing.stop();

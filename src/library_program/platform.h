@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,25 @@ std::string programFolder();
 std::string computerName();
 // Opens `url` in the person's default browser, without waiting for it.
 bool openBrowser(const std::string& url);
+// How the program shows itself while it runs: on Windows, an icon in the
+// notification area whose menu opens the library or ends the program.
+struct Presence {
+  std::function<void()> openLibrary;
+  // The menu's words in the language the person chose, asked each time the
+  // menu opens: "Open the library", "Quit", and the icon's name.
+  struct Words {
+    std::string open;
+    std::string quit;
+    std::string name;
+  };
+  std::function<Words()> words;
+};
+// Writes --help and the like to the console the program was started from
+// (on Windows the program has no console of its own).
+void useStartingConsole();
 // Waits until the program is asked to end (SIGINT or SIGTERM; on Windows,
-// "Quit" of its icon or the end of the session).
-void waitForTheEnd();
+// "Quit" in its icon's menu, Ctrl+C in a console, or the end of the session).
+void waitForTheEnd(const Presence& presence);
 // Ends waitForTheEnd() from any thread (the browser's "Stop the program").
 void askToEnd();
 

@@ -85,7 +85,10 @@ const bool blocked = [] {
 
 }  // namespace
 
-void waitForTheEnd() {
+void useStartingConsole() {}
+
+// On Linux the program stays in its terminal or its service; nothing shows.
+void waitForTheEnd(const Presence&) {
   (void)blocked;
   const sigset_t signals = endSignals();
   int received = 0;

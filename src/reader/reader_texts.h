@@ -210,6 +210,10 @@ inline constexpr Phrase noLocalNetwork{
     "لم يُعثر على شبكة محلية: لا يمكن للحواسيب الأخرى الوصول إلى هذه المكتبة. تصل إليها البرامج على "
     "هذا الجهاز على العنوان:"};
 inline constexpr Phrase notShared{"The library could not be shared: %1", "تعذرت مشاركة المكتبة: %1"};
+// The program's icon on Windows.
+inline constexpr Phrase programName{"Vexalo Desktop", "Vexalo Desktop"};
+inline constexpr Phrase openLibrary{"Open the library", "افتح المكتبة"};
+inline constexpr Phrase quit{"Quit", "إنهاء"};
 }  // namespace phrases
 
 }  // namespace vexalo::reader
