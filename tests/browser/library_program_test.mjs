@@ -6,6 +6,11 @@
 // Debian's Chromium through puppeteer-core, against the reference server.
 //
 //   node library_program_test.mjs BUILD_DIR NODE_MODULES [SHOTS_DIR]
+//
+// The same road runs against the Windows program under Wine when
+// VEXALO_ROAD_WINE_PROGRAM names its installed .exe (started with wine64 in
+// the WINEPREFIX of the environment) and VEXALO_ROAD_LIBRARY the folder it
+// keeps its library in, as seen from Linux.
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
@@ -13,6 +18,7 @@ import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import crypto from "node:crypto";
 import { freePort, start as startProgram } from "./processes.mjs";
 
 const [buildDir, nodeModules, shotsDir] = process.argv.slice(2);
@@ -23,7 +29,11 @@ if (!buildDir || !nodeModules) {
 const require = createRequire(path.join(nodeModules, "index.js"));
 const puppeteer = require("puppeteer-core");
 
+const wineProgram = process.env.VEXALO_ROAD_WINE_PROGRAM;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "vexalo-library-road-"));
+// The French book's file is named in Arabic in its address, as the content
+// server writes it, and must arrive under that name with its bytes.
+const ARABIC_FILE = "دليل-الصلاة.pdf";
 const children = [];
 let browser;
 
@@ -93,28 +103,56 @@ async function languageRow(page, name) {
 }
 
 test("welcome, a download followed to its end and read, another paused and resumed, a removal, and the end, all from the browser", async () => {
+  const corpus = path.join(work, "corpus");
+  fs.cpSync(path.join(buildDir, "tools/content-server/sample-corpus"), corpus, { recursive: true });
+  const corpusFile = path.join(corpus, "corpus.json");
+  const sample = JSON.parse(fs.readFileSync(corpusFile, "utf8"));
+  for (const content of sample.contents)
+    for (const attachment of content.attachments ?? [])
+      if (attachment.url.endsWith("/fr/guide-priere.pdf"))
+        attachment.url = "{server}/storage/contents/fr/" + ARABIC_FILE;
+  fs.writeFileSync(corpusFile, JSON.stringify(sample));
+  fs.renameSync(path.join(corpus, "storage/contents/fr/guide-priere.pdf"), path.join(corpus, "storage/contents/fr", ARABIC_FILE));
   const serverPort = await freePort();
   // A far server, so that a download lasts long enough to be watched.
   await startProgram(children, path.join(buildDir, "tools/content-server/vexalo-content-server"),
-              ["--port", String(serverPort), "--quiet", "--file-rate", "5000"], {}, "listening on");
-  // The program opens "the browser": a stand-in that writes the address down,
-  // where this test's browser then goes, as the person's would.
-  const bin = path.join(work, "bin");
-  fs.mkdirSync(bin);
-  const opened = path.join(work, "opened.txt");
-  fs.writeFileSync(path.join(bin, "xdg-open"), `#!/bin/sh\necho "$1" >> "${opened}"\n`, { mode: 0o755 });
+              ["--corpus", corpus, "--port", String(serverPort), "--quiet", "--file-rate", "5000"], {}, "listening on");
   const port = await freePort();
-  const program = await startProgram(
-    children,
-    path.join(buildDir, "src/library_program/vexalo-library"),
-    ["--port", String(port), "--server-base", `http://127.0.0.1:${serverPort}`],
-    { env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_DATA_HOME: path.join(work, "data") } },
-    "Serving the library",
-  );
-  for (let i = 0; i < 50 && !fs.existsSync(opened); ++i) await new Promise((r) => setTimeout(r, 100));
-  const address = fs.readFileSync(opened, "utf8").trim();
-  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/\?key=[0-9a-f]{64}$/);
   base = `http://127.0.0.1:${port}`;
+  const serves = async () => (await fetch(`${base}/en/read/`)).status === 200;
+  let program;
+  let address;
+  let library;
+  const began = performance.now();
+  if (wineProgram) {
+    // Under Wine, as the Start menu's shortcut starts it, but without a browser:
+    // this test's browser comes with the key, as the person's would.
+    library = process.env.VEXALO_ROAD_LIBRARY;
+    program = await startProgram(
+      children, "/usr/lib/wine/wine64",
+      [wineProgram, "--no-browser", "--port", String(port), "--server-base", `http://127.0.0.1:${serverPort}`],
+      { env: { ...process.env, WINEDEBUG: "-all" }, readyWithin: 120000 }, serves);
+    address = `${base}/?key=${fs.readFileSync(path.join(library, "vexalo-library.key"), "utf8").trim()}`;
+  } else {
+    // The program opens "the browser": a stand-in that writes the address
+    // down, where this test's browser then goes, as the person's would.
+    const bin = path.join(work, "bin");
+    fs.mkdirSync(bin);
+    const opened = path.join(work, "opened.txt");
+    fs.writeFileSync(path.join(bin, "xdg-open"), `#!/bin/sh\necho "$1" >> "${opened}"\n`, { mode: 0o755 });
+    library = path.join(work, "data", "org.vexalo.VexaloDesktop");
+    program = await startProgram(
+      children,
+      path.join(buildDir, "src/library_program/vexalo-library"),
+      ["--port", String(port), "--server-base", `http://127.0.0.1:${serverPort}`],
+      { env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_DATA_HOME: path.join(work, "data") } },
+      serves,
+    );
+    for (let i = 0; i < 50 && !fs.existsSync(opened); ++i) await new Promise((r) => setTimeout(r, 100));
+    address = fs.readFileSync(opened, "utf8").trim();
+  }
+  console.log(`# from the start to the first page: ${Math.round(performance.now() - began)} ms`);
+  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/\?key=[0-9a-f]{64}$/);
 
   browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
@@ -166,6 +204,12 @@ test("welcome, a download followed to its end and read, another paused and resum
   await shotsEverywhere("ready", "/manage/");
   await accessible("/manage/");
   assert.deepEqual((await languageRow(page, "Français")).meta, ["Muslim · Downloaded"]);
+  // The book's Arabic name came through whole, and so did its bytes.
+  const sha = (file) => crypto.createHash("sha256").update(fs.readFileSync(file)).digest("hex");
+  const stored = fs.readdirSync(path.join(library, "storage/contents"))
+    .map((id) => path.join(library, "storage/contents", id, ARABIC_FILE)).filter((file) => fs.existsSync(file));
+  assert.equal(stored.length, 1, `no ${ARABIC_FILE} in ${library}`);
+  assert.equal(sha(stored[0]), sha(path.join(corpus, "storage/contents/fr", ARABIC_FILE)));
 
   // The notice opens French's listing; its book opens in the reader.
   await Promise.all([page.waitForNavigation(), page.click("#notices .notice a.button")]);

@@ -15,26 +15,38 @@ export function freePort() {
   });
 }
 
-// Starts `program` and waits until `ready` appears in what it prints; the
-// child goes into `children`, for the test to end.
+// Starts `program` and waits until it is ready: until `ready` appears in
+// what it prints, or, when `ready` is a function, until it resolves true
+// (asked a few times a second). The child goes into `children`, for the test
+// to end. `options.readyWithin` (ms, default 30000) bounds the wait.
 export function start(children, program, args, options, ready) {
   return new Promise((resolve, reject) => {
     const child = spawn(program, args, { ...options, stdio: ["ignore", "pipe", "pipe"] });
     children.push(child);
     let printed = "";
-    const timer = setTimeout(() => reject(new Error(`${program} did not start: ${printed}`)), 30000);
+    let done = false;
+    const finish = (outcome) => {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      outcome();
+    };
+    const timer = setTimeout(() => finish(() => reject(new Error(`${program} did not start: ${printed}`))),
+                             options?.readyWithin ?? 30000);
     const watch = (chunk) => {
       printed += chunk;
-      if (printed.includes(ready)) {
-        clearTimeout(timer);
-        resolve(child);
-      }
+      if (typeof ready === "string" && printed.includes(ready)) finish(() => resolve(child));
     };
+    if (typeof ready === "function") {
+      const ask = async () => {
+        if (done) return;
+        if (await ready().catch(() => false)) finish(() => resolve(child));
+        else setTimeout(ask, 200);
+      };
+      ask();
+    }
     child.stdout.on("data", watch);
     child.stderr.on("data", watch);
-    child.on("exit", (code) => {
-      clearTimeout(timer);
-      reject(new Error(`${program} ended (${code}): ${printed}`));
-    });
+    child.on("exit", (code) => finish(() => reject(new Error(`${program} ended (${code}): ${printed}`))));
   });
 }
