@@ -5,10 +5,12 @@
 ; unless "Also remove my downloaded library" is ticked.
 ;
 ; makensis -DVERSION=0.1.0 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> installer.nsi
-; Silent: setup.exe /S, and Uninstall.exe /S (which keeps the library).
+; Silent: setup.exe /S, and Uninstall.exe /S (which keeps the library;
+; Uninstall.exe /S /REMOVELIBRARY removes it too).
 
 Unicode true
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 
 !ifndef VERSION
   !error "VERSION is not defined"
@@ -70,10 +72,6 @@ Function .onInit
   !insertmacro MUI_LANGDLL_DISPLAY
 FunctionEnd
 
-Function un.onInit
-  !insertmacro MUI_UNGETLANGUAGE
-FunctionEnd
-
 Section "!$(ProgramFiles)" SectionProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
@@ -127,3 +125,13 @@ SectionEnd
 Section /o "un.$(RemoveLibrary)" UnSectionLibrary
   RMDir /r "$LOCALAPPDATA\${PRODUCT}"
 SectionEnd
+
+Function un.onInit
+  !insertmacro MUI_UNGETLANGUAGE
+  ; Asked for on the command line (a silent uninstall has no page to tick).
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/REMOVELIBRARY" $R1
+  IfErrors +2
+    SectionSetFlags ${UnSectionLibrary} ${SF_SELECTED}
+FunctionEnd

@@ -57,17 +57,19 @@ async function shot(page, name) {
 // only when asked for pictures. Nothing it shows may be wider than the screen.
 async function shotsEverywhere(name, address) {
   if (!shotsDir) return;
-  const tab = await browser.newPage();
   for (const ui of ["en", "ar"]) {
     for (const [size, viewport] of Object.entries(VIEWPORTS)) {
+      // A tab of its own each time: a tab that changes from a phone's size
+      // to a desktop's keeps a scroll the picture would show.
+      const tab = await browser.newPage();
       await tab.setViewport(viewport);
       await tab.goto(`${base}/${ui}${address}`);
       const overflow = await tab.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
       assert.ok(overflow <= 1, `${ui}${address} at ${size} is ${overflow} px wider than the screen`);
       await shot(tab, `${name}-${ui}-${size}`);
+      await tab.close();
     }
   }
-  await tab.close();
 }
 
 // axe-core over an owner's page in both languages: nothing serious or critical.
