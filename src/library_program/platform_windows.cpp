@@ -63,7 +63,7 @@ struct Tray {
     icon.uCallbackMessage = kIconMessage;
     // The program's own icon (its resource 1), or the system's.
     icon.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    if (!icon.hIcon) icon.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    if (!icon.hIcon) icon.hIcon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
     const std::wstring name = wide(words().name);
     name.copy(icon.szTip, sizeof icon.szTip / sizeof icon.szTip[0] - 1);
     shown = ::Shell_NotifyIconW(NIM_ADD, &icon);
