@@ -8,7 +8,8 @@
 ; Silent: setup.exe /S, and Uninstall.exe /S (which keeps the library;
 ; Uninstall.exe /S /REMOVELIBRARY removes it too).
 
-Unicode true
+; The program is 64-bit, and so is its installer (it runs where the program can).
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 
