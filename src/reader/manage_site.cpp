@@ -94,6 +94,25 @@ bool samePart(const LibraryPart& a, const LibraryPart& b) {
   return a.languageId == b.languageId && a.muslim == b.muslim;
 }
 
+// How a part of the owner's page follows the program: not at all, without a
+// reload (manage.js), or also spoken by a screen reader as it changes.
+enum class Follows { no, quietly, aloud };
+
+// A part of the owner's page under its heading: <section id="ID"> with
+// <h2 id="ID-heading">; closed by the caller.
+void openSection(Html& html, std::string_view id, std::string_view title, Follows follows) {
+  html << "<section";
+  html.attr("id", id);
+  if (follows != Follows::no) html << " data-live";
+  if (follows == Follows::aloud) html << " aria-live=\"polite\"";
+  html.attr("aria-labelledby", std::string(id) + "-heading");
+  html << "><h2";
+  html.attr("id", std::string(id) + "-heading");
+  html << ">";
+  html.text(title);
+  html << "</h2>";
+}
+
 }  // namespace
 
 struct ManageSite::Impl {
@@ -248,10 +267,7 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
 
 Html ManageSite::Impl::activity(Ui ui, Database& db, const Upkeep& upkeep) const {
   Html html;
-  html << "<section id=\"activity\" data-live aria-labelledby=\"activity-heading\" "
-          "aria-live=\"polite\"><h2 id=\"activity-heading\">";
-  html.text(ph::currentActivities.in(ui));
-  html << "</h2>";
+  openSection(html, "activity", ph::currentActivities.in(ui), Follows::aloud);
   const Rows running = API::getRunningSyncOperation(db);
   const Rows queued = API::getQueuedSyncOperations(db);
   // The removals, under way then waiting, as the desktop's activity shows them.
@@ -362,9 +378,8 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   // How often a downloaded language is brought up to date, as in Settings.
   const Rows interval = API::getUpdateEvery(*db);
   const std::string current = interval.empty() ? "0" : textOf(interval.front()["value"]);
-  main << "<section aria-labelledby=\"update-every\"><h2 id=\"update-every\">";
-  main.text(ph::updateEvery.in(ui));
-  main << "</h2><form class=\"interval\" method=\"post\"";
+  openSection(main, "update-every", ph::updateEvery.in(ui), Follows::no);
+  main << "<form class=\"interval\" method=\"post\"";
   main.attr("action", Url::path({"manage", "update-every"}));
   main << ">";
   main.append(changeFields(ui));
@@ -430,10 +445,8 @@ Html ManageSite::Impl::readyNotices(Ui ui, Database& db) const {
 // for what the library holds.
 Html ManageSite::Impl::languageRows(Ui ui, Database& db, const Upkeep& work) const {
   Html html;
-  html << "<section id=\"languages-section\" data-live aria-labelledby=\"languages\">"
-          "<h2 id=\"languages\">";
-  html.text(ph::languages.in(ui));
-  html << "</h2><ul class=\"language-rows\">";
+  openSection(html, "languages", ph::languages.in(ui), Follows::quietly);
+  html << "<ul class=\"language-rows\">";
   // Where each audience's download stands, as the desktop's language lines say.
   std::map<std::pair<std::int64_t, bool>, Row> states;
   for (const Row& state : API::getAudienceStates(db))
@@ -490,18 +503,16 @@ Html ManageSite::Impl::languageRows(Ui ui, Database& db, const Upkeep& work) con
 // What the library takes on the disk, as Settings says it, then by language.
 Html ManageSite::Impl::storage(Ui ui, Database& db, const Upkeep& work) const {
   Html html;
-  html << "<section id=\"storage\" data-live aria-labelledby=\"storage-heading\">"
-          "<h2 id=\"storage-heading\">";
-  html.text(ph::storage.in(ui));
-  html << "</h2><p>";
+  openSection(html, "storage", ph::storage.in(ui), Follows::quietly);
+  html << "<p>";
   if (!work.measured) {
     html.text(ph::storageMeasuring.in(ui));
   } else if (work.freeBytes < 0) {
-    html.text(fill(ph::storageUsed.in(ui), formatBytes(work.usage.storageBytes, ui)));
+    html.text(fill(ph::storageUsed.in(ui), formatBytes(static_cast<std::int64_t>(work.usage.storageBytes), ui)));
   } else {
     html.text(fill(ph::storageUsedFree.in(ui),
-                   {formatBytes(work.usage.storageBytes, ui),
-                    formatBytes(static_cast<std::uint64_t>(work.freeBytes), ui)}));
+                   {formatBytes(static_cast<std::int64_t>(work.usage.storageBytes), ui),
+                    formatBytes(work.freeBytes, ui)}));
   }
   html << "</p>";
   if (work.measured) {
@@ -513,7 +524,7 @@ Html ManageSite::Impl::storage(Ui ui, Database& db, const Upkeep& work) const {
         html << "<li>";
         html.text(fill(ph::storageOf.in(ui),
                        {languageName(language, ui), audiencePlural(muslim, ui),
-                        std::to_string(figure.contents), formatBytes(figure.bytes, ui)}));
+                        std::to_string(figure.contents), formatBytes(static_cast<std::int64_t>(figure.bytes), ui)}));
         html << "</li>";
       }
     }
@@ -526,9 +537,8 @@ Html ManageSite::Impl::storage(Ui ui, Database& db, const Upkeep& work) const {
 // The language of the program's pages and of its icon's menu.
 Html ManageSite::Impl::uiChoice(Ui ui) const {
   Html html;
-  html << "<section aria-labelledby=\"ui-language\"><h2 id=\"ui-language\">";
-  html.text(ph::uiLanguage.in(ui));
-  html << "</h2><form class=\"interval\" method=\"post\"";
+  openSection(html, "ui-language", ph::uiLanguage.in(ui), Follows::no);
+  html << "<form class=\"interval\" method=\"post\"";
   html.attr("action", Url::path({"manage", "ui-language"}));
   html << ">";
   html.append(changeFields(ui));
@@ -556,10 +566,7 @@ Html ManageSite::Impl::sharing(Ui ui) const {
   const Sharing shared = options.sharing ? options.sharing() : Sharing{};
   const bool wanted = settingFlag("share");
   Html html;
-  html << "<section id=\"sharing\" data-live aria-labelledby=\"sharing-heading\">"
-          "<h2 id=\"sharing-heading\">";
-  html.text(ph::localNetwork.in(ui));
-  html << "</h2>";
+  openSection(html, "sharing", ph::localNetwork.in(ui), Follows::quietly);
   if (shared.on && !shared.address.empty()) {
     // No use to a phone or another computer without a network.
     const bool loopbackOnly = shared.address.rfind("http://127.", 0) == 0;
@@ -628,7 +635,7 @@ server::Answer ManageSite::Impl::confirmRemoval(Ui ui, const server::Request& re
   if (work.measured) {
     const std::uint64_t freed = work.usage.bytesFreedByRemoving(
         languageId, muslim, API::keepsAudience(*db, languageId, !muslim));
-    main.text(fill(ph::removeFrees.in(ui), formatBytes(freed, ui)));
+    main.text(fill(ph::removeFrees.in(ui), formatBytes(static_cast<std::int64_t>(freed), ui)));
   } else {
     main.text(ph::removeLater.in(ui));
   }

@@ -3,6 +3,7 @@
 #include <qrcodegen.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 
 namespace vexalo::reader {
@@ -150,6 +151,20 @@ Html qrCodeSvg(const std::string& text, const std::string& label) {
   svg.text(path);
   svg << "\"/></svg>";
   return svg;
+}
+
+std::string formatBytes(std::int64_t bytes, Ui ui) {
+  static constexpr const char* kEnglish[] = {"B", "KB", "MB", "GB", "TB"};
+  static constexpr const char* kArabic[] = {"بايت", "ك.بايت", "م.بايت", "ج.بايت", "ت.بايت"};
+  double value = static_cast<double>(std::max<std::int64_t>(bytes, 0));
+  int unit = 0;
+  while (value >= 1024 && unit < 4) {
+    value /= 1024;
+    ++unit;
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, unit == 0 ? "%.0f" : "%.1f", value);
+  return std::string(number) + " " + (ui == Ui::ar ? kArabic[unit] : kEnglish[unit]);
 }
 
 }  // namespace vexalo::reader

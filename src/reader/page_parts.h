@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ Url assetUrl(std::string_view name);
 Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& main,
                const std::string& searchText, std::string_view script,
                std::string_view style = {});
+// A size as the desktop shows it: "1.5 GB", "1.5 ج.بايت".
+std::string formatBytes(std::int64_t bytes, Ui ui);
+
 // A QR code of `text` drawn as SVG, with `label` as its accessible name.
 Html qrCodeSvg(const std::string& text, const std::string& label);
 

@@ -51,20 +51,6 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::string formatBytes(std::int64_t bytes, Ui ui) {
-  static constexpr const char* kEnglish[] = {"B", "KB", "MB", "GB", "TB"};
-  static constexpr const char* kArabic[] = {"بايت", "ك.بايت", "م.بايت", "ج.بايت", "ت.بايت"};
-  double value = static_cast<double>(std::max<std::int64_t>(bytes, 0));
-  int unit = 0;
-  while (value >= 1024 && unit < 4) {
-    value /= 1024;
-    ++unit;
-  }
-  char number[32];
-  std::snprintf(number, sizeof number, unit == 0 ? "%.0f" : "%.1f", value);
-  return std::string(number) + " " + (ui == Ui::ar ? kArabic[unit] : kEnglish[unit]);
-}
-
 std::string typeName(const std::string& key, Ui ui) {
   static const std::map<std::string, Phrase> names = {
       {"books", {"Book", "كتاب"}},     {"articles", {"Article", "مقالة"}},

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,21 +32,6 @@ inline std::string fill(std::string_view phrase, std::initializer_list<std::stri
     if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
   }
   return text;
-}
-
-// A size as the desktop shows it: "1.5 GB", "1.5 ج.بايت".
-inline std::string formatBytes(std::uint64_t bytes, Ui ui) {
-  static constexpr std::string_view en[] = {"B", "KB", "MB", "GB", "TB"};
-  static constexpr std::string_view ar[] = {"بايت", "ك.بايت", "م.بايت", "ج.بايت", "ت.بايت"};
-  double value = static_cast<double>(bytes);
-  int unit = 0;
-  while (value >= 1024 && unit < 4) {
-    value /= 1024;
-    ++unit;
-  }
-  char number[32];
-  std::snprintf(number, sizeof number, unit == 0 ? "%.0f" : "%.1f", value);
-  return std::string(number) + " " + std::string(ui == Ui::ar ? ar[unit] : en[unit]);
 }
 
 inline std::string_view uiCode(Ui ui) { return ui == Ui::ar ? "ar" : "en"; }

@@ -128,9 +128,11 @@ std::optional<std::string> OwnerGate::loadOrMakeKey(const std::string& folder) {
   const fs::path path = paths::fromUtf8(folder) / kKeyFile;
   std::error_code ec;
   if (fs::exists(path, ec)) {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     std::string key;
     std::getline(file, key);
+    // One written with Windows' line end is the same key.
+    if (!key.empty() && key.back() == '\r') key.pop_back();
     if (key.size() == 64 && isHex(key)) return key;
   }
   // Made under another name, closed to everyone but its owner before the key
@@ -145,7 +147,9 @@ std::optional<std::string> OwnerGate::loadOrMakeKey(const std::string& folder) {
                   ec);
   if (ec) return std::nullopt;
   {
-    std::ofstream file(making, std::ios::trunc);
+    // The same bytes on every system, so that a script (or a copy of the
+    // folder on another system) reads the key as it is.
+    std::ofstream file(making, std::ios::trunc | std::ios::binary);
     file << key << "\n";
     if (!file) return std::nullopt;
   }

@@ -110,6 +110,12 @@ TEST(OwnerGate, TheKeyIsMadeOnceAndKeptFromOthers) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->size(), 64u);
   EXPECT_EQ(OwnerGate::loadOrMakeKey(dir.path().string()), first);
+  // The file holds the key and one line end, whatever the system.
+  std::ifstream written(dir.path() / OwnerGate::kKeyFile, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), *first + "\n");
+  // One that Windows wrote with its line end is the same key.
+  std::ofstream(dir.path() / OwnerGate::kKeyFile, std::ios::trunc | std::ios::binary) << *first << "\r\n";
+  EXPECT_EQ(OwnerGate::loadOrMakeKey(dir.path().string()), first);
   const auto perms = std::filesystem::status(dir.path() / OwnerGate::kKeyFile).permissions();
 #ifndef _WIN32
   EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
