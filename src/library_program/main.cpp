@@ -35,7 +35,7 @@ using vexalo::FolderLock;
 constexpr const char* kProgram = "vexalo-library";
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  lp::platform::tellProblem(std::string(kProgram) + ": " + message);
   return 1;
 }
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   lp::platform::useStartingConsole();
   const auto parsed = lp::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgram, problem->c_str(), lp::kUsage);
+    lp::platform::tellProblem(std::string(kProgram) + ": " + *problem + "\n" + lp::kUsage);
     return 2;
   }
   const lp::ProgramOptions& options = std::get<lp::ProgramOptions>(parsed);

@@ -31,6 +31,9 @@ struct Presence {
   };
   std::function<Words()> words;
 };
+// Says why the program cannot go on: on its error output, or, on Windows
+// when it has none (started from the Start menu), in a message box.
+void tellProblem(const std::string& message);
 // Writes --help and the like to the console the program was started from
 // (on Windows the program has no console of its own).
 void useStartingConsole();

@@ -1,6 +1,7 @@
 // The library program on Linux: the XDG data folder, xdg-open, and the end on
 // SIGINT or SIGTERM.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,6 +87,8 @@ const bool blocked = [] {
 }  // namespace
 
 void useStartingConsole() {}
+
+void tellProblem(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
 // On Linux the program stays in its terminal or its service; nothing shows.
 void waitForTheEnd(const Presence&) {

@@ -184,6 +184,16 @@ bool openBrowser(const std::string& url) {
   return result > 32;
 }
 
+void tellProblem(const std::string& message) {
+  const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (errors && errors != INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    return;
+  }
+  ::MessageBoxW(nullptr, wide(message).c_str(), L"Vexalo Desktop", MB_OK | MB_ICONERROR);
+}
+
 void useStartingConsole() {
   // Output already going somewhere (a pipe, a file) stays there.
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
