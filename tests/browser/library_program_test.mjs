@@ -121,6 +121,16 @@ test("welcome, a download followed to its end and read, another paused and resum
               ["--corpus", corpus, "--port", String(serverPort), "--quiet", "--file-rate", "5000"], {}, "listening on");
   const port = await freePort();
   base = `http://127.0.0.1:${port}`;
+  browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(String(error)));
   const serves = async () => (await fetch(`${base}/en/read/`)).status === 200;
   let program;
   let address;
@@ -153,22 +163,12 @@ test("welcome, a download followed to its end and read, another paused and resum
     for (let i = 0; i < 50 && !fs.existsSync(opened); ++i) await new Promise((r) => setTimeout(r, 100));
     address = fs.readFileSync(opened, "utf8").trim();
   }
-  console.log(`# from the start to the first page: ${Math.round(performance.now() - began)} ms`);
   assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/\?key=[0-9a-f]{64}$/);
-
-  browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const problems = [];
-  page.on("pageerror", (error) => problems.push(String(error)));
 
   // The key leaves the address for a cookie; the owner's page welcomes.
   await page.goto(address);
+  // From the program's start to its first page shown (its load event).
+  console.log(`# from the start to the first page shown: ${Math.round(performance.now() - began)} ms`);
   assert.equal(new URL(page.url()).pathname, "/en/manage/");
   assert.equal(new URL(page.url()).search, "");
   assert.ok(await page.$eval("h2#welcome", (h2) => h2.textContent === "Welcome!"));

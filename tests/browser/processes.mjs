@@ -17,7 +17,7 @@ export function freePort() {
 
 // Starts `program` and waits until it is ready: until `ready` appears in
 // what it prints, or, when `ready` is a function, until it resolves true
-// (asked a few times a second). The child goes into `children`, for the test
+// (asked twenty times a second). The child goes into `children`, for the test
 // to end. `options.readyWithin` (ms, default 30000) bounds the wait.
 export function start(children, program, args, options, ready) {
   return new Promise((resolve, reject) => {
@@ -41,7 +41,7 @@ export function start(children, program, args, options, ready) {
       const ask = async () => {
         if (done) return;
         if (await ready().catch(() => false)) finish(() => resolve(child));
-        else setTimeout(ask, 200);
+        else setTimeout(ask, 50);
       };
       ask();
     }
