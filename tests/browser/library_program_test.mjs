@@ -49,7 +49,10 @@ const VIEWPORTS = { phone: { width: 360, height: 640, isMobile: true, hasTouch: 
 async function shot(page, name) {
   if (!shotsDir) return;
   fs.mkdirSync(shotsDir, { recursive: true });
-  await page.screenshot({ path: path.join(shotsDir, `library-${name}.png`), fullPage: true });
+  // A whole page only when it is longer than the screen: Chromium draws a
+  // right-to-left page shorter than its screen shifted when asked for the whole.
+  const longer = await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight);
+  await page.screenshot({ path: path.join(shotsDir, `library-${name}.png`), fullPage: longer });
 }
 
 // What the person sees at `address` (a path after "/en" or "/ar"), in both
