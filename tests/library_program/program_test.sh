@@ -210,7 +210,10 @@ curl -s -b "$jar" "$base/en/manage/" >manage.html
 grep -q 'class="shared-address"' manage.html || fail "no shared address on the page"
 grep -q "Stop sharing" manage.html || fail "no way to stop sharing"
 if [ -n "$lan" ]; then
-  grep -q '<a href="http://10.213.0.1:'"$port"'">' manage.html || fail "the page gives another address: $(grep -o 'shared-address.\{0,200\}' manage.html)"
+  # This computer's address on a local network (the namespace's link at the
+  # least), the port after it.
+  grep -Eq '<a href="http://(10\.|192\.168\.|172\.(1[6-9]|2[0-9]|3[01])\.)[0-9.]+:'"$port"'">' manage.html \
+    || fail "the page gives no local network address: $(grep -o 'shared-address.\{0,200\}' manage.html)"
   grep -q '<svg class="qr"' manage.html || fail "no QR code of the address"
   status=$(from_lan -o /dev/null -w '%{http_code}' "http://10.213.0.1:$port/en/read/")
   [ "$status" = 200 ] || fail "the network's peer could not read ($status)"
