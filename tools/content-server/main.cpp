@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,9 @@ constexpr const char* kUsage =
     "                                    objects) or \"gzip-bomb\" (the same, gzip-packed)\n"
     "  --delay-ms MS                     wait MS milliseconds before every answer, as a\n"
     "                                    far server would (default 0)\n"
-    "  --file-rate BYTES                 send each stored file at most BYTES bytes a\n"
-    "                                    second, as a slow line would (default: no limit)\n"
+    "  --file-rate BYTES                 send each stored file at about BYTES bytes a\n"
+    "                                    second (10 to 8192000), as a slow line would\n"
+    "                                    (default: no limit)\n"
     "  --quiet                           no access log on stderr\n"
     "  --help\n";
 
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--delay-ms") {
       options.answerDelay = std::chrono::milliseconds(number(arg, value(), 0, 600000));
     } else if (arg == "--file-rate") {
-      fileRate = number(arg, value(), 10, 1LL << 40);
+      fileRate = number(arg, value(), 10, 8'192'000);
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -170,9 +172,13 @@ int main(int argc, char** argv) {
     cs::ContentServer server(std::move(options));
     if (fileRate && !hostilePages.empty()) fail("--file-rate and --hostile-pages go separately");
     if (fileRate) {
-      // A tenth of the second's bytes every tenth of a second.
-      const cs::Fault slow = cs::Fault::dripping(static_cast<std::uint64_t>(*fileRate / 10),
-                                                 std::chrono::milliseconds(100));
+      // Pieces no larger than the server's smallest chunk, each after a
+      // pause that keeps the average at the rate: a tenth of a second's
+      // bytes at slow rates, 8 KiB at most (the pause is then at least 1 ms).
+      const long long piece = std::min<long long>(*fileRate / 10, 8192);
+      const cs::Fault slow = cs::Fault::dripping(
+          static_cast<std::uint64_t>(piece),
+          std::chrono::milliseconds(std::max<long long>(1, piece * 1000 / *fileRate)));
       server.setFaultHook([slow](const cs::RequestInfo& request) {
         return request.path.rfind("/storage/", 0) == 0 ? slow : cs::Fault::none();
       });
