@@ -19,6 +19,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import crypto from "node:crypto";
+import { seriousViolations } from "./accessibility.mjs";
 import { freePort, start as startProgram } from "./processes.mjs";
 
 const [buildDir, nodeModules, shotsDir] = process.argv.slice(2);
@@ -82,14 +83,7 @@ async function accessible(address) {
   await tab.setBypassCSP(true);
   for (const ui of ["en", "ar"]) {
     await tab.goto(`${base}/${ui}${address}`);
-    await tab.addScriptTag({ path: axeSource });
-    const violations = await tab.evaluate(async () => {
-      const results = await window.axe.run(document, { resultTypes: ["violations"] });
-      return results.violations
-        .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
-        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
-    });
-    assert.deepEqual(violations, [], `${ui}${address}`);
+    assert.deepEqual(await seriousViolations(tab, axeSource), [], `${ui}${address}`);
   }
   await tab.close();
 }

@@ -15,6 +15,7 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { seriousViolations } from "./accessibility.mjs";
 import { freePort, start as startProgram } from "./processes.mjs";
 
 const [buildDir, nodeModules, shotsDir] = process.argv.slice(2);
@@ -386,14 +387,7 @@ test("no serious or critical accessibility violation on any page type", async ()
       // axe is put into the page by the test, past the page's own policy.
       await tab.setBypassCSP(true);
       await tab.goto(`${base}/${ui}/read/${address}`, { waitUntil: "networkidle0" });
-      await tab.addScriptTag({ path: axeSource });
-      const violations = await tab.evaluate(async () => {
-        const results = await window.axe.run(document, { resultTypes: ["violations"] });
-        return results.violations
-          .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
-          .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
-      });
-      assert.deepEqual(violations, [], `${ui}/${address}`);
+      assert.deepEqual(await seriousViolations(tab, axeSource), [], `${ui}/${address}`);
       await tab.close();
     }
   }
