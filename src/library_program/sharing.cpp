@@ -17,7 +17,10 @@ Sharing::Sharing(std::string folder, int port, std::shared_ptr<const server::Own
 Sharing::~Sharing() { stop(); }
 
 std::unique_ptr<LibraryShare> Sharing::serve(bool localNetwork) {
-  LibraryShare::Options options{folder_, port_, localNetwork ? "0.0.0.0" : "127.0.0.1"};
+  LibraryShare::Options options;
+  options.workingDirectory = folder_;
+  options.port = port_;
+  options.host = localNetwork ? "0.0.0.0" : "127.0.0.1";
   options.name = platform::computerName();
   options.version = VEXALO_VERSION;
   options.ownerPages = pages_;
