@@ -174,7 +174,10 @@ status=$(curl -s -o /dev/null -w '%{http_code}' -b "$jar" -d "token=$token&ui=en
 [ "$status" = 303 ] || fail "the removal was answered $status"
 for _ in $(seq 100); do [ "$(contents)" = 0 ] && break; sleep 0.1; done
 [ "$(contents)" = 0 ] || fail "French is still there"
-[ ! -e "$library/storage/contents/$folders" ] && [ ! -e "$library/storage/images/$folders" ] || fail "French's files are still there"
+# The folders go after the rows, a batch at a time.
+files_gone() { [ ! -e "$library/storage/contents/$folders" ] && [ ! -e "$library/storage/images/$folders" ]; }
+for _ in $(seq 100); do files_gone && break; sleep 0.1; done
+files_gone || fail "French's files are still there"
 grep -q "Language $french removed for Muslims: $stored contents" "$library/log.txt" || fail "no removal in the log"
 curl -s "$base/en/read/" | grep -q 'href="/en/read/fr/muslims"' && fail "French is still offered to read"
 curl -s -b "$jar" "$base/en/manage/" | grep -q 'manage/download?language=fr&amp;audience=muslim' || fail "French cannot be downloaded again"
