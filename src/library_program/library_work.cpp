@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "library/engine_removal.h"
-#include "utils/disk_space.h"
 #include "utils/log.h"
 #include "utils/paths.h"
 
@@ -96,18 +95,24 @@ Database& LibraryWork::connection() {
   return *db_;
 }
 
+bool LibraryWork::stopping() const {
+  std::lock_guard lock(mutex_);
+  return stopping_;
+}
+
+// In the log: the figures are only missing, and the next measure may well
+// bring them.
+void LibraryWork::logUnmeasured(const std::exception& e) const {
+  LogFile(paths::logPath(folder_)).write(std::string("Disk use could not be measured: ") + e.what());
+}
+
 void LibraryWork::scan() {
   if (!usage_) usage_.emplace(folder_);
   try {
-    const bool done = usage_->scan(connection(), [this] {
-      std::lock_guard lock(mutex_);
-      return stopping_;
-    });
+    const bool done = usage_->scan(connection(), [this] { return stopping(); });
     if (!done) return;
   } catch (const std::exception& e) {
-    // The figures are only missing; the next measure may well bring them.
-    LogFile(paths::logPath(folder_)).write(std::string("Disk use could not be measured: ") +
-                                          e.what());
+    logUnmeasured(e);
     return;
   }
   publishUsage();
@@ -125,15 +130,13 @@ void LibraryWork::refreshFinished() {
   try {
     for (const std::int64_t id : ids) usage_->refreshContent(connection(), id);
   } catch (const std::exception& e) {
-    LogFile(paths::logPath(folder_)).write(std::string("Disk use could not be measured: ") +
-                                          e.what());
+    logUnmeasured(e);
   }
   publishUsage();
 }
 
 void LibraryWork::publishUsage() {
-  std::optional<DiskSpace> disk = diskSpaceOf(paths::storagePath(folder_));
-  if (!disk) disk = diskSpaceOf(folder_);
+  const std::optional<DiskSpace> disk = libraryDiskSpace(folder_);
   std::lock_guard lock(mutex_);
   state_.measured = true;
   state_.usage = usage_->figures();
@@ -156,10 +159,7 @@ void LibraryWork::removeNext() {
     state_.removalDone = done;
     state_.removalTotal = total;
   };
-  removeFromLibrary(engine_, folder_, part, std::move(hooks), [this] {
-    std::lock_guard lock(mutex_);
-    return stopping_;
-  });
+  removeFromLibrary(engine_, folder_, part, std::move(hooks), [this] { return stopping(); });
   {
     std::lock_guard lock(mutex_);
     state_.removing.reset();

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,8 @@ class LibraryWork {
   void removeNext();
   void publishUsage();
   Database& connection();
+  bool stopping() const;
+  void logUnmeasured(const std::exception& e) const;
 
   const std::string folder_;
   Synchronizer* const engine_;

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<vexalo::Synchronizer> engine;
   vexalo::Scheduler scheduler;
   std::unique_ptr<lp::LibraryWork> work;
-  lp::Sharing sharing(folder, options.port, gate);
+  lp::Sharing sharing(folder, options.port);
   vexalo::reader::ManageSite::Options manageOptions;
   manageOptions.databasePath = vexalo::paths::databasePath(folder);
   manageOptions.settingsPath =
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   engineOptions.workingDirectory = folder;
   // The content server's texts in the language the person chose, as the
   // desktop asks them.
-  engineOptions.uiLanguageCode = manage.uiLanguage() == vexalo::reader::Ui::ar ? "ar" : "en";
+  engineOptions.uiLanguageCode = vexalo::reader::uiCode(manage.uiLanguage());
   engine = std::make_unique<vexalo::Synchronizer>(engineOptions);
   work = std::make_unique<lp::LibraryWork>(folder, engine.get());
   vexalo::SyncProgress progress;
@@ -166,11 +166,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   scheduler.schedule(*engine);
-  if (options.openBrowser && !lp::platform::openBrowser(address + "?key=" + *key))
+  // The browser comes with the key, which its cookie keeps.
+  const std::string ownerAddress = address + "?key=" + *key;
+  if (options.openBrowser && !lp::platform::openBrowser(ownerAddress))
     std::fprintf(stderr, "%s: no browser could be opened; open %s\n", kProgram, address.c_str());
 
   lp::platform::Presence presence;
-  presence.openLibrary = [address, key = *key] { lp::platform::openBrowser(address + "?key=" + key); };
+  presence.openLibrary = [ownerAddress] { lp::platform::openBrowser(ownerAddress); };
   presence.words = [&manage] {
     namespace ph = vexalo::reader::phrases;
     const vexalo::reader::Ui ui = manage.uiLanguage();

@@ -11,8 +11,7 @@
 
 namespace vexalo::library_program {
 
-Sharing::Sharing(std::string folder, int port, std::shared_ptr<const server::OwnerGate> gate)
-    : folder_(std::move(folder)), port_(port), gate_(std::move(gate)) {}
+Sharing::Sharing(std::string folder, int port) : folder_(std::move(folder)), port_(port) {}
 
 Sharing::~Sharing() { stop(); }
 
@@ -31,6 +30,10 @@ std::unique_ptr<LibraryShare> Sharing::serve(bool localNetwork) {
   return share;
 }
 
+reader::ManageSite::Sharing Sharing::sharedAt(int port) {
+  return {true, "http://" + localNetworkAddress() + ":" + std::to_string(port), {}};
+}
+
 void Sharing::setState(reader::ManageSite::Sharing state) {
   std::lock_guard lock(stateMutex_);
   state_ = std::move(state);
@@ -42,7 +45,7 @@ int Sharing::start(bool localNetwork, Pages pages) {
   if (localNetwork) {
     try {
       share_ = serve(true);
-      setState({true, "http://" + localNetworkAddress() + ":" + std::to_string(share_->port()), {}});
+      setState(sharedAt(share_->port()));
       return share_->port();
     } catch (const std::exception& e) {
       // This computer's browser still reads and manages the library.
@@ -63,11 +66,7 @@ void Sharing::switchTo(bool localNetwork) {
   share_.reset();
   try {
     share_ = serve(localNetwork);
-    setState(localNetwork ? reader::ManageSite::Sharing{true,
-                                                        "http://" + localNetworkAddress() + ":" +
-                                                            std::to_string(share_->port()),
-                                                        {}}
-                          : reader::ManageSite::Sharing{});
+    setState(localNetwork ? sharedAt(share_->port()) : reader::ManageSite::Sharing{});
   } catch (const std::exception& e) {
     setState({false, {}, e.what()});
     LogFile(paths::logPath(folder_)).write(std::string("LIBRARY PROGRAM CANNOT SHARE: ") + e.what());

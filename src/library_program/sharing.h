@@ -7,7 +7,6 @@
 #include <string>
 
 #include "reader/manage_site.h"
-#include "server/owner_gate.h"
 #include "server/server.h"
 #include "share/library_share.h"
 
@@ -20,7 +19,7 @@ class Sharing {
  public:
   using Pages = std::function<std::optional<server::Answer>(const server::Request&)>;
 
-  Sharing(std::string folder, int port, std::shared_ptr<const server::OwnerGate> gate);
+  Sharing(std::string folder, int port);
   ~Sharing();
 
   // Serves; the port. Throws std::runtime_error when the port cannot be had.
@@ -35,10 +34,11 @@ class Sharing {
  private:
   std::unique_ptr<LibraryShare> serve(bool localNetwork);
   void setState(reader::ManageSite::Sharing state);
+  // The state while the local network is served: the address to give.
+  static reader::ManageSite::Sharing sharedAt(int port);
 
   const std::string folder_;
   const int port_;
-  std::shared_ptr<const server::OwnerGate> gate_;
   Pages pages_;
   // Held while the server stops and starts; the state has its own, so that
   // the pages asking for it never wait on a server that waits on them.

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <mutex>
-#include <cctype>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "database/connection_pool.h"
@@ -29,11 +30,16 @@ namespace {
 
 Url manageUrl(Ui ui) { return Url::path({uiCode(ui), "manage"}, true); }
 
-std::string firstValue(const std::vector<std::pair<std::string, std::string>>& fields,
-                       std::string_view name) {
-  for (const auto& [key, value] : fields)
-    if (key == name) return value;
-  return {};
+// A language of the store by its code or its id.
+std::optional<Row> languageWithAbr(Database& db, const std::string& abr) {
+  Rows found = db.query("SELECT * FROM languages WHERE abr == ? LIMIT 1", {abr});
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
+}
+std::optional<Row> languageWithId(Database& db, std::int64_t id) {
+  Rows found = db.query("SELECT * FROM languages WHERE id == ? LIMIT 1", {id});
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
 }
 
 server::Answer refused(OwnerGate::Verdict verdict) {
@@ -53,11 +59,16 @@ std::int64_t storedCount(Database& db, const Row& operation) {
                             operation["language_id"].asInt());
 }
 
-// The owner's pages say where a change comes from: a browser sends a POST
-// without a referrer as coming from nowhere ("Origin: null"), which the gate
-// refuses.
-server::Answer ownerPage(int status, Html page) {
-  server::Answer answer = htmlAnswer(status, std::move(page));
+// One of the owner's pages: `main` in the reader's frame, whose other
+// language is the same page's unless `otherUi` says where. The owner's pages
+// say where a change comes from: a browser sends a POST without a referrer as
+// coming from nowhere ("Origin: null"), which the gate refuses.
+server::Answer ownerPage(int status, Ui ui, std::string_view title, const Html& main,
+                         std::optional<Url> otherUi = std::nullopt) {
+  server::Answer answer =
+      htmlAnswer(status, pageFrame(ui, std::string(title),
+                                   otherUi ? *otherUi : manageUrl(ui == Ui::ar ? Ui::en : Ui::ar),
+                                   main, {}, "manage.js"));
   for (auto& [name, value] : answer.headers)
     if (name == "Referrer-Policy") value = "same-origin";
   answer.headers.emplace_back("Cache-Control", "no-store");
@@ -210,6 +221,9 @@ struct ManageSite::Impl {
   server::Answer page(Ui ui, const server::Request& request) const;
   server::Answer confirmDownload(Ui ui, const server::Request& request) const;
   server::Answer confirmRemoval(Ui ui, const server::Request& request) const;
+  server::Answer question(Ui ui, std::string_view asked, const Html& detail,
+                          std::string_view action, Markup buttonClass, std::string_view button,
+                          const std::string& abr, bool muslim) const;
   Html readyNotices(Ui ui, Database& db) const;
   Html languageRows(Ui ui, Database& db, const Upkeep& upkeep) const;
   Html storage(Ui ui, Database& db, const Upkeep& upkeep) const;
@@ -245,9 +259,7 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
       main << "</h1><p>";
       main.text(ph::ownerOnlyDetail.in(ui));
       main << "</p></div>";
-      return ownerPage(403, pageFrame(ui, std::string(ph::ownerOnly.in(ui)),
-                                       manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {},
-                                       "manage.js"));
+      return ownerPage(403, ui, ph::ownerOnly.in(ui), main);
     }
     if (segments.size() == 2) return site.page(ui, request);
     if (segments.size() == 3 && segments[2] == "download") return site.confirmDownload(ui, request);
@@ -277,10 +289,9 @@ Html ManageSite::Impl::activity(Ui ui, Database& db, const Upkeep& upkeep) const
   if (!removals.empty()) {
     html << "<ul class=\"operations\">";
     for (const auto& [part, underWay] : removals) {
-      const Rows language =
-          db.query("SELECT * FROM languages WHERE id == ? LIMIT 1", {part.languageId});
-      const std::string name = language.empty() ? std::to_string(part.languageId)
-                                                : languageName(language.front(), ui);
+      const auto language = languageWithId(db, part.languageId);
+      const std::string name =
+          language ? languageName(*language, ui) : std::to_string(part.languageId);
       html << "<li class=\"operation removal\"><span class=\"title\">";
       if (underWay && upkeep.removalTotal > 0)
         html.text(fill(ph::removing.in(ui), {name, audiencePlural(part.muslim, ui),
@@ -406,8 +417,7 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   main << "<section class=\"stop\">";
   main.append(form(ui, "stop", "button", ph::stopProgram.in(ui), {}));
   main << "</section>";
-  return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
-                                  manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
+  return ownerPage(200, ui, ph::manage.in(ui), main);
 }
 
 // The downloads finished since the program started, each with its listing.
@@ -421,15 +431,14 @@ Html ManageSite::Impl::readyNotices(Ui ui, Database& db) const {
   html << "<section id=\"notices\" data-live class=\"notices\" role=\"status\" "
           "aria-live=\"polite\">";
   for (auto notice = shown.rbegin(); notice != shown.rend(); ++notice) {
-    const Rows language =
-        db.query("SELECT * FROM languages WHERE id == ? LIMIT 1", {notice->languageId});
-    if (language.empty()) continue;
+    const auto language = languageWithId(db, notice->languageId);
+    if (!language) continue;
     html << "<div class=\"notice\"><p>";
-    html.text(fill(ph::isReady.in(ui), {languageName(language.front(), ui),
+    html.text(fill(ph::isReady.in(ui), {languageName(*language, ui),
                                         audiencePlural(notice->muslim, ui),
                                         std::to_string(notice->contents)}));
     html << "</p><span class=\"actions\"><a class=\"button primary\"";
-    html.attr("href", listingUrl(ui, textOf(language.front()["abr"]), notice->muslim));
+    html.attr("href", listingUrl(ui, textOf((*language)["abr"]), notice->muslim));
     html << ">";
     html.text(ph::open.in(ui));
     html << "</a>";
@@ -477,7 +486,7 @@ Html ManageSite::Impl::languageRows(Ui ui, Database& db, const Upkeep& work) con
         html.text(audienceWord(muslim, ui) + " · " + std::string(word.in(ui)));
         html << "</span>";
         Url confirm = manageUrl(ui).segment("remove");
-        confirm.param("language", abr).param("audience", muslim ? "muslim" : "non-muslim");
+        confirm.param("language", abr).param("audience", API::operationType(muslim));
         html << "<a class=\"button\"";
         html.attr("href", confirm);
         html << ">";
@@ -487,7 +496,7 @@ Html ManageSite::Impl::languageRows(Ui ui, Database& db, const Upkeep& work) con
         continue;
       }
       Url confirm = manageUrl(ui).segment("download");
-      confirm.param("language", abr).param("audience", muslim ? "muslim" : "non-muslim");
+      confirm.param("language", abr).param("audience", API::operationType(muslim));
       html << "<a class=\"button\"";
       html.attr("href", confirm);
       html << ">";
@@ -590,31 +599,42 @@ Html ManageSite::Impl::sharing(Ui ui) const {
   return html;
 }
 
-// The desktop's confirmation: "French - Français - (Muslim content)".
-server::Answer ManageSite::Impl::confirmDownload(Ui ui, const server::Request& request) const {
-  auto db = connections.take();
-  const std::string abr = request.param("language");
-  const bool muslim = request.param("audience") == "muslim";
-  const Rows language = db->query("SELECT * FROM languages WHERE abr == ? LIMIT 1", {abr});
-  if (language.empty()) return seeOther(manageUrl(ui));
-  const Row& row = language.front();
-  const std::string localName = textOf(ui == Ui::ar ? row["name_ar"] : row["name_en"]);
+// A question before a change, as the desktop's dialogs ask it: the
+// question, what it means, the change's button and Cancel back to the page.
+server::Answer ManageSite::Impl::question(Ui ui, std::string_view asked, const Html& detail,
+                                          std::string_view action, Markup buttonClass,
+                                          std::string_view button, const std::string& abr,
+                                          bool muslim) const {
   Html main;
   main << "<div class=\"problem\"><h1>";
-  main.text(fill(ph::downloadFor.in(ui), textOf(row["original_name"])));
+  main.text(asked);
   main << "</h1><p>";
-  main.isolated(textOf(row["original_name"]));
-  main.text(" - " + localName + " - (" + audienceWord(muslim, ui) + ")");
+  main.append(detail);
   main << "</p><div class=\"actions\">";
-  main.append(form(ui, "download", "button primary", ph::downloadButton.in(ui),
-                   {{"language", abr}, {"audience", muslim ? "muslim" : "non-muslim"}}));
+  main.append(form(ui, action, buttonClass, button,
+                   {{"language", abr}, {"audience", API::operationType(muslim)}}));
   main << "<a class=\"button\"";
   main.attr("href", manageUrl(ui));
   main << ">";
   main.text(ph::cancel.in(ui));
   main << "</a></div></div>";
-  return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
-                                  manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
+  return ownerPage(200, ui, ph::manage.in(ui), main);
+}
+
+// The desktop's confirmation: "French - Français - (Muslim content)".
+server::Answer ManageSite::Impl::confirmDownload(Ui ui, const server::Request& request) const {
+  auto db = connections.take();
+  const std::string abr = request.param("language");
+  const bool muslim = request.param("audience") == "muslim";
+  const auto language = languageWithAbr(*db, abr);
+  if (!language) return seeOther(manageUrl(ui));
+  const std::string name = textOf((*language)["original_name"]);
+  Html detail;
+  detail.isolated(name);
+  detail.text(" - " + textOf(ui == Ui::ar ? (*language)["name_ar"] : (*language)["name_en"]) +
+              " - (" + audienceWord(muslim, ui) + ")");
+  return question(ui, fill(ph::downloadFor.in(ui), name), detail, "download", "button primary",
+                  ph::downloadButton.in(ui), abr, muslim);
 }
 
 // The desktop's question before a removal, with the space it frees.
@@ -622,33 +642,23 @@ server::Answer ManageSite::Impl::confirmRemoval(Ui ui, const server::Request& re
   auto db = connections.take();
   const std::string abr = request.param("language");
   const bool muslim = request.param("audience") == "muslim";
-  const Rows language = db->query("SELECT * FROM languages WHERE abr == ? LIMIT 1", {abr});
-  if (language.empty()) return seeOther(manageUrl(ui));
-  const Row& row = language.front();
-  const std::int64_t languageId = row["id"].asInt();
-  const std::string name = textOf(row["original_name"]);
+  const auto language = languageWithAbr(*db, abr);
+  if (!language) return seeOther(manageUrl(ui));
+  const std::int64_t languageId = (*language)["id"].asInt();
   const Upkeep work = upkeep();
-  Html main;
-  main << "<div class=\"problem\"><h1>";
-  main.text(fill((muslim ? ph::removeQuestion : ph::removeQuestionNonMuslims).in(ui), name));
-  main << "</h1><p>";
+  Html detail;
   if (work.measured) {
     const std::uint64_t freed = work.usage.bytesFreedByRemoving(
         languageId, muslim, API::keepsAudience(*db, languageId, !muslim));
-    main.text(fill(ph::removeFrees.in(ui), formatBytes(static_cast<std::int64_t>(freed), ui)));
+    detail.text(fill(ph::removeFrees.in(ui), formatBytes(static_cast<std::int64_t>(freed), ui)));
   } else {
-    main.text(ph::removeLater.in(ui));
+    detail.text(ph::removeLater.in(ui));
   }
-  main << "</p><div class=\"actions\">";
-  main.append(form(ui, "remove", "button primary destructive", ph::removeButton.in(ui),
-                   {{"language", abr}, {"audience", muslim ? "muslim" : "non-muslim"}}));
-  main << "<a class=\"button\"";
-  main.attr("href", manageUrl(ui));
-  main << ">";
-  main.text(ph::cancel.in(ui));
-  main << "</a></div></div>";
-  return ownerPage(200, pageFrame(ui, std::string(ph::manage.in(ui)),
-                                  manageUrl(ui == Ui::ar ? Ui::en : Ui::ar), main, {}, "manage.js"));
+  return question(ui,
+                  fill((muslim ? ph::removeQuestion : ph::removeQuestionNonMuslims).in(ui),
+                       textOf((*language)["original_name"])),
+                  detail, "remove", "button primary destructive", ph::removeButton.in(ui), abr,
+                  muslim);
 }
 
 server::Answer ManageSite::Impl::status() const {
@@ -669,7 +679,7 @@ server::Answer ManageSite::Impl::status() const {
   nlohmann::json removing = nullptr;
   if (work.removing)
     removing = {{"language", work.removing->languageId},
-                {"audience", work.removing->muslim ? "muslim" : "non-muslim"},
+                {"audience", API::operationType(work.removing->muslim)},
                 {"done", work.removalDone},
                 {"total", work.removalTotal}};
   nlohmann::json ready = nlohmann::json::array();
@@ -677,7 +687,7 @@ server::Answer ManageSite::Impl::status() const {
     std::lock_guard lock(noticesMutex);
     for (const Notice& notice : notices)
       ready.push_back({{"language", notice.languageId},
-                       {"audience", notice.muslim ? "muslim" : "non-muslim"},
+                       {"audience", API::operationType(notice.muslim)},
                        {"contents", notice.contents}});
   }
   server::Answer answer = server::Answer::json(
@@ -692,29 +702,31 @@ server::Answer ManageSite::Impl::status() const {
 }
 
 server::Answer ManageSite::Impl::change(const server::Request& request) const {
-  const auto fields = server::parseQuery(request.body);
-  const auto verdict = options.gate->mayChange(request, firstValue(fields, "token"));
+  // The form's fields, read as a query's.
+  server::Request fields;
+  fields.params = server::parseQuery(request.body);
+  const auto verdict = options.gate->mayChange(request, fields.param("token"));
   if (verdict != OwnerGate::Verdict::allowed) return refused(verdict);
-  const Ui ui = firstValue(fields, "ui") == "ar" ? Ui::ar : Ui::en;
+  const Ui ui = fields.param("ui") == "ar" ? Ui::ar : Ui::en;
   const std::string action = request.path.substr(std::string("/manage/").size());
   auto db = connections.take();
   bool wake = false;
   if (action == "welcome") {
-    const bool full = firstValue(fields, "choice") == "full";
+    const bool full = fields.param("choice") == "full";
     if (full) {
       API::startFullVersion(*db);
       wake = true;
     }
     setSetting("welcome", full ? "full" : "lite");
   } else if (action == "download") {
-    const std::string abr = firstValue(fields, "language");
-    const Rows language = db->query("SELECT id FROM languages WHERE abr == ? LIMIT 1", {abr});
-    if (language.empty()) return refused(OwnerGate::Verdict::noToken);
-    API::insertSyncOperation(*db, abr, language.front()["id"].asInt(),
-                             firstValue(fields, "audience") == "muslim");
+    const std::string abr = fields.param("language");
+    const auto language = languageWithAbr(*db, abr);
+    if (!language) return refused(OwnerGate::Verdict::noToken);
+    API::insertSyncOperation(*db, abr, (*language)["id"].asInt(),
+                             fields.param("audience") == "muslim");
     wake = true;
   } else if (action == "pause" || action == "resume" || action == "cancel") {
-    const std::string operation = firstValue(fields, "operation");
+    const std::string operation = fields.param("operation");
     if (!isId(operation)) return seeOther(manageUrl(ui));
     const std::int64_t id = std::stoll(operation);
     if (action == "cancel") {
@@ -724,12 +736,11 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
       wake = action == "resume";
     }
   } else if (action == "remove") {
-    const Rows language =
-        db->query("SELECT id FROM languages WHERE abr == ? LIMIT 1", {firstValue(fields, "language")});
-    if (language.empty() || !options.remove) return seeOther(manageUrl(ui));
-    options.remove({language.front()["id"].asInt(), firstValue(fields, "audience") == "muslim"});
+    const auto language = languageWithAbr(*db, fields.param("language"));
+    if (!language || !options.remove) return seeOther(manageUrl(ui));
+    options.remove({(*language)["id"].asInt(), fields.param("audience") == "muslim"});
   } else if (action == "dismiss") {
-    const std::string serial = firstValue(fields, "notice");
+    const std::string serial = fields.param("notice");
     std::lock_guard lock(noticesMutex);
     notices.erase(std::remove_if(notices.begin(), notices.end(),
                                  [&](const Notice& notice) {
@@ -737,27 +748,25 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
                                  }),
                   notices.end());
   } else if (action == "ui-language") {
-    const std::string chosen = firstValue(fields, "language");
+    const std::string chosen = fields.param("language");
     if (chosen != "en" && chosen != "ar") return seeOther(manageUrl(ui));
     setSetting("ui", chosen);
     return seeOther(manageUrl(chosen == "ar" ? Ui::ar : Ui::en));
   } else if (action == "share") {
-    const bool on = firstValue(fields, "on") == "1";
+    const bool on = fields.param("on") == "1";
     setSetting("share", on);
     if (options.share) options.share(on);
   } else if (action == "update-every") {
-    const std::string days = firstValue(fields, "days");
-    const auto number = isId(days) ? std::stoll(days) : -1;
-    if (number == 0 || (number >= 7 && number <= 14))
-      API::updateUpdateEvery(*db, std::to_string(number));
+    // Never (0), or 7 to 14 days, as Settings offers.
+    const auto number = server::parseWholeNumber(fields.param("days"), 0, 14);
+    if (number && (*number == 0 || *number >= 7)) API::updateUpdateEvery(*db, std::to_string(*number));
   } else if (action == "stop") {
     if (options.stop) options.stop();
     Html main;
     main << "<div class=\"problem\"><h1>";
     main.text(ph::stopped.in(ui));
     main << "</h1></div>";
-    return ownerPage(200, pageFrame(ui, std::string(ph::stopProgram.in(ui)), manageUrl(ui), main,
-                                    {}, "manage.js"));
+    return ownerPage(200, ui, ph::stopProgram.in(ui), main, manageUrl(ui));
   } else {
     return seeOther(manageUrl(ui));
   }

@@ -2,7 +2,6 @@
 
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,6 +15,7 @@
 #include "reader/reader_texts.h"
 #include "server/catalog.h"
 #include "server/disk_file.h"
+#include "server/query.h"
 #include "server/storage_path.h"
 #include "utils/paths.h"
 #include "utils/route_utils.h"
@@ -118,9 +118,7 @@ Ui preferredUi(const std::string& acceptLanguage) {
     const std::string item = acceptLanguage.substr(start, end - start);
     start = end + 1;
     const std::size_t semicolon = item.find(';');
-    std::string tag = trimmed(item.substr(0, semicolon));
-    std::transform(tag.begin(), tag.end(), tag.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string tag = server::asciiLowercase(trimmed(item.substr(0, semicolon)));
     double weight = 1;
     if (semicolon != std::string::npos) {
       const std::string parameter = trimmed(item.substr(semicolon + 1));
@@ -502,12 +500,7 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
     for (const Row& attachment : view->attachments) {
       ++number;
       const std::string stored = textOf(attachment["file"]);
-      const std::string extension = [&] {
-        std::string text = textOf(attachment["extension"]);
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-      }();
+      const std::string extension = server::asciiLowercase(textOf(attachment["extension"]));
       const bool held = !stored.empty() && library.storedFilePath(stored).has_value();
       const std::string fileName = stored.substr(stored.rfind('/') + 1);
       main << "<li class=\"attachment\"><p class=\"file\"><span class=\"kind\">";
@@ -597,9 +590,7 @@ server::Answer ReaderSite::Impl::pdfReader(Ui ui, std::int64_t id, std::int64_t 
   // The content page numbers its attachments in the order it lists them.
   const Row& attachment = view->attachments[static_cast<std::size_t>(number - 1)];
   const std::string stored = textOf(attachment["file"]);
-  std::string extension = textOf(attachment["extension"]);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = server::asciiLowercase(textOf(attachment["extension"]));
   if (extension != "pdf" || stored.empty() || !library.storedFilePath(stored)) return notFound(ui);
   const std::string title = shownTitle(view->content, ui);
   const Url file = fileUrl(id, number);

@@ -1,9 +1,10 @@
 #include "server/catalog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
+
+#include "server/query.h"
 
 namespace vexalo::server {
 
@@ -43,9 +44,7 @@ std::string contentTypeForPath(const std::string& path) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
     return "application/octet-stream";
   }
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = asciiLowercase(path.substr(dot + 1));
   const auto found = types.find(extension);
   return found == types.end() ? "application/octet-stream" : found->second;
 }

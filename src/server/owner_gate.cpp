@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "server/query.h"
 #include "share/peer_address.h"
 #include "utils/paths.h"
 
@@ -15,12 +16,6 @@ namespace vexalo::server {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The value of cookie `name` in a Cookie header ("a=1; vexalo_key=…").
 std::string cookieValue(const std::string& header, std::string_view name) {
@@ -62,10 +57,10 @@ OwnerGate::OwnerGate(std::string key, std::string token, int port)
 OwnerGate::Verdict OwnerGate::local(const Request& request) const {
   if (!isLoopbackPeer(request.peer)) return Verdict::notThisComputer;
   const std::string port = std::to_string(port_);
-  const std::string host = lowered(request.host);
+  const std::string host = asciiLowercase(request.host);
   if (host != "127.0.0.1:" + port && host != "localhost:" + port) return Verdict::otherHost;
   if (!request.origin.empty()) {
-    const std::string origin = lowered(request.origin);
+    const std::string origin = asciiLowercase(request.origin);
     if (origin != "http://127.0.0.1:" + port && origin != "http://localhost:" + port)
       return Verdict::otherOrigin;
   }

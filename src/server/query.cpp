@@ -1,5 +1,7 @@
 #include "server/query.h"
 
+#include <cctype>
+
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -106,6 +108,12 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t
   }
   if (value < minimum || value > maximum) return std::nullopt;
   return value;
+}
+
+std::string asciiLowercase(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
 }
 
 }  // namespace vexalo::server

@@ -22,6 +22,10 @@ std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view raw
 std::optional<std::int64_t> parseWireDateTime(std::string_view text);
 std::string formatWireDateTime(std::int64_t seconds);
 
+// `text` with its ASCII letters in lower case (header values, file
+// extensions, language tags), other bytes as they are.
+std::string asciiLowercase(std::string_view text);
+
 // A decimal integer made of digits only, within [minimum, maximum].
 std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t minimum,
                                              std::int64_t maximum);

@@ -19,8 +19,7 @@ struct DiskUsageBridge::Worker {
   // The free space of the disk that holds the storage folder (the working
   // directory's until the engine made the folder).
   qlonglong freeBytes() const {
-    std::optional<DiskSpace> disk = diskSpaceOf(paths::storagePath(workingDirectory));
-    if (!disk) disk = diskSpaceOf(workingDirectory);
+    const std::optional<DiskSpace> disk = libraryDiskSpace(workingDirectory);
     return disk ? static_cast<qlonglong>(disk->free) : -1;
   }
 

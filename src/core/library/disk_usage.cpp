@@ -213,4 +213,9 @@ void DiskUsage::updateTotal() {
   figures_.storageBytes = otherBytes_ + partialBytes_ + contentBytes_;
 }
 
+std::optional<DiskSpace> libraryDiskSpace(const std::string& workingDirectory) {
+  std::optional<DiskSpace> disk = diskSpaceOf(paths::storagePath(workingDirectory));
+  return disk ? disk : diskSpaceOf(workingDirectory);
+}
+
 }  // namespace vexalo

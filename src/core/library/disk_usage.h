@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "database/database.h"
+#include "utils/disk_space.h"
 
 namespace vexalo {
 
@@ -124,5 +125,9 @@ class DiskUsage {
   std::uint64_t contentBytes_ = 0;
   DiskUsageFigures figures_;
 };
+
+// The free space of the disk that holds the library of `workingDirectory`:
+// its storage folder's, or the folder's own until the engine made that.
+std::optional<DiskSpace> libraryDiskSpace(const std::string& workingDirectory);
 
 }  // namespace vexalo
