@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- What a removal of a language for one audience still has to do, so that a
 -- removal cut by a crash or a kill finishes at the next start (see
 -- src/core/library/library_removal.h). They make layout 3: a start migrates

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The empty database that the first start copies into place.
 -- Integer primary keys are row ids, so "largest id + 1" and SQLite's own
 -- assignment give the same numbers.

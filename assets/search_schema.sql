@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The search's own tables: the folded texts of every content and three
 -- full-text indexes over them (see src/core/search/search_index.h). They make
 -- layout 2: a start migrates older files by running this script, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk-use figures on a library of 1,000,000 files: 100,000 contents in
 // 10 languages, each with 9 attachments in storage/contents/<id>/ and a
 // picture in storage/images/<id>/ (empty or tiny files: what is measured is

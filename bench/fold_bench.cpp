@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search text normaliser on titles and descriptions like the library's,
 // in bytes of input per second. The migration folds about a million of each,
 // and the engine folds every content it writes, so this is the figure that

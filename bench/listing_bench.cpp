@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The content listing, timed in a real window on a store of 1,000,000
 // contents (the store benchmark's database), and watched while the engine
 // downloads. Run through bench/run_listing_bench.

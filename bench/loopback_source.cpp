@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded (LD_PRELOAD) into an engine of bench/run_share_room_bench so that
 // its connections to the loopback leave from an address of its own, given in
 // VEXALO_BENCH_SOURCE_ADDRESS (one of 127.0.0.0/8). A share limits the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media page, timed in a real window: from pushing the page to a playback
 // position above zero, for an MP3 and an MP4 (median of several runs, the
 // first, cold one shown apart), and how many frames a 1080p 30 fps video loses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the PDF page on a 1,000-page document in a real window:
 //   open:  from creating the page to the frame that shows page 1 drawn;
 //   jump:  from asking for page 900 to the frame that shows it drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser reader's pages on the store benchmark's 1,000,000 contents in
 // 100 languages, served by the share on loopback and asked for over HTTP as a
 // browser does: the home page, a listing's first page and a deep one, a

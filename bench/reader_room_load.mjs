@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A room of browsers reading one shared library: each "browser" comes from a
 // loopback address of its own (127.0.0.11 and on, as the share sees the
 // computers of a room), with the six connections a browser opens, and walks

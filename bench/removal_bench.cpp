@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing a language for one audience in a real window: a library of
 // 100,000 French contents for Muslims, each with a 512 KiB attachment (sparse)
 // and a picture, beside 1,000 English contents that stay. Measures the time

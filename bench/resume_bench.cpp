@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 1 GiB file cut at half its length, then resumed: how many bytes the
 // resumed attempt received against the remainder, and its time beside
 // `curl -C -` finishing the same cut file. The reference content server runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save-as of a large attachment in a real window: the copy's time beside the
 // system's cp of the same file, and the longest gap between two frames of a
 // window that animates all the while (the UI must not wait on the disk).

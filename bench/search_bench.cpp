@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The searches on a full-size store: the store benchmark's 1,000,000
 // contents in 100 languages (titles with accents and harakat), migrated from
 // a file without the search's tables as an older library would be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library shared from a copy of the program with its window open: the
 // share (vexalo::LibraryShare) serves the library of a working folder on
 // threads of its own while the UI thread pages that library's listing, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens' store queries on a full-size store, with the shipped indexes
 // and without any (the baseline), so the figures show what the indexes buy.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One timed run of the synchronization engine against a content server on
 // loopback: queues the Muslim download of "en", runs one pass, and prints the
 // figures (contents stored per second, bytes of files, peak memory).

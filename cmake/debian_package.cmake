@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the program, made by `cpack` (scripts/package): what
 # the installation rules put under /usr, plus the copyright, changelog and
 # manual page that Debian's policy asks of every package.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes OUTPUT, a C++ source that defines SYMBOL (the bytes of INPUT) and
 # SYMBOL##Size, in namespace vexalo::embedded.
 file(READ "${INPUT}" hex HEX)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the posix
 # threads variant, which std::thread and std::mutex need).
 # scripts/test-windows-core builds the libraries into VEXALO_WINDOWS_PREFIX.

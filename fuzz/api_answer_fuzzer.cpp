@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: bytes as the content server might answer them, read the
 // way the engine reads its answers (the JSON reader with its limits, then the
 // reference lists and the content pages through the field readers). Any

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of Vexalo Desktop's library program: per user (no
 ; administrator), into %LOCALAPPDATA%\Programs\Vexalo Desktop, with a Start
 ; menu shortcut and an uninstaller listed in "Apps". The library itself

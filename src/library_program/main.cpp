@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexalo-library: the library without a window. It keeps the library in its
 // folder up to date exactly as the desktop program does (the startup, then
 // the engine's loop) and serves it to the browser of this computer through

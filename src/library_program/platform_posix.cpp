@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library program on Linux: the XDG data folder, xdg-open, and the end on
 // SIGINT or SIGTERM.
 #include <csignal>

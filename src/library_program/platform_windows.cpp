@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library program on Windows: %LOCALAPPDATA%\Vexalo Desktop, the default
 // browser through the shell, and an icon in the notification area whose menu
 // opens the library or ends the program. The program has no console window;

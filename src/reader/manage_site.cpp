@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader/manage_site.h"
 
 #include <nlohmann/json.hpp>

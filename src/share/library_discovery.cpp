@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every system's discovery shares: the TXT record's words.
 #include "share/library_discovery.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery on Linux: the Avahi daemon, through its client library, on a
 // poll thread of Avahi's own.
 #include <avahi-client/client.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery on Windows: the system's DNS-SD service (Windows 10 and later),
 // whose callbacks come on threads of the system's own.
 #include <winsock2.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the program keeps its library: the working folder when started from a
 # terminal, the per-user data folder when started as the menu entry starts it
 # (--user-data-folder), created when missing and found again at the next

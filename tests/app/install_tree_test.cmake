@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a folder tree of its own and checks that every file
 # a desktop needs is there. Run by ctest with BUILD_DIR, PREFIX and APP_ID.
 file(REMOVE_RECURSE ${PREFIX})

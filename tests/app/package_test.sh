@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a person gets it: made by cpack from the build,
 # unpacked into a clean folder tree, it holds the program, the menu entry, the
 # metainfo, the icons and Debian's documents; the program in it starts with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program shares a library with no window and no display: refused
 # without a library, served with one (a list answered, a write refused),
 # ended by --exit-after.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs PROGRAM in a fresh RUN_DIR with --exit-after 2 and checks that it quits
 # on its own with status 0, leaving "<timestamp> - MYAPP STARTED" in log.txt.
 file(REMOVE_RECURSE ${RUN_DIR})

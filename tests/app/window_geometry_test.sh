@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program in a real X display without a window manager (xvfb-run starts
 # one around this script): the window is moved and resized from outside, as a
 # desktop does, the program is left each way there is, and the next start must

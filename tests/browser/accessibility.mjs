@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What axe-core finds serious or critical on the page a tab shows: one line
 // per rule broken, with where. The tab must let the test's script in
 // (setBypassCSP) before its page is loaded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexalo-fill-library: fills a library folder from a content server the way
 // the program does (the startup, then one pass over the queued downloads),
 // for the browser tests and their pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library program's road as a person walks it in the browser it opens:
 // the welcome choice, a language downloaded from the confirmation, its
 // progress followed to the ready notice, its book read, another download

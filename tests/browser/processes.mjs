@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs the browser tests start: a free port for each, and a start that
 // waits until the program says it is ready.
 

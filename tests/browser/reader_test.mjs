@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser reader in a real browser: Debian's Chromium driven by
 // puppeteer-core, against a library filled from the reference content server
 // (its sample corpus plus a content of hostile texts) and shared by the

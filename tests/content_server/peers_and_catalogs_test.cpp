@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who is served, and serving a catalog of the caller's own.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts and addresses put into the reader's pages: nothing outside can become
 // markup, a script address or a header of its own.
 #include "reader/html.h"

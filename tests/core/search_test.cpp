@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The searches over folded text: the listing's search, the library search
 // and the texts behind them, filled by a migration that survives a cut.
 #include <gtest/gtest.h>

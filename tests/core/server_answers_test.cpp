@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits on what the server's answers may be, at their edges.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stored content's files fetched again on request: a missing or damaged
 // file replaced by a whole one, failures that leave the old files alone, and
 // the moment the engine takes the request up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A content server that lies: every answer below is a failed request, a
 // skipped item or a refused redirect, and never a crash, a loop, a flood, a
 // forged log line or a row that points at a missing file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a library offers on the local network, read from a library that the
 // engine filled from the reference content server.
 #include "share/library_catalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the program announcing and browsing through a real Avahi
 // daemon on a private system bus (Linux, where discovery goes through Avahi).
 #include <gtest/gtest.h>

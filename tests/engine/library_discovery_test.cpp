@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies of the program finding each other's libraries: the announcement's
 // TXT record, on every system. (Two copies announcing and browsing through a
 // real Avahi daemon: library_discovery_avahi_test.cpp.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the program on one machine: A fills its library from the
 // reference content server and shares it; B downloads from A.
 #include "share/library_share.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and pages fetched side by side against a server that waits before
 // every answer, as a far one does.
 #include <gtest/gtest.h>

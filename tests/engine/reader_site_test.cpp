@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser reader's pages over a library the engine filled from the
 // reference content server: routes, what each page shows, hostile texts kept
 // as text, limits, headers, and a library that cannot be read.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The library program as a person starts it: its options, the folder it
 # keeps the library in, the browser opened at its address, a second start,
 # the desktop program kept out of its library, and its end (asked, or killed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // PDF files written byte by byte, for the tests and the benchmark of the PDF

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a PostScript program of PAGES A4 pages and turns it into a PDF with
 # ghostscript's ps2pdf, so that the PDF tests and the PDF benchmark read real
 # documents made from Debian tools rather than committed files.

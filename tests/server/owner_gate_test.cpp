@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who may change the library from a browser: the refusals the owner's pages
 // rely on, one per way in that is not the owner's.
 #include "server/owner_gate.h"

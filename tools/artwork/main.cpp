@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the application's raster artwork at build time, so that only its
 // sources are kept in the tree:
 //   vexalo-artwork logo <in.svg> <out.png> <height> [font.ttf ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexalo-content-server: serves a corpus folder (by default the sample corpus
 // assembled by the build) or a synthetic corpus over the content API.
 

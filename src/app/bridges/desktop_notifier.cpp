@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop_notifier.h"
 
 #include "platform/desktop_notification.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "video_frames.h"
 
 #include <mpv/render.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexalo-pdf-check FILE: opens a PDF the way the viewer would and says on
 // standard output whether it opened, one line:
 //   opened <pages>      the document opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdf_page_drawing.h"
 
 #include "background_priority.h"

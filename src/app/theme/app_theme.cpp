@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "theme/app_theme.h"
 
 #include "settings/settings_controller.h"

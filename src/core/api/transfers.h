@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one GET from the moment its handle is prepared to the moment
 // its answer is judged, apart from who performs it: HttpClient and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine object itself: its connection to the server, its stop flag and its log.
 #include "database/synchronizer.h"
 

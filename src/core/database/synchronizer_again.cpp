@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stored content's files fetched again on request: a file found missing or
 // damaged is replaced by a whole one from where its language comes from.
 #include "database/synchronizer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A content's attachments and image, with the images that failed tried again in the background.
 #include "database/synchronizer.h"
 

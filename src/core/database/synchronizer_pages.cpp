@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of an operation's query and the contents on them.
 #include "database/synchronizer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference tables (languages, content types, priorities), refreshed from the server.
 #include "database/synchronizer.h"
 

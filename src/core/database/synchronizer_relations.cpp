@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A content's categories and authors.
 #include "database/synchronizer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner: one pass over the due sync operations, and what follows a finished one.
 #include "database/synchronizer.h"
 

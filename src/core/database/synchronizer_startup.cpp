@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The startup: the database and the storage folder verified (or made), then the reference tables.
 #include "database/synchronizer.h"
 

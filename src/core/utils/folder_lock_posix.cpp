@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder lock on POSIX systems: flock on the lock file, which the system
 // lets go of when the process ends however it ends.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder lock on Windows: LockFileEx on a byte far past the file's text,
 // so that the one that comes second can still read who holds it; the system
 // lets go of it when the process ends however it ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comfort only on the owner's page: what changes by itself (the activity,
 // the ready notices, the languages' states, the disk use) follows the
 // program without a reload. The page itself works without this script.

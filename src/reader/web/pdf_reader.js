@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF reader: PDF.js's own viewer components (pages drawn with their text
 // layer, so that words can be selected and found), driven by the page's tool
 // bar. The page the reader was at is kept per document in this browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comfort only: every page works without this script.
 //
 // A listing's search field searches as one types: after a short pause the

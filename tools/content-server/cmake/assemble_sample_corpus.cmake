@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Assembles the served sample corpus folder from the committed corpus.json and
 # the media generated at build time: every storage file that corpus.json names
 # is made here, so the two cannot drift apart.

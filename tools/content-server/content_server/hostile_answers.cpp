@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content_server/hostile_answers.h"
 
 #include <zlib.h>

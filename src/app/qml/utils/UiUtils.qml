@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 pragma Singleton
 import QtQml
 // No import of the module itself: two singletons of one module that both

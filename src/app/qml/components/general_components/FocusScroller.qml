@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 
 // Keeps the control that has the keyboard focus in view: when Tab moves the

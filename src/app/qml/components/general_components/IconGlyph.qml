@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 
 // One glyph of the line icon font, e.g. IconGlyph { glyph: "\uf015" } for a house.

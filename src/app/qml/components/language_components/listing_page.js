@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the listing of one language for one audience on the stack of `key`:
 // from a language's card, and from the notice that a download is ready. Its
 // title follows the UI language of the moment and stays. (Not a library: it
