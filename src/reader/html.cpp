@@ -146,43 +146,6 @@ Url& Url::param(std::string_view name, std::string_view value) {
   return *this;
 }
 
-Html& Html::operator<<(Markup markup) {
-  text_.append(markup.text());
-  return *this;
-}
-
-Html& Html::text(std::string_view text) {
-  text_ += escapeText(text);
-  return *this;
-}
-
-Html& Html::isolated(std::string_view text) {
-  text_ += "<bdi>";
-  text_ += escapeText(text);
-  text_ += "</bdi>";
-  return *this;
-}
-
-Html& Html::attr(Markup name, std::string_view value) {
-  text_ += ' ';
-  text_.append(name.text());
-  text_ += "=\"";
-  text_ += escapeText(value);
-  text_ += '"';
-  return *this;
-}
-
-Html& Html::attr(Markup name, const Url& url) { return attr(name, std::string_view(url.text())); }
-
-Html& Html::attr(Markup name, long long number) {
-  return attr(name, std::string_view(std::to_string(number)));
-}
-
-Html& Html::number(long long value) {
-  text_ += std::to_string(value);
-  return *this;
-}
-
 Html& Html::append(const Html& other) {
   text_ += other.text_;
   return *this;

@@ -6,22 +6,14 @@
 #include <string>
 #include <string_view>
 
-// Pages are written so that no outside text can become markup: markup comes
-// only from string literals of this program (Markup cannot be made from
-// anything else), texts are escaped for the body or for a quoted attribute
-// as they are added, and addresses are built from percent-encoded pieces.
+// Pages are made so that no outside text can become markup: markup comes
+// only from the program's templates, texts are escaped for the body or for a
+// quoted attribute where a template places them, and addresses are built from
+// percent-encoded pieces.
 namespace vexalo::reader {
 
-// A piece of markup written in the program's own source.
-class Markup {
- public:
-  template <std::size_t N>
-  consteval Markup(const char (&literal)[N]) : text_(literal, N - 1) {}
-  std::string_view text() const { return text_; }
-
- private:
-  std::string_view text_;
-};
+enum class Ui;
+class Fields;
 
 // Escapes &, <, >, " and ' so that the text stays text in the body and in a
 // quoted attribute alike. Bytes that are not UTF-8 become U+FFFD, and so do
@@ -54,26 +46,21 @@ class Url {
   bool hasQuery_ = false;
 };
 
-// A page or a piece of one.
+// Markup the program made: a page or a part of one, as a template made it
+// (only templates make it, so outside text cannot become markup).
 class Html {
  public:
-  Html& operator<<(Markup markup);
-  // Outside text: escaped.
-  Html& text(std::string_view text);
-  // Outside text isolated from the text around it (<bdi>), so that a
-  // right-to-left override inside it cannot reverse what follows.
-  Html& isolated(std::string_view text);
-  // ` name="value"`, the value escaped.
-  Html& attr(Markup name, std::string_view value);
-  Html& attr(Markup name, const Url& url);
-  Html& attr(Markup name, long long number);
-  Html& number(long long value);
+  Html() = default;
   Html& append(const Html& other);
 
   const std::string& str() const { return text_; }
   std::string take() { return std::move(text_); }
 
  private:
+  // What a template made.
+  friend Html renderTemplate(std::string_view name, Ui ui, const Fields& fields);
+  explicit Html(std::string markup) : text_(std::move(markup)) {}
+
   std::string text_;
 };
 

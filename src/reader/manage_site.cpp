@@ -17,6 +17,7 @@
 #include "reader/html.h"
 #include "reader/library_view.h"
 #include "reader/page_parts.h"
+#include "reader/page_template.h"
 #include "reader/reader_site.h"
 #include "reader/reader_texts.h"
 #include "server/query.h"
@@ -110,19 +111,23 @@ bool samePart(const LibraryPart& a, const LibraryPart& b) {
 // reload (manage.js), or also spoken by a screen reader as it changes.
 enum class Follows { no, quietly, aloud };
 
-// A part of the owner's page under its heading: <section id="ID"> with
-// <h2 id="ID-heading">; closed by the caller.
-void openSection(Html& html, std::string_view id, std::string_view title, Follows follows) {
-  html << "<section";
-  html.attr("id", id);
-  if (follows != Follows::no) html << " data-live";
-  if (follows == Follows::aloud) html << " aria-live=\"polite\"";
-  html.attr("aria-labelledby", std::string(id) + "-heading");
-  html << "><h2";
-  html.attr("id", std::string(id) + "-heading");
-  html << ">";
-  html.text(title);
-  html << "</h2>";
+// A part of the owner's page under its heading.
+Html section(Ui ui, std::string_view id, std::string_view title, Follows follows, const Html& body) {
+  Fields fields;
+  fields.text("id", id)
+      .flag("live", follows != Follows::no)
+      .flag("aloud", follows == Follows::aloud)
+      .text("title", title)
+      .markup("body", body);
+  return renderTemplate("manage/section", ui, fields);
+}
+
+// A page that says one thing, with why when there is more to say.
+Html notice(Ui ui, std::string_view heading, std::string_view detail = {}) {
+  Fields fields;
+  fields.text("heading", heading).flag("hasDetail", !detail.empty()).text("detail", detail)
+      .flag("hasAction", false);
+  return renderTemplate("problem", ui, fields);
 }
 
 }  // namespace
@@ -187,47 +192,41 @@ struct ManageSite::Impl {
   explicit Impl(Options given) : options(std::move(given)), connections(options.databasePath) {}
 
   // A form that makes one change: the token, the page's language, the fields.
-  Html form(Ui ui, std::string_view action, Markup buttonClass, std::string_view label,
+  Html form(Ui ui, std::string_view action, std::string_view buttonClass, std::string_view label,
             std::initializer_list<std::pair<std::string_view, std::string>> fields) const {
-    Html html;
-    html << "<form class=\"change\" method=\"post\"";
-    html.attr("action", Url::path({"manage", action}));
-    html << ">";
-    html.append(changeFields(ui));
+    std::vector<Fields> hidden;
     for (const auto& [name, value] : fields) {
-      html << "<input type=\"hidden\"";
-      html.attr("name", name);
-      html.attr("value", value);
-      html << ">";
+      Fields field;
+      field.text("name", name).text("value", value);
+      hidden.push_back(std::move(field));
     }
-    html << "<button type=\"submit\"";
-    html.attr("class", buttonClass.text());
-    html << ">";
-    html.text(label);
-    html << "</button></form>";
-    return html;
+    Fields form;
+    form.url("action", Url::path({"manage", action}))
+        .markup("changeFields", changeFields(ui))
+        .list("hidden", hidden)
+        .text("buttonClass", buttonClass)
+        .text("label", label);
+    return renderTemplate("manage/change_form", ui, form);
   }
 
   // What every change carries: this run's token and the page's language.
   Html changeFields(Ui ui) const {
-    Html html;
-    html << "<input type=\"hidden\" name=\"token\"";
-    html.attr("value", options.gate->token());
-    html << "><input type=\"hidden\" name=\"ui\"";
-    html.attr("value", uiCode(ui));
-    html << ">";
-    return html;
+    Fields fields;
+    fields.text("token", options.gate->token()).text("ui", uiCode(ui));
+    return renderTemplate("manage/change_fields", ui, fields);
   }
 
   server::Answer page(Ui ui, const server::Request& request) const;
   server::Answer confirmDownload(Ui ui, const server::Request& request) const;
   server::Answer confirmRemoval(Ui ui, const server::Request& request) const;
-  server::Answer question(Ui ui, std::string_view asked, const Html& detail,
-                          std::string_view action, Markup buttonClass, std::string_view button,
+  server::Answer question(Ui ui, std::string_view asked, const std::string& language,
+                          const std::string& detail, std::string_view action,
+                          std::string_view buttonClass, std::string_view button,
                           const std::string& abr, bool muslim) const;
   Html readyNotices(Ui ui, Database& db) const;
   Html languageRows(Ui ui, Database& db, const Upkeep& upkeep) const;
   Html storage(Ui ui, Database& db, const Upkeep& upkeep) const;
+  Html updateEvery(Ui ui, Database& db) const;
   Html sharing(Ui ui) const;
   Html uiChoice(Ui ui) const;
   server::Answer status() const;
@@ -254,13 +253,8 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
     if (request.method != "GET" && request.method != "HEAD") return std::nullopt;
     if (const auto verdict = site.options.gate->mayRead(request);
         verdict != OwnerGate::Verdict::allowed) {
-      Html main;
-      main << "<div class=\"problem\"><h1>";
-      main.text(ph::ownerOnly.in(ui));
-      main << "</h1><p>";
-      main.text(ph::ownerOnlyDetail.in(ui));
-      main << "</p></div>";
-      return ownerPage(403, ui, ph::ownerOnly.in(ui), main);
+      return ownerPage(403, ui, ph::ownerOnly.in(ui),
+                       notice(ui, ph::ownerOnly.in(ui), ph::ownerOnlyDetail.in(ui)));
     }
     if (segments.size() == 2) return site.page(ui, request);
     if (segments.size() == 3 && segments[2] == "download") return site.confirmDownload(ui, request);
@@ -279,146 +273,95 @@ std::optional<server::Answer> ManageSite::answer(const server::Request& request)
 }
 
 Html ManageSite::Impl::activity(Ui ui, Database& db, const Upkeep& upkeep) const {
-  Html html;
-  openSection(html, "activity", ph::currentActivities.in(ui), Follows::aloud);
   const Rows running = API::getRunningSyncOperation(db);
   const Rows queued = API::getQueuedSyncOperations(db);
   // The removals, under way then waiting, as the desktop's activity shows them.
   std::vector<std::pair<LibraryPart, bool>> removals;
   if (upkeep.removing) removals.emplace_back(*upkeep.removing, true);
   for (const LibraryPart& part : upkeep.removalsWaiting) removals.emplace_back(part, false);
-  if (!removals.empty()) {
-    html << "<ul class=\"operations\">";
-    for (const auto& [part, underWay] : removals) {
-      const auto language = languageWithId(db, part.languageId);
-      const std::string name =
-          language ? languageName(*language, ui) : std::to_string(part.languageId);
-      html << "<li class=\"operation removal\"><span class=\"title\">";
-      if (underWay && upkeep.removalTotal > 0)
-        html.text(fill(ph::removing.in(ui), {name, audiencePlural(part.muslim, ui),
-                                             std::to_string(upkeep.removalDone),
-                                             std::to_string(upkeep.removalTotal)}));
-      else
-        html.text(fill(ph::removingWaits.in(ui), {name, audiencePlural(part.muslim, ui)}));
-      html << "</span></li>";
-    }
-    html << "</ul>";
+  std::vector<std::string> removalLines;
+  for (const auto& [part, underWay] : removals) {
+    const auto language = languageWithId(db, part.languageId);
+    const std::string name =
+        language ? languageName(*language, ui) : std::to_string(part.languageId);
+    removalLines.push_back(
+        underWay && upkeep.removalTotal > 0
+            ? fill(ph::removing.in(ui), {name, audiencePlural(part.muslim, ui),
+                                         std::to_string(upkeep.removalDone),
+                                         std::to_string(upkeep.removalTotal)})
+            : fill(ph::removingWaits.in(ui), {name, audiencePlural(part.muslim, ui)}));
   }
-  if (running.empty() && queued.empty() && removals.empty()) {
-    html << "<p class=\"empty\">";
-    html.text(ph::noActivities.in(ui));
-    html << "</p>";
-  }
-  auto line = [&](const Row& operation, bool isRunning) {
-    const std::int64_t id = operation["id"].asInt();
-    const bool muslim = textOf(operation["type"]) == "muslim";
+  auto row = [&](const Row& operation, bool isRunning) {
+    const std::string id = std::to_string(operation["id"].asInt());
     const bool isPaused = operation["is_paused"].toInt().value_or(0) == 1;
-    html << "<li class=\"operation\"";
-    html.attr("data-operation", id);
-    html << "><span class=\"title\">";
-    html.isolated(textOf(operation["original_name"]));
-    html << " · ";
-    html.text(audienceWord(muslim, ui));
-    html << "</span> <span class=\"meta\">";
-    if (isRunning) {
-      html << "<span data-role=\"stored\">";
-      html.text(fill(ph::contentsStored.in(ui), std::to_string(storedCount(db, operation))));
-      html << "</span>";
-    } else {
-      html.text((isPaused ? ph::paused : ph::queued).in(ui));
-    }
-    html << "</span><span class=\"actions\">";
-    const std::string operationId = std::to_string(id);
-    if (isPaused) {
-      html.append(form(ui, "resume", "button", ph::resume.in(ui), {{"operation", operationId}}));
-    } else {
-      html.append(form(ui, "pause", "button", ph::pause.in(ui), {{"operation", operationId}}));
-    }
-    html.append(form(ui, "cancel", "button", ph::cancel.in(ui), {{"operation", operationId}}));
-    html << "</span></li>";
+    Fields fields;
+    fields.text("id", id)
+        .text("language", textOf(operation["original_name"]))
+        .text("audience", audienceWord(textOf(operation["type"]) == "muslim", ui))
+        .flag("running", isRunning)
+        .flag("paused", isPaused)
+        .text("stored", isRunning ? fill(ph::contentsStored.in(ui),
+                                         std::to_string(storedCount(db, operation)))
+                                  : std::string())
+        .markup("pauseOrResumeForm",
+                isPaused ? form(ui, "resume", "button", ph::resume.in(ui), {{"operation", id}})
+                         : form(ui, "pause", "button", ph::pause.in(ui), {{"operation", id}}))
+        .markup("cancelForm", form(ui, "cancel", "button", ph::cancel.in(ui), {{"operation", id}}));
+    return renderTemplate("manage/activity_row", ui, fields);
   };
-  if (!running.empty()) {
-    html << "<ul class=\"operations\">";
-    line(running.front(), true);
-    html << "</ul>";
-  }
-  if (!queued.empty()) {
-    html << "<h3>";
-    html.text(ph::inQueue.in(ui));
-    html << "</h3><ul class=\"operations\">";
-    for (const Row& operation : queued) line(operation, false);
-    html << "</ul>";
-  }
-  html << "</section>";
-  return html;
+  Html queuedRows;
+  for (const Row& operation : queued) queuedRows.append(row(operation, false));
+  Fields fields;
+  fields.flag("anyRemoval", !removalLines.empty())
+      .texts("removals", removalLines)
+      .flag("idle", running.empty() && queued.empty() && removals.empty())
+      .flag("hasRunning", !running.empty())
+      .markup("running", running.empty() ? Html() : row(running.front(), true))
+      .flag("anyQueued", !queued.empty())
+      .markup("queued", queuedRows);
+  return section(ui, "activity", ph::currentActivities.in(ui), Follows::aloud,
+                 renderTemplate("manage/activity", ui, fields));
 }
 
 server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   auto db = connections.take();
   const Upkeep work = upkeep();
-  Html main;
-  main << "<h1>";
-  main.text(ph::manage.in(ui));
-  main << "</h1><p><a class=\"button\"";
-  main.attr("href", readUrl(ui));
-  main << ">";
-  main.text(ph::readLibrary.in(ui));
-  main << "</a></p>";
-  main.append(readyNotices(ui, *db));
-
   // The first start: the desktop's welcome choice.
   const bool anyOperation =
       db->query("SELECT 1 FROM sync_operations LIMIT 1").size() > 0;
-  if (!anyOperation && !settings().contains("welcome")) {
-    main << "<section class=\"welcome\" aria-labelledby=\"welcome\"><h2 id=\"welcome\">";
-    main.text(ph::welcome.in(ui));
-    main << "</h2><div class=\"choices\"><div class=\"choice\"><p>";
-    main.text(ph::liteVersionText.in(ui));
-    main << "</p>";
-    main.append(form(ui, "welcome", "button primary", ph::liteVersion.in(ui), {{"choice", "lite"}}));
-    main << "</div><div class=\"choice\"><p>";
-    main.text(ph::fullVersionText.in(ui));
-    main << "</p>";
-    main.append(form(ui, "welcome", "button", ph::fullVersion.in(ui), {{"choice", "full"}}));
-    main << "</div></div></section>";
-  }
+  Fields page;
+  page.url("readUrl", readUrl(ui))
+      .markup("notices", readyNotices(ui, *db))
+      .flag("showWelcome", !anyOperation && !settings().contains("welcome"))
+      .markup("liteForm", form(ui, "welcome", "button primary", ph::liteVersion.in(ui),
+                               {{"choice", "lite"}}))
+      .markup("fullForm", form(ui, "welcome", "button", ph::fullVersion.in(ui), {{"choice", "full"}}))
+      .markup("activity", activity(ui, *db, work))
+      .markup("languages", languageRows(ui, *db, work))
+      .markup("storage", storage(ui, *db, work))
+      .markup("updateEvery", updateEvery(ui, *db))
+      .markup("uiChoice", uiChoice(ui))
+      .markup("sharing", sharing(ui))
+      .markup("stopForm", form(ui, "stop", "button", ph::stopProgram.in(ui), {}));
+  return ownerPage(200, ui, ph::manage.in(ui), renderTemplate("manage/manage", ui, page));
+}
 
-  main.append(activity(ui, *db, work));
-  main.append(languageRows(ui, *db, work));
-  main.append(storage(ui, *db, work));
-
-  // How often a downloaded language is brought up to date, as in Settings.
-  const Rows interval = API::getUpdateEvery(*db);
+// How often a downloaded language is brought up to date, as in Settings.
+Html ManageSite::Impl::updateEvery(Ui ui, Database& db) const {
+  const Rows interval = API::getUpdateEvery(db);
   const std::string current = interval.empty() ? "0" : textOf(interval.front()["value"]);
-  openSection(main, "update-every", ph::updateEvery.in(ui), Follows::no);
-  main << "<form class=\"interval\" method=\"post\"";
-  main.attr("action", Url::path({"manage", "update-every"}));
-  main << ">";
-  main.append(changeFields(ui));
-  main << "<label for=\"days\" class=\"hidden\">";
-  main.text(ph::updateEvery.in(ui));
-  main << "</label><select id=\"days\" name=\"days\">";
+  std::vector<Fields> choices;
   for (const std::string days : {"0", "7", "8", "9", "10", "11", "12", "13", "14"}) {
-    main << "<option";
-    main.attr("value", days);
-    if (days == current) main << " selected";
-    main << ">";
-    main.text(days == "0" ? std::string(ph::never.in(ui)) : days);
-    main << "</option>";
+    Fields choice;
+    choice.text("value", days).flag("selected", days == current).flag("never", days == "0");
+    choices.push_back(std::move(choice));
   }
-  main << "</select> <span>";
-  main.text(ph::days.in(ui));
-  main << "</span> <button type=\"submit\" class=\"button\">";
-  main.text(ph::save.in(ui));
-  main << "</button></form></section>";
-
-  main.append(uiChoice(ui));
-  main.append(sharing(ui));
-
-  main << "<section class=\"stop\">";
-  main.append(form(ui, "stop", "button", ph::stopProgram.in(ui), {}));
-  main << "</section>";
-  return ownerPage(200, ui, ph::manage.in(ui), main);
+  Fields fields;
+  fields.url("action", Url::path({"manage", "update-every"}))
+      .markup("changeFields", changeFields(ui))
+      .list("choices", choices);
+  return section(ui, "update-every", ph::updateEvery.in(ui), Follows::no,
+                 renderTemplate("manage/update_every", ui, fields));
 }
 
 // The downloads finished since the program started, each with its listing.
@@ -429,145 +372,116 @@ Html ManageSite::Impl::readyNotices(Ui ui, Database& db) const {
     shown = notices;
   }
   Html html;
-  html << "<section id=\"notices\" data-live class=\"notices\" role=\"status\" "
-          "aria-live=\"polite\">";
   for (auto notice = shown.rbegin(); notice != shown.rend(); ++notice) {
     const auto language = languageWithId(db, notice->languageId);
     if (!language) continue;
-    html << "<div class=\"notice\"><p>";
-    html.text(fill(ph::isReady.in(ui), {languageName(*language, ui),
-                                        audiencePlural(notice->muslim, ui),
-                                        std::to_string(notice->contents)}));
-    html << "</p><span class=\"actions\"><a class=\"button primary\"";
-    html.attr("href", listingUrl(ui, textOf((*language)["abr"]), notice->muslim));
-    html << ">";
-    html.text(ph::open.in(ui));
-    html << "</a>";
-    html.append(form(ui, "dismiss", "button", ph::dismiss.in(ui),
-                     {{"notice", std::to_string(notice->serial)}}));
-    html << "</span></div>";
+    Fields fields;
+    fields.text("text", fill(ph::isReady.in(ui), {languageName(*language, ui),
+                                                  audiencePlural(notice->muslim, ui),
+                                                  std::to_string(notice->contents)}))
+        .url("listingUrl", listingUrl(ui, textOf((*language)["abr"]), notice->muslim))
+        .markup("dismissForm", form(ui, "dismiss", "button", ph::dismiss.in(ui),
+                                    {{"notice", std::to_string(notice->serial)}}));
+    html.append(renderTemplate("manage/ready_notice", ui, fields));
   }
-  html << "</section>";
   return html;
 }
 
 // The languages, with a download per audience not queued yet, and a removal
 // for what the library holds.
 Html ManageSite::Impl::languageRows(Ui ui, Database& db, const Upkeep& work) const {
-  Html html;
-  openSection(html, "languages", ph::languages.in(ui), Follows::quietly);
-  html << "<ul class=\"language-rows\">";
   // Where each audience's download stands, as the desktop's language lines say.
   std::map<std::pair<std::int64_t, bool>, Row> states;
   for (const Row& state : API::getAudienceStates(db))
     states[{state["language_id"].asInt(), textOf(state["type"]) == "muslim"}] = state;
+  std::vector<Fields> languages;
   for (const Row& language : API::getSyncLanguages(db, "")) {
     const std::string abr = textOf(language["abr"]);
     if (abr.empty()) continue;
     const std::int64_t languageId = language["id"].asInt();
-    html << "<li><span class=\"title\">";
-    html.isolated(textOf(language["original_name"]));
-    html << "</span><span class=\"actions\">";
+    const std::string name = textOf(language["original_name"]);
+    std::vector<Fields> audiences;
     for (const bool muslim : {true, false}) {
-      if (beingRemoved(work, {languageId, muslim})) {
-        html << "<span class=\"meta\">";
-        html.text(fill(ph::removingWaits.in(ui), {textOf(language["original_name"]),
-                                                  audiencePlural(muslim, ui)}));
-        html << "</span>";
-        continue;
-      }
-      const auto state = states.find({languageId, muslim});
-      if (state != states.end()) {
+      Fields audience;
+      const bool removing = beingRemoved(work, {languageId, muslim});
+      const auto state = removing ? states.end() : states.find({languageId, muslim});
+      const bool held = state != states.end();
+      audience.flag("isRemoving", removing).flag("isHeld", held).flag("isOffered", !removing && !held);
+      if (removing) {
+        audience.text("removing", fill(ph::removingWaits.in(ui), {name, audiencePlural(muslim, ui)}));
+      } else if (held) {
         const Row& row = state->second;
         const Phrase& word = row["running"].toInt().value_or(0) == 1  ? ph::downloading
                              : row["paused"].toInt().value_or(0) == 1 ? ph::paused
                              : row["pending"].toInt().value_or(0) == 1 ? ph::queued
                                                                          : ph::downloaded;
-        html << "<span class=\"meta\">";
-        html.text(audienceWord(muslim, ui) + " · " + std::string(word.in(ui)));
-        html << "</span>";
         Url confirm = manageUrl(ui).segment("remove");
         confirm.param("language", abr).param("audience", API::operationType(muslim));
-        html << "<a class=\"button\"";
-        html.attr("href", confirm);
-        html << ">";
-        html.text(fill((muslim ? ph::removeForMuslims : ph::removeForNonMuslims).in(ui),
-                       textOf(language["original_name"])));
-        html << "</a>";
-        continue;
+        audience.text("state", audienceWord(muslim, ui) + " · " + std::string(word.in(ui)))
+            .url("removeUrl", confirm)
+            .text("removeLabel",
+                  fill((muslim ? ph::removeForMuslims : ph::removeForNonMuslims).in(ui), name));
+      } else {
+        Url confirm = manageUrl(ui).segment("download");
+        confirm.param("language", abr).param("audience", API::operationType(muslim));
+        audience.url("downloadUrl", confirm)
+            .text("downloadLabel", fill(ph::downloadFor.in(ui), audienceWord(muslim, ui)));
       }
-      Url confirm = manageUrl(ui).segment("download");
-      confirm.param("language", abr).param("audience", API::operationType(muslim));
-      html << "<a class=\"button\"";
-      html.attr("href", confirm);
-      html << ">";
-      html.text(fill(ph::downloadFor.in(ui), audienceWord(muslim, ui)));
-      html << "</a>";
+      audiences.push_back(std::move(audience));
     }
-    html << "</span></li>";
+    Fields row;
+    row.text("name", name).list("audiences", audiences);
+    languages.push_back(std::move(row));
   }
-  html << "</ul></section>";
-  return html;
+  Fields fields;
+  fields.list("languages", languages);
+  return section(ui, "languages", ph::languages.in(ui), Follows::quietly,
+                 renderTemplate("manage/languages", ui, fields));
 }
 
 // What the library takes on the disk, as Settings says it, then by language.
 Html ManageSite::Impl::storage(Ui ui, Database& db, const Upkeep& work) const {
-  Html html;
-  openSection(html, "storage", ph::storage.in(ui), Follows::quietly);
-  html << "<p>";
-  if (!work.measured) {
-    html.text(ph::storageMeasuring.in(ui));
-  } else if (work.freeBytes < 0) {
-    html.text(fill(ph::storageUsed.in(ui), formatBytes(static_cast<std::int64_t>(work.usage.storageBytes), ui)));
-  } else {
-    html.text(fill(ph::storageUsedFree.in(ui),
-                   {formatBytes(static_cast<std::int64_t>(work.usage.storageBytes), ui),
-                    formatBytes(work.freeBytes, ui)}));
-  }
-  html << "</p>";
+  const auto used = formatBytes(static_cast<std::int64_t>(work.usage.storageBytes), ui);
+  std::vector<std::string> usage;
   if (work.measured) {
-    html << "<ul class=\"usage\">";
     for (const Row& language : API::getSyncLanguages(db, "")) {
       for (const bool muslim : {true, false}) {
         const UsageFigure figure = work.usage.usageOf(language["id"].asInt(), muslim);
         if (figure.contents == 0) continue;
-        html << "<li>";
-        html.text(fill(ph::storageOf.in(ui),
-                       {languageName(language, ui), audiencePlural(muslim, ui),
-                        std::to_string(figure.contents), formatBytes(static_cast<std::int64_t>(figure.bytes), ui)}));
-        html << "</li>";
+        usage.push_back(fill(ph::storageOf.in(ui),
+                             {languageName(language, ui), audiencePlural(muslim, ui),
+                              std::to_string(figure.contents),
+                              formatBytes(static_cast<std::int64_t>(figure.bytes), ui)}));
       }
     }
-    html << "</ul>";
   }
-  html << "</section>";
-  return html;
+  Fields fields;
+  fields.text("summary", !work.measured        ? std::string(ph::storageMeasuring.in(ui))
+                         : work.freeBytes < 0 ? fill(ph::storageUsed.in(ui), used)
+                                              : fill(ph::storageUsedFree.in(ui),
+                                                     {used, formatBytes(work.freeBytes, ui)}))
+      .flag("measured", work.measured)
+      .texts("usage", usage);
+  return section(ui, "storage", ph::storage.in(ui), Follows::quietly,
+                 renderTemplate("manage/storage", ui, fields));
 }
 
 // The language of the program's pages and of its icon's menu.
 Html ManageSite::Impl::uiChoice(Ui ui) const {
-  Html html;
-  openSection(html, "ui-language", ph::uiLanguage.in(ui), Follows::no);
-  html << "<form class=\"interval\" method=\"post\"";
-  html.attr("action", Url::path({"manage", "ui-language"}));
-  html << ">";
-  html.append(changeFields(ui));
-  html << "<label for=\"ui-choice\" class=\"hidden\">";
-  html.text(ph::uiLanguage.in(ui));
-  html << "</label><select id=\"ui-choice\" name=\"language\">";
+  std::vector<Fields> choices;
   for (const Ui choice : {Ui::en, Ui::ar}) {
-    html << "<option";
-    html.attr("value", uiCode(choice));
-    html.attr("lang", uiCode(choice));
-    if (choice == ui) html << " selected";
-    html << ">";
-    html.text((choice == Ui::ar ? ph::arabic : ph::english).in(ui));
-    html << "</option>";
+    Fields option;
+    option.text("code", uiCode(choice))
+        .flag("selected", choice == ui)
+        .text("name", (choice == Ui::ar ? ph::arabic : ph::english).in(ui));
+    choices.push_back(std::move(option));
   }
-  html << "</select> <button type=\"submit\" class=\"button\">";
-  html.text(ph::save.in(ui));
-  html << "</button></form></section>";
-  return html;
+  Fields fields;
+  fields.url("action", Url::path({"manage", "ui-language"}))
+      .markup("changeFields", changeFields(ui))
+      .list("choices", choices);
+  return section(ui, "ui-language", ph::uiLanguage.in(ui), Follows::no,
+                 renderTemplate("manage/ui_language", ui, fields));
 }
 
 // Sharing on the local network: the switch, then the address to give with
@@ -575,51 +489,43 @@ Html ManageSite::Impl::uiChoice(Ui ui) const {
 Html ManageSite::Impl::sharing(Ui ui) const {
   const Sharing shared = options.sharing ? options.sharing() : Sharing{};
   const bool wanted = settingFlag("share");
-  Html html;
-  openSection(html, "sharing", ph::localNetwork.in(ui), Follows::quietly);
-  if (shared.on && !shared.address.empty()) {
-    // No use to a phone or another computer without a network.
-    const bool loopbackOnly = shared.address.rfind("http://127.", 0) == 0;
-    html << "<p>";
-    html.text((loopbackOnly ? ph::noLocalNetwork : ph::sharedAt).in(ui));
-    html << "</p><div class=\"shared-address\">";
-    if (!loopbackOnly) html.append(qrCodeSvg(shared.address, fill(ph::qrCodeOf.in(ui), shared.address)));
-    html << "<p class=\"address\" dir=\"ltr\"><a";
-    html.attr("href", shared.address);
-    html << ">";
-    html.text(shared.address);
-    html << "</a></p></div>";
-  } else if (wanted && !shared.problem.empty()) {
-    html << "<p class=\"problem-text\" role=\"alert\">";
-    html.text(fill(ph::notShared.in(ui), shared.problem));
-    html << "</p>";
-  }
-  html.append(form(ui, "share", "button", (wanted ? ph::stopSharing : ph::shareOnNetwork).in(ui),
-                   {{"on", wanted ? "0" : "1"}}));
-  html << "</section>";
-  return html;
+  const bool isShared = shared.on && !shared.address.empty();
+  // No use to a phone or another computer without a network.
+  const bool loopbackOnly = shared.address.rfind("http://127.", 0) == 0;
+  const auto link = Url::web(shared.address);
+  Fields fields;
+  fields.flag("shared", isShared)
+      .flag("loopbackOnly", loopbackOnly)
+      .text("address", shared.address)
+      .flag("hasLink", link.has_value())
+      .flag("hasProblem", !isShared && wanted && !shared.problem.empty())
+      .text("problem", fill(ph::notShared.in(ui), shared.problem))
+      .markup("switchForm", form(ui, "share", "button",
+                                 (wanted ? ph::stopSharing : ph::shareOnNetwork).in(ui),
+                                 {{"on", wanted ? "0" : "1"}}));
+  if (link) fields.url("addressUrl", *link);
+  if (isShared && !loopbackOnly)
+    fields.markup("qrCode", qrCodeSvg(shared.address, fill(ph::qrCodeOf.in(ui), shared.address)));
+  return section(ui, "sharing", ph::localNetwork.in(ui), Follows::quietly,
+                 renderTemplate("manage/sharing", ui, fields));
 }
 
 // A question before a change, as the desktop's dialogs ask it: the
 // question, what it means, the change's button and Cancel back to the page.
-server::Answer ManageSite::Impl::question(Ui ui, std::string_view asked, const Html& detail,
-                                          std::string_view action, Markup buttonClass,
+server::Answer ManageSite::Impl::question(Ui ui, std::string_view asked,
+                                          const std::string& language, const std::string& detail,
+                                          std::string_view action, std::string_view buttonClass,
                                           std::string_view button, const std::string& abr,
                                           bool muslim) const {
-  Html main;
-  main << "<div class=\"problem\"><h1>";
-  main.text(asked);
-  main << "</h1><p>";
-  main.append(detail);
-  main << "</p><div class=\"actions\">";
-  main.append(form(ui, action, buttonClass, button,
-                   {{"language", abr}, {"audience", API::operationType(muslim)}}));
-  main << "<a class=\"button\"";
-  main.attr("href", manageUrl(ui));
-  main << ">";
-  main.text(ph::cancel.in(ui));
-  main << "</a></div></div>";
-  return ownerPage(200, ui, ph::manage.in(ui), main);
+  Fields fields;
+  fields.text("asked", asked)
+      .flag("hasLanguage", !language.empty())
+      .text("language", language)
+      .text("detail", detail)
+      .markup("changeForm", form(ui, action, buttonClass, button,
+                                 {{"language", abr}, {"audience", API::operationType(muslim)}}))
+      .url("cancelUrl", manageUrl(ui));
+  return ownerPage(200, ui, ph::manage.in(ui), renderTemplate("manage/question", ui, fields));
 }
 
 // The desktop's confirmation: "French - Français - (Muslim content)".
@@ -630,12 +536,10 @@ server::Answer ManageSite::Impl::confirmDownload(Ui ui, const server::Request& r
   const auto language = languageWithAbr(*db, abr);
   if (!language) return seeOther(manageUrl(ui));
   const std::string name = textOf((*language)["original_name"]);
-  Html detail;
-  detail.isolated(name);
-  detail.text(" - " + textOf(ui == Ui::ar ? (*language)["name_ar"] : (*language)["name_en"]) +
-              " - (" + audienceWord(muslim, ui) + ")");
-  return question(ui, fill(ph::downloadFor.in(ui), name), detail, "download", "button primary",
-                  ph::downloadButton.in(ui), abr, muslim);
+  return question(ui, fill(ph::downloadFor.in(ui), name), name,
+                  " - " + textOf(ui == Ui::ar ? (*language)["name_ar"] : (*language)["name_en"]) +
+                      " - (" + audienceWord(muslim, ui) + ")",
+                  "download", "button primary", ph::downloadButton.in(ui), abr, muslim);
 }
 
 // The desktop's question before a removal, with the space it frees.
@@ -647,19 +551,17 @@ server::Answer ManageSite::Impl::confirmRemoval(Ui ui, const server::Request& re
   if (!language) return seeOther(manageUrl(ui));
   const std::int64_t languageId = (*language)["id"].asInt();
   const Upkeep work = upkeep();
-  Html detail;
+  std::string detail(ph::removeLater.in(ui));
   if (work.measured) {
     const std::uint64_t freed = work.usage.bytesFreedByRemoving(
         languageId, muslim, API::keepsAudience(*db, languageId, !muslim));
-    detail.text(fill(ph::removeFrees.in(ui), formatBytes(static_cast<std::int64_t>(freed), ui)));
-  } else {
-    detail.text(ph::removeLater.in(ui));
+    detail = fill(ph::removeFrees.in(ui), formatBytes(static_cast<std::int64_t>(freed), ui));
   }
   return question(ui,
                   fill((muslim ? ph::removeQuestion : ph::removeQuestionNonMuslims).in(ui),
                        textOf((*language)["original_name"])),
-                  detail, "remove", "button primary destructive", ph::removeButton.in(ui), abr,
-                  muslim);
+                  {}, detail, "remove", "button primary destructive", ph::removeButton.in(ui),
+                  abr, muslim);
 }
 
 server::Answer ManageSite::Impl::status() const {
@@ -763,11 +665,8 @@ server::Answer ManageSite::Impl::change(const server::Request& request) const {
     if (number && (*number == 0 || *number >= 7)) API::updateUpdateEvery(*db, std::to_string(*number));
   } else if (action == "stop") {
     if (options.stop) options.stop();
-    Html main;
-    main << "<div class=\"problem\"><h1>";
-    main.text(ph::stopped.in(ui));
-    main << "</h1></div>";
-    return ownerPage(200, ui, ph::stopProgram.in(ui), main, manageUrl(ui));
+    return ownerPage(200, ui, ph::stopProgram.in(ui), notice(ui, ph::stopped.in(ui)),
+                     manageUrl(ui));
   } else {
     return seeOther(manageUrl(ui));
   }

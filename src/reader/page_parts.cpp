@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader/page_parts.h"
 
+#include "reader/page_template.h"
+
 #include <qrcodegen.hpp>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <cctype>
 
 namespace vexalo::reader {
-
-namespace ph = phrases;
 
 namespace {
 
@@ -70,71 +70,33 @@ server::Answer htmlAnswer(int status, Html page) {
 
 Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& main,
                const std::string& searchText, std::string_view script, std::string_view style) {
-  Html page;
-  page << "<!doctype html><html";
-  page.attr("lang", uiCode(ui));
-  page.attr("dir", ui == Ui::ar ? "rtl" : "ltr");
-  page << "><head><meta charset=\"utf-8\">"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-          "<title>";
-  page.text(title.empty() ? std::string(ph::tamrel.in(ui)) : title + " · " + std::string(ph::tamrel.in(ui)));
-  page << "</title><link rel=\"stylesheet\"";
-  page.attr("href", assetUrl("reader.css"));
-  page << ">";
-  if (!style.empty()) {
-    page << "<link rel=\"stylesheet\"";
-    page.attr("href", assetUrl(style));
-    page << ">";
-  }
-  page << "<script type=\"module\"";
-  page.attr("src", assetUrl(script));
-  page << "></script>";
-  page << "</head><body><a class=\"skip\" href=\"#main\">";
-  page.text(ph::skipToContent.in(ui));
-  page << "</a><header class=\"bar\"><a class=\"brand\"";
-  page.attr("href", readUrl(ui));
-  page << ">";
-  page.text(ph::tamrel.in(ui));
-  page << "</a><form class=\"find\" role=\"search\" method=\"get\"";
-  page.attr("action", readUrl(ui).segment("search"));
-  page << "><label class=\"hidden\" for=\"library-search\">";
-  page.text(ph::searchTheLibrary.in(ui));
-  page << "</label><input id=\"library-search\" name=\"q\" type=\"search\" maxlength=\"200\""
-          " autocomplete=\"off\" enterkeyhint=\"search\"";
-  page.attr("placeholder", ph::searchTheLibrary.in(ui));
-  page.attr("value", searchText);
-  page << "><button type=\"submit\">";
-  page.text(ph::search.in(ui));
-  page << "</button></form><a class=\"switch\"";
-  page.attr("href", otherUi);
-  page.attr("lang", ui == Ui::ar ? "en" : "ar");
-  page.attr("hreflang", ui == Ui::ar ? "en" : "ar");
-  page.attr("aria-label", ph::otherUiName.in(ui));
-  page << ">";
-  page.text(ph::otherUi.in(ui));
-  page << "</a></header><main id=\"main\" tabindex=\"-1\">";
-  page.append(main);
-  page << "</main></body></html>";
-  return page;
+  Fields page;
+  page.text("lang", uiCode(ui))
+      .text("dir", ui == Ui::ar ? "rtl" : "ltr")
+      .text("otherLang", uiCode(ui == Ui::ar ? Ui::en : Ui::ar))
+      .url("styleUrl", assetUrl("reader.css"))
+      .url("scriptUrl", assetUrl(script))
+      .url("homeUrl", readUrl(ui))
+      .url("searchUrl", readUrl(ui).segment("search"))
+      .url("otherUiUrl", otherUi)
+      .text("searchText", searchText)
+      .markup("main", main);
+  if (!title.empty()) page.text("title", title);
+  if (!style.empty()) page.url("pageStyleUrl", assetUrl(style));
+  return renderTemplate("parts/frame", ui, page);
 }
 
 Url listingUrl(Ui ui, const std::string& abr, bool muslim) {
   return readUrl(ui).segment(abr).segment(muslim ? "muslims" : "non-muslims");
 }
 
-// A QR code of `text` drawn as SVG, one square per dark module, inside the
-// quiet zone the standard asks for.
+// A QR code of `text` drawn as SVG, one rectangle per run of dark modules
+// in a row.
 Html qrCodeSvg(const std::string& text, const std::string& label) {
   const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
+  // The quiet zone the standard asks for.
   const int border = 4;
-  const int size = code.getSize() + border * 2;
-  Html svg;
-  svg << "<svg class=\"qr\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" shape-rendering=\"crispEdges\"";
-  svg.attr("viewBox", "0 0 " + std::to_string(size) + " " + std::to_string(size));
-  svg.attr("aria-label", label);
-  svg << "><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\"";
   std::string path;
-  // One rectangle per run of dark modules in a row.
   for (int y = 0; y < code.getSize(); ++y) {
     for (int x = 0; x < code.getSize();) {
       if (!code.getModule(x, y)) {
@@ -149,9 +111,10 @@ Html qrCodeSvg(const std::string& text, const std::string& label) {
       x += run;
     }
   }
-  svg.text(path);
-  svg << "\"/></svg>";
-  return svg;
+  Fields svg;
+  svg.number("size", code.getSize() + border * 2).text("label", label).text("path", path);
+  // The code's own texts are not the page's: any language will do.
+  return renderTemplate("parts/qr_code", Ui::en, svg);
 }
 
 std::string formatBytes(std::int64_t bytes, Ui ui) {

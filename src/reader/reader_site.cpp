@@ -13,6 +13,7 @@
 #include "reader/html.h"
 #include "reader/library_view.h"
 #include "reader/page_parts.h"
+#include "reader/page_template.h"
 #include "reader/reader_texts.h"
 #include "server/catalog.h"
 #include "server/disk_file.h"
@@ -54,9 +55,8 @@ std::string trimmed(const std::string& text) {
 
 std::string typeName(const std::string& key, Ui ui) {
   static const std::map<std::string, Phrase> names = {
-      {"books", {"Book", "كتاب"}},     {"articles", {"Article", "مقالة"}},
-      {"audios", {"Audio", "صوتية"}},  {"videos", {"Video", "مرئية"}},
-      {"apps", {"App", "تطبيق"}},
+      {"books", ph::typeBook},   {"articles", ph::typeArticle}, {"audios", ph::typeAudio},
+      {"videos", ph::typeVideo}, {"apps", ph::typeApp},
   };
   const auto found = names.find(key);
   return found == names.end() ? key : std::string(found->second.in(ui));
@@ -256,69 +256,40 @@ Html ReaderSite::Impl::frame(Ui ui, const std::string& title, const Url& otherUi
 }
 
 server::Answer ReaderSite::Impl::home(Ui ui) const {
-  Html main;
-  main << "<h1>";
-  main.text(ph::tamrel.in(ui));
-  main << "</h1><p class=\"lead\">";
-  main.text(ph::tagline.in(ui));
-  main << "</p>";
+  std::vector<Fields> audiences;
   for (const bool muslim : {false, true}) {
-    const Phrase& heading = muslim ? ph::learnYourReligion : ph::discoverIslam;
-    const std::string id = muslim ? "learn" : "discover";
-    main << "<section class=\"audience\"";
-    main.attr("aria-labelledby", id);
-    main << "><h2";
-    main.attr("id", id);
-    main << ">";
-    main.text(heading.in(ui));
-    main << "</h2>";
-    const auto languages = library.held(muslim);
-    if (languages.empty()) {
-      main << "<p class=\"empty\">";
-      main.text(ph::noLanguageYet.in(ui));
-      main << "</p>";
-    } else {
-      main << "<ul class=\"languages\">";
-      for (const HeldLanguage& language : languages) {
-        main << "<li><a";
-        main.attr("href", listingUrl(ui, language.abr, muslim));
-        main << "><span class=\"native\">";
-        main.isolated(language.originalName.empty() ? language.nameEn : language.originalName);
-        main << "</span><span class=\"named\">";
-        main.isolated(languageName(language, ui));
-        main << "</span></a></li>";
-      }
-      main << "</ul>";
+    std::vector<Fields> languages;
+    for (const HeldLanguage& language : library.held(muslim)) {
+      Fields item;
+      item.url("url", listingUrl(ui, language.abr, muslim))
+          .text("native", language.originalName.empty() ? language.nameEn : language.originalName)
+          .text("name", languageName(language, ui));
+      languages.push_back(std::move(item));
     }
-    main << "</section>";
+    Fields audience;
+    audience.text("id", muslim ? "learn" : "discover")
+        .flag("muslim", muslim)
+        .flag("anyLanguage", !languages.empty())
+        .list("languages", languages);
+    audiences.push_back(std::move(audience));
   }
-  return htmlAnswer(200, frame(ui, {}, readUrl(ui == Ui::ar ? Ui::en : Ui::ar), main));
+  Fields page;
+  page.list("audiences", audiences);
+  return htmlAnswer(200, frame(ui, {}, readUrl(ui == Ui::ar ? Ui::en : Ui::ar),
+                               renderTemplate("home", ui, page)));
 }
 
 Html ReaderSite::Impl::contentCard(Ui ui, const Row& content, const std::string& author) const {
   const std::int64_t id = content["id"].asInt();
-  const std::string title = shownTitle(content, ui);
-  Html card;
-  card << "<li class=\"card\"><a";
-  card.attr("href", contentUrl(ui, id));
-  card << ">";
-  if (library.storedFilePath(textOf(content["image"]))) {
-    card << "<img alt=\"\" loading=\"lazy\" decoding=\"async\" width=\"96\" height=\"128\"";
-    card.attr("src", pictureUrl(id));
-    card << ">";
-  } else {
-    card << "<span class=\"no-picture\" aria-hidden=\"true\"></span>";
-  }
-  card << "<span class=\"about\"><span class=\"title\">";
-  card.isolated(title);
-  card << "</span><span class=\"meta\">";
-  card.text(typeName(textOf(content["content_type"]), ui));
-  if (!author.empty()) {
-    card << " · ";
-    card.isolated(author);
-  }
-  card << "</span></span></a></li>";
-  return card;
+  Fields card;
+  card.url("url", contentUrl(ui, id))
+      .flag("hasPicture", library.storedFilePath(textOf(content["image"])).has_value())
+      .url("pictureUrl", pictureUrl(id))
+      .text("title", shownTitle(content, ui))
+      .text("type", typeName(textOf(content["content_type"]), ui))
+      .flag("hasAuthor", !author.empty())
+      .text("author", author);
+  return renderTemplate("parts/content_card", ui, card);
 }
 
 server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool muslim,
@@ -335,77 +306,41 @@ server::Answer ReaderSite::Impl::listing(Ui ui, const std::string& abr, bool mus
   const Phrase& audience = muslim ? ph::learnYourReligion : ph::discoverIslam;
   const std::string name = languageName(*language, ui);
   const Url here = listingUrl(ui, language->abr, muslim);
-  Html main;
-  main << "<nav class=\"trail\"";
-  main.attr("aria-label", ph::whereYouAre.in(ui));
-  main << "><a";
-  main.attr("href", readUrl(ui));
-  main << ">";
-  main.text(ph::homePage.in(ui));
-  main << "</a> › <span>";
-  main.text(audience.in(ui));
-  main << "</span></nav><h1>";
-  main.isolated(name);
-  if (!language->originalName.empty() && language->originalName != name) {
-    main << " <span class=\"native\">(";
-    main.isolated(language->originalName);
-    main << ")</span>";
+  Html cards;
+  for (const Row& content : found.contents) {
+    const auto author = authors.find(content["id"].asInt());
+    cards.append(contentCard(ui, content, author == authors.end() ? std::string() : author->second));
   }
-  main << "</h1><form class=\"filter\" role=\"search\" method=\"get\"";
-  main.attr("action", here);
-  main << "><label for=\"listing-search\">";
-  main.text(fill(ph::searchInListing.in(ui), name));
-  main << "</label><span class=\"field\"><input id=\"listing-search\" name=\"q\" type=\"search\""
-          " maxlength=\"200\" autocomplete=\"off\" enterkeyhint=\"search\"";
-  main.attr("value", query);
-  main << "><button type=\"submit\">";
-  main.text(ph::search.in(ui));
-  main << "</button></span></form><div id=\"listing-results\"><p class=\"count\" role=\"status\">";
-  if (found.total == 0) {
-    main.text(query.empty() ? ph::noContentsYet.in(ui) : ph::noResults.in(ui));
-  } else {
-    main.text(found.total == 1 ? ph::oneContent.in(ui)
-                               : fill(ph::contentsCount.in(ui), std::to_string(found.total)));
-  }
-  main << "</p>";
-  if (!found.contents.empty()) {
-    main << "<ul class=\"cards\">";
-    for (const Row& content : found.contents) {
-      const auto author = authors.find(content["id"].asInt());
-      main.append(contentCard(ui, content, author == authors.end() ? std::string() : author->second));
-    }
-    main << "</ul>";
-  }
+  Fields fields;
+  fields.url("homeUrl", readUrl(ui))
+      .flag("muslim", muslim)
+      .text("name", name)
+      .flag("hasNative", !language->originalName.empty() && language->originalName != name)
+      .text("native", language->originalName)
+      .url("here", here)
+      .text("searchLabel", fill(ph::searchInListing.in(ui), name))
+      .text("query", query)
+      .text("count", found.total == 0   ? std::string((query.empty() ? ph::noContentsYet : ph::noResults).in(ui))
+                     : found.total == 1 ? std::string(ph::oneContent.in(ui))
+                                        : fill(ph::contentsCount.in(ui), std::to_string(found.total)))
+      .flag("anyCard", !found.contents.empty())
+      .markup("cards", cards);
   if (found.lastPage > 1) {
     auto pageUrl = [&](std::int64_t number) {
       Url url = here;
       if (!query.empty()) url.param("q", query);
       return url.param("page", std::to_string(number));
     };
-    main << "<nav class=\"pager\"";
-    main.attr("aria-label", ph::pages.in(ui));
-    main << ">";
-    if (found.page > 1) {
-      main << "<a rel=\"prev\"";
-      main.attr("href", pageUrl(found.page - 1));
-      main << ">";
-      main.text(ph::previousPage.in(ui));
-      main << "</a>";
-    }
-    main << "<span aria-current=\"page\">";
-    main.text(fill(ph::pageOf.in(ui), std::to_string(found.page) + " / " +
-                                          std::to_string(found.lastPage)));
-    main << "</span>";
-    if (found.page < found.lastPage) {
-      main << "<a rel=\"next\"";
-      main.attr("href", pageUrl(found.page + 1));
-      main << ">";
-      main.text(ph::nextPage.in(ui));
-      main << "</a>";
-    }
-    main << "</nav>";
+    Fields pager;
+    pager.flag("hasPrevious", found.page > 1)
+        .url("previousUrl", pageUrl(found.page - 1))
+        .text("pageOf", fill(ph::pageOf.in(ui), std::to_string(found.page) + " / " +
+                                                   std::to_string(found.lastPage)))
+        .flag("hasNext", found.page < found.lastPage)
+        .url("nextUrl", pageUrl(found.page + 1));
+    fields.fields("paged", pager);
   }
-  main << "</div>";
+  const Html main = renderTemplate("listing", ui, fields);
   Url other = listingUrl(ui == Ui::ar ? Ui::en : Ui::ar, language->abr, muslim);
   if (!query.empty()) other.param("q", query);
   if (found.page > 1) other.param("page", std::to_string(found.page));
@@ -428,139 +363,44 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
   const std::string longText =
       trimmed(textOf(viewAr ? content["description_ar"] : content["full_description"]));
 
-  Html main;
-  main << "<article class=\"content\"><h1 dir=\"auto\">";
-  main.text(title);
-  main << "</h1>";
-  if (!otherTitle.empty() && otherTitle != title) {
-    main << "<p class=\"other-title\">";
-    main.isolated(otherTitle);
-    main << "</p>";
-  }
-  main << "<div class=\"summary\">";
-  if (library.storedFilePath(textOf(content["image"]))) {
-    main << "<img class=\"cover\" width=\"180\" height=\"240\"";
-    main.attr("src", pictureUrl(id));
-    main.attr("alt", title);
-    main << ">";
-  }
-  main << "<dl class=\"facts\">";
-  if (!view->authors.empty()) {
-    main << "<dt>";
-    main.text(ph::author.in(ui));
-    main << "</dt>";
-    for (const Row& author : view->authors) {
-      main << "<dd>";
-      main.isolated(textOf(author["name"]));
-      main << "</dd>";
-    }
-  }
-  main << "<dt>";
-  main.text(ph::type.in(ui));
-  main << "</dt><dd>";
-  main.text(typeName(textOf(content["content_type"]), ui));
-  main << "</dd>";
-  if (!view->categories.empty()) {
-    main << "<dt>";
-    main.text(ph::categories.in(ui));
-    main << "</dt>";
-    for (const std::string& category : view->categories) {
-      main << "<dd>";
-      main.isolated(category);
-      main << "</dd>";
-    }
-  }
-  main << "</dl></div>";
-  if (!isArabicContent) {
-    Url toggle = contentUrl(ui, id);
-    if (!viewAr) toggle.param("view", "ar");
-    main << "<p><a class=\"button\"";
-    main.attr("href", toggle);
-    main << ">";
-    main.text(viewAr ? ph::materialInOriginal.in(ui) : ph::materialInArabic.in(ui));
-    main << "</a></p>";
-  }
-  if (!shortText.empty() || !longText.empty()) {
-    main << "<section aria-labelledby=\"description\"><h2 id=\"description\">";
-    main.text(ph::description.in(ui));
-    main << "</h2>";
-    for (const std::string& text : {shortText, longText == shortText ? std::string() : longText}) {
-      if (text.empty()) continue;
-      main << "<p class=\"text\" dir=\"auto\">";
-      main.text(text);
-      main << "</p>";
-    }
-    main << "</section>";
-  }
+  std::vector<std::string> authors;
+  for (const Row& author : view->authors) authors.push_back(textOf(author["name"]));
+  std::vector<std::string> descriptions;
+  for (const std::string& text : {shortText, longText == shortText ? std::string() : longText})
+    if (!text.empty()) descriptions.push_back(text);
+  Url otherText = contentUrl(ui, id);
+  if (!viewAr) otherText.param("view", "ar");
 
-  if (!view->attachments.empty()) {
-    main << "<section aria-labelledby=\"attachments\"><h2 id=\"attachments\">";
-    main.text(ph::attachments.in(ui));
-    main << "</h2><ul class=\"attachments\">";
-    std::int64_t number = 0;
-    for (const Row& attachment : view->attachments) {
-      ++number;
-      const std::string stored = textOf(attachment["file"]);
-      const std::string extension = server::asciiLowercase(textOf(attachment["extension"]));
-      const bool held = !stored.empty() && library.storedFilePath(stored).has_value();
-      const std::string fileName = stored.substr(stored.rfind('/') + 1);
-      main << "<li class=\"attachment\"><p class=\"file\"><span class=\"kind\">";
-      main.text(extension.empty() ? std::string("—") : extension);
-      main << "</span> <span class=\"name\">";
-      main.isolated(fileName.empty() ? textOf(attachment["url"]) : fileName);
-      main << "</span>";
-      const auto size = attachment["size"].toInt();
-      if (size && *size > 0) {
-        main << " <span class=\"size\">";
-        main.text(formatBytes(*size, ui));
-        main << "</span>";
-      }
-      main << "</p>";
-      if (held) {
-        const Url file = fileUrl(id, number);
-        if (extension == "mp3") {
-          main << "<audio controls preload=\"none\"";
-          main.attr("src", file);
-          main.attr("aria-label", fileName);
-          main << "></audio>";
-        } else if (extension == "mp4") {
-          main << "<video controls preload=\"metadata\" playsinline";
-          main.attr("src", file);
-          main.attr("aria-label", fileName);
-          main << "></video>";
-        }
-        main << "<p class=\"actions\">";
-        if (extension == "pdf") {
-          main << "<a class=\"button primary\"";
-          main.attr("href", readUrl(ui).segment("content").segment(std::to_string(id))
-                                .segment("file").segment(std::to_string(number)));
-          main << ">";
-          main.text(ph::readBook.in(ui));
-          main << "</a>";
-        }
-        Url downloadUrl = fileUrl(id, number);
-        downloadUrl.param("download", "1");
-        main << "<a class=\"button\"";
-        main.attr("href", downloadUrl);
-        main.attr("download", fileName);
-        main << ">";
-        main.text(ph::download.in(ui));
-        main << "</a></p>";
-      } else if (const auto link = Url::web(textOf(attachment["url"]));
-                 link && stored.empty()) {
-        main << "<p class=\"actions\"><a class=\"button\" rel=\"noopener noreferrer\"";
-        main.attr("href", *link);
-        main << ">";
-        main.text(ph::openLink.in(ui));
-        main << "</a></p>";
-      } else {
-        main << "<p class=\"missing\">";
-        main.text(ph::notOnThisComputer.in(ui));
-        main << "</p>";
-      }
-      main << "</li>";
-    }
-    main << "</ul></section>";
+  std::vector<Fields> attachments;
+  std::int64_t number = 0;
+  for (const Row& attachment : view->attachments) {
+    ++number;
+    const std::string stored = textOf(attachment["file"]);
+    const std::string extension = server::asciiLowercase(textOf(attachment["extension"]));
+    const bool held = !stored.empty() && library.storedFilePath(stored).has_value();
+    const std::string fileName = stored.substr(stored.rfind('/') + 1);
+    const auto size = attachment["size"].toInt();
+    const auto link = held || !stored.empty() ? std::nullopt : Url::web(textOf(attachment["url"]));
+    Url downloadUrl = fileUrl(id, number);
+    downloadUrl.param("download", "1");
+    Fields item;
+    item.text("kind", extension.empty() ? std::string("—") : extension)
+        .text("name", fileName.empty() ? textOf(attachment["url"]) : fileName)
+        .flag("hasSize", size && *size > 0)
+        .text("size", size && *size > 0 ? formatBytes(*size, ui) : std::string())
+        .flag("held", held)
+        .flag("audio", extension == "mp3")
+        .flag("video", extension == "mp4")
+        .flag("pdf", extension == "pdf")
+        .url("fileUrl", fileUrl(id, number))
+        .text("fileName", fileName)
+        .url("readUrl", readUrl(ui).segment("content").segment(std::to_string(id))
+                            .segment("file").segment(std::to_string(number)))
+        .url("downloadUrl", downloadUrl)
+        .flag("isLink", link.has_value())
+        .flag("missing", !held && !link);
+    if (link) item.url("linkUrl", *link);
+    attachments.push_back(std::move(item));
   }
 
   // The public web site's page of this content, as the desktop shares it.
@@ -569,15 +409,28 @@ server::Answer ReaderSite::Impl::content(Ui ui, std::int64_t id,
                                                                         : "discover-islam";
   const std::string shareLink = RouteHelper::buildRoute(
       textOf(content["language_abr"]), audience, textOf(content["content_source_id"]));
-  main << "<section class=\"share\" aria-labelledby=\"share\"><h2 id=\"share\">";
-  main.text(ph::share.in(ui));
-  main << "</h2><p>";
-  main.text(ph::shareHint.in(ui));
-  main << "</p><p class=\"link\" dir=\"ltr\">";
-  main.text(shareLink);
-  main << "</p>";
-  main.append(qrCodeSvg(shareLink, fill(ph::qrCodeOf.in(ui), shareLink)));
-  main << "</section></article>";
+
+  Fields page;
+  page.text("title", title)
+      .flag("hasOtherTitle", !otherTitle.empty() && otherTitle != title)
+      .text("otherTitle", otherTitle)
+      .flag("hasCover", library.storedFilePath(textOf(content["image"])).has_value())
+      .url("coverUrl", pictureUrl(id))
+      .flag("anyAuthor", !authors.empty())
+      .texts("authors", authors)
+      .text("type", typeName(textOf(content["content_type"]), ui))
+      .flag("anyCategory", !view->categories.empty())
+      .texts("categories", view->categories)
+      .flag("offersOtherText", !isArabicContent)
+      .flag("showsArabic", viewAr)
+      .url("otherTextUrl", otherText)
+      .flag("anyDescription", !descriptions.empty())
+      .texts("descriptions", descriptions)
+      .flag("anyAttachment", !attachments.empty())
+      .list("attachments", attachments)
+      .text("shareLink", shareLink)
+      .markup("qrCode", qrCodeSvg(shareLink, fill(ph::qrCodeOf.in(ui), shareLink)));
+  const Html main = renderTemplate("content", ui, page);
 
   Url other = contentUrl(ui == Ui::ar ? Ui::en : Ui::ar, id);
   if (viewAr && !isArabicContent) other.param("view", "ar");
@@ -598,53 +451,13 @@ server::Answer ReaderSite::Impl::pdfReader(Ui ui, std::int64_t id, std::int64_t 
   Url downloadUrl = fileUrl(id, number);
   downloadUrl.param("download", "1");
 
-  Html main;
-  main << "<nav class=\"trail\"";
-  main.attr("aria-label", ph::whereYouAre.in(ui));
-  main << "><a";
-  main.attr("href", contentUrl(ui, id));
-  main << ">";
-  main.text(ph::backToContent.in(ui));
-  main << "</a></nav><h1 class=\"doc-title\" dir=\"auto\">";
-  main.text(title);
-  main << "</h1><div class=\"pdf\"";
-  main.attr("data-file", file);
-  main.attr("data-key", "vexalo-page-" + std::to_string(id) + "-" + std::to_string(number));
-  main.attr("data-text-loading", ph::loadingDocument.in(ui));
-  main.attr("data-text-failed", ph::documentFailed.in(ui));
-  main.attr("data-text-not-found", ph::documentNotFoundWord.in(ui));
-  main.attr("data-text-continue", ph::continueAtPage.in(ui));
-  main.attr("data-text-of", ph::ofPages.in(ui));
-  main << "><div class=\"tools\" role=\"toolbar\"";
-  main.attr("aria-label", title);
-  main << " hidden><button type=\"button\" data-act=\"previous\"";
-  main.attr("aria-label", ph::previousPage.in(ui));
-  main << ">‹</button><label class=\"hidden\" for=\"page-number\">";
-  main.text(ph::pageNumber.in(ui));
-  main << "</label><input id=\"page-number\" type=\"number\" min=\"1\" value=\"1\" inputmode=\"numeric\">"
-          "<span class=\"of\" data-role=\"count\"></span><button type=\"button\" data-act=\"next\"";
-  main.attr("aria-label", ph::nextPage.in(ui));
-  main << ">›</button><button type=\"button\" data-act=\"zoom-out\"";
-  main.attr("aria-label", ph::zoomOut.in(ui));
-  main << ">−</button><button type=\"button\" data-act=\"zoom-in\"";
-  main.attr("aria-label", ph::zoomIn.in(ui));
-  main << ">+</button><form class=\"doc-find\" role=\"search\"><label class=\"hidden\" for=\"doc-search\">";
-  main.text(ph::searchInDocument.in(ui));
-  main << "</label><input id=\"doc-search\" type=\"search\" autocomplete=\"off\"";
-  main.attr("placeholder", ph::searchInDocument.in(ui));
-  main << "><button type=\"submit\" data-act=\"find-next\">";
-  main.text(ph::search.in(ui));
-  main << "</button></form></div><p class=\"status\" role=\"status\" data-role=\"status\"></p>"
-          "<div class=\"viewer-frame\"><div id=\"viewerContainer\" tabindex=\"0\"";
-  main.attr("aria-label", title);
-  main << "><div id=\"viewer\" class=\"pdfViewer\"></div></div></div>"
-          "<p class=\"fallback\" data-role=\"fallback\">";
-  main.text(ph::pdfNeedsScript.in(ui));
-  main << " <a class=\"button\"";
-  main.attr("href", downloadUrl);
-  main << ">";
-  main.text(ph::download.in(ui));
-  main << "</a></p></div>";
+  Fields page;
+  page.url("contentUrl", contentUrl(ui, id))
+      .text("title", title)
+      .url("fileUrl", file)
+      .text("storageKey", "vexalo-page-" + std::to_string(id) + "-" + std::to_string(number))
+      .url("downloadUrl", downloadUrl);
+  const Html main = renderTemplate("pdf_reader", ui, page);
   const Url other = readUrl(ui == Ui::ar ? Ui::en : Ui::ar)
                         .segment("content").segment(std::to_string(id))
                         .segment("file").segment(std::to_string(number));
@@ -654,10 +467,6 @@ server::Answer ReaderSite::Impl::pdfReader(Ui ui, std::int64_t id, std::int64_t 
 server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) const {
   const std::string query = cutToCharacters(trimmed(request.param("q")), kLongestQuery);
   const std::string onlyLanguage = request.param("lang");
-  Html main;
-  main << "<h1>";
-  main.text(ph::searchResults.in(ui));
-  main << "</h1>";
   std::vector<search::LibraryGroup> groups;
   if (!query.empty()) {
     if (onlyLanguage.empty()) {
@@ -666,27 +475,13 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
       if (!group->hits.empty()) groups.push_back(std::move(*group));
     }
   }
-  main << "<p class=\"count\" role=\"status\">";
-  if (query.empty()) {
-    main.text(ph::typeToSearch.in(ui));
-  } else if (groups.empty()) {
-    main.text(ph::nothingFound.in(ui));
-  }
-  main << "</p>";
-  int sectionNumber = 0;
+  std::vector<Fields> shownGroups;
   for (const search::LibraryGroup& group : groups) {
     HeldLanguage language;
     language.nameEn = textOf(group.language["name_en"]);
     language.nameAr = textOf(group.language["name_ar"]);
     const std::string name = languageName(language, ui);
-    const std::string headingId = "language-" + std::to_string(++sectionNumber);
-    main << "<section class=\"group\"";
-    main.attr("aria-labelledby", headingId);
-    main << "><h2";
-    main.attr("id", headingId);
-    main << ">";
-    main.isolated(name);
-    main << "</h2><ul class=\"hits\">";
+    std::vector<Fields> hits;
     for (const search::LibraryHit& hit : group.hits) {
       const Row& content = hit.content;
       // The title that matched, its matched letters marked; the UI's
@@ -697,35 +492,43 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
       if (nameMatched != nameArMatched) arabicTitle = nameArMatched;
       const std::string shown = textOf(arabicTitle ? content["name_ar"] : content["name"]);
       const auto& ranges = arabicTitle ? hit.nameArMatches : hit.nameMatches;
-      main << "<li><a";
-      main.attr("href", contentUrl(ui, content["id"].asInt()));
-      main << "><span class=\"title\"><bdi>";
+      std::vector<Fields> pieces;
+      auto piece = [&](std::size_t begin, std::size_t end, bool marked) {
+        if (begin >= end) return;
+        Fields part;
+        part.text("text", std::string_view(shown).substr(begin, end - begin)).flag("marked", marked);
+        pieces.push_back(std::move(part));
+      };
       std::size_t at = 0;
       for (const search::TextRange& range : ranges) {
         if (range.begin < at || range.end > shown.size() || range.begin >= range.end) continue;
-        main.text(std::string_view(shown).substr(at, range.begin - at));
-        main << "<mark>";
-        main.text(std::string_view(shown).substr(range.begin, range.end - range.begin));
-        main << "</mark>";
+        piece(at, range.begin, false);
+        piece(range.begin, range.end, true);
         at = range.end;
       }
-      main.text(std::string_view(shown).substr(std::min(at, shown.size())));
-      main << "</bdi></span><span class=\"meta\">";
-      main.text(typeName(textOf(content["content_type"]), ui));
-      main << "</span></a></li>";
+      piece(std::min(at, shown.size()), shown.size(), false);
+      Fields shownHit;
+      shownHit.url("url", contentUrl(ui, content["id"].asInt()))
+          .list("pieces", pieces)
+          .text("type", typeName(textOf(content["content_type"]), ui));
+      hits.push_back(std::move(shownHit));
     }
-    main << "</ul>";
-    if (group.hasMore && onlyLanguage.empty()) {
-      Url more = readUrl(ui).segment("search");
-      more.param("q", query).param("lang", textOf(group.language["abr"]));
-      main << "<p><a class=\"button\"";
-      main.attr("href", more);
-      main << ">";
-      main.text(fill(ph::moreResultsIn.in(ui), name));
-      main << "</a></p>";
-    }
-    main << "</section>";
+    Url more = readUrl(ui).segment("search");
+    more.param("q", query).param("lang", textOf(group.language["abr"]));
+    Fields shownGroup;
+    shownGroup.text("headingId", "language-" + std::to_string(shownGroups.size() + 1))
+        .text("name", name)
+        .list("hits", hits)
+        .flag("hasMore", group.hasMore && onlyLanguage.empty())
+        .url("moreUrl", more)
+        .text("moreLabel", fill(ph::moreResultsIn.in(ui), name));
+    shownGroups.push_back(std::move(shownGroup));
   }
+  Fields page;
+  page.flag("noQuery", query.empty())
+      .flag("nothingFound", !query.empty() && groups.empty())
+      .list("groups", shownGroups);
+  const Html main = renderTemplate("search", ui, page);
   Url other = readUrl(ui == Ui::ar ? Ui::en : Ui::ar).segment("search");
   if (!query.empty()) other.param("q", query);
   if (!onlyLanguage.empty()) other.param("lang", onlyLanguage);
@@ -734,16 +537,14 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
 
 server::Answer ReaderSite::Impl::problem(Ui ui, int status, const Phrase& heading,
                                          const Phrase& detail, const Phrase& action) const {
-  Html main;
-  main << "<div class=\"problem\"><h1>";
-  main.text(heading.in(ui));
-  main << "</h1><p>";
-  main.text(detail.in(ui));
-  main << "</p><p><a class=\"button\"";
-  main.attr("href", readUrl(ui));
-  main << ">";
-  main.text(action.in(ui));
-  main << "</a></p></div>";
+  Fields page;
+  page.text("heading", heading.in(ui))
+      .flag("hasDetail", true)
+      .text("detail", detail.in(ui))
+      .flag("hasAction", true)
+      .url("actionUrl", readUrl(ui))
+      .text("action", action.in(ui));
+  const Html main = renderTemplate("problem", ui, page);
   return htmlAnswer(status, frame(ui, std::string(heading.in(ui)),
                                   readUrl(ui == Ui::ar ? Ui::en : Ui::ar), main));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reader/page_template.h"
 #include "reader/reader_site.h"
 
 namespace vexalo::reader {
@@ -32,9 +33,11 @@ TEST(ReaderEscaping, TextsStayTextInTheBodyAndInAttributes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(escapeText(c.text), c.escaped) << c.text;
-    Html attribute;
-    attribute.attr("title", c.text);
-    EXPECT_EQ(attribute.str(), " title=\"" + c.escaped + "\"");
+    // As a template places it in an attribute.
+    Fields code;
+    code.number("size", 1).text("label", c.text);
+    const std::string svg = renderTemplate("parts/qr_code", Ui::en, code).str();
+    EXPECT_NE(svg.find(" aria-label=\"" + c.escaped + "\""), std::string::npos) << svg;
   }
 }
 
@@ -73,9 +76,12 @@ TEST(ReaderEscaping, AddressesAreBuiltFromEncodedPieces) {
   Url search = Url::path({"en", "read", "search"});
   search.param("q", "a&b=c\"<>").param("lang", "ع");
   EXPECT_EQ(search.text(), "/en/read/search?q=a%26b%3Dc%22%3C%3E&lang=%D8%B9");
-  Html link;
-  link.attr("href", search);
-  EXPECT_EQ(link.str(), " href=\"/en/read/search?q=a%26b%3Dc%22%3C%3E&amp;lang=%D8%B9\"");
+  Fields problem;
+  problem.text("heading", "").flag("hasAction", true).url("actionUrl", search);
+  EXPECT_NE(renderTemplate("problem", Ui::en, problem)
+                .str()
+                .find(" href=\"/en/read/search?q=a%26b%3Dc%22%3C%3E&amp;lang=%D8%B9\""),
+            std::string::npos);
 }
 
 TEST(ReaderEscaping, SavedFileNamesAreOfferedForEveryBrowser) {
