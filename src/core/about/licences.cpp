@@ -56,7 +56,7 @@ constexpr std::array kParts{
                    kBothPrograms, kLinux},
     ThirdPartyPart{"libcurl", "Copyright Daniel Stenberg and many contributors", "curl", kBothPrograms,
                    kBothSystems},
-    ThirdPartyPart{"SQLite", "In the public domain", "blessing", kBothPrograms, kBothSystems},
+    ThirdPartyPart{"SQLite", "Dedicated to the public domain by its authors", "public domain", kBothPrograms, kBothSystems},
     ThirdPartyPart{"ICU", "Copyright 2016 and later Unicode, Inc. and others", "Unicode-DFS-2016 AND ICU AND BSD-3-Clause AND NAIST-2003",
                    kBothPrograms, kBothSystems},
     ThirdPartyPart{"zlib", "Copyright 1995-2022 Jean-loup Gailly and Mark Adler", "Zlib", kBothPrograms,
@@ -119,18 +119,23 @@ std::string versionText(Program program, std::string_view programName, std::stri
   const LicenceTexts texts = licenceTexts(system);
   const bool windows = system == kWindows;
   std::ostringstream out;
-  out << programName << ' ' << version << '\n'
-      << kCopyright << '\n'
-      << "This program comes with ABSOLUTELY NO WARRANTY. It is free software: you may share and\n"
-         "change it under the terms of the GNU General Public License as published by the Free\n"
-         "Software Foundation, version 3 or (at your option) any later version ("
-      << kLicenceName << ").\n"
-      << "The licence's text: COPYING in the program's source; "
-      << (windows ? "in this installation, " : "on Debian systems, ") << texts.gpl
-      << (windows ? " in the program's folder" : "") << ".\n"
-      << "The notices and licences of the parts below: " << texts.notices
-      << (windows ? " in the program's folder" : "") << ".\n\n"
-      << "Third-party parts:\n";
+  out << programName << ' ' << version << '\n' << kCopyright << '\n';
+  putWrapped(out,
+             "This program comes with ABSOLUTELY NO WARRANTY. It is free software: you may share and "
+             "change it under the terms of the GNU General Public License as published by the Free "
+             "Software Foundation, version 3 or (at your option) any later version (" +
+                 std::string(kLicenceName) + ").",
+             "", 96);
+  putWrapped(out,
+             "The licence's text: COPYING in the program's source; " +
+                 std::string(windows ? "in this installation, " : "on Debian systems, ") + texts.gpl +
+                 (windows ? " in the program's folder." : "."),
+             "", 96);
+  putWrapped(out,
+             "The notices and licences of the parts below: " + texts.notices +
+                 (windows ? " in the program's folder." : "."),
+             "", 96);
+  out << "\nThird-party parts:\n";
   for (const ThirdPartyPart& part : partsOf(program, system)) {
     out << "  " << part.name << " (" << part.licence << ")\n";
     putWrapped(out, part.copyright, "    ", 96);

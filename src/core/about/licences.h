@@ -25,7 +25,7 @@ enum System : unsigned {
 struct ThirdPartyPart {
   std::string_view name;
   std::string_view copyright;
-  // An SPDX licence expression.
+  // An SPDX licence expression, or "public domain".
   std::string_view licence;
   unsigned programs;  // Program flags
   unsigned systems;   // System flags
