@@ -18,6 +18,12 @@ PictureBackgroundPage {
         + "ندعوكم إلى زيارة الرابط التالي للاطلاع على قائمة مواقع الجمعيتين وخدماتهما"
         + " : \n" + AppResources.makersSitesAddress
 
+    // A file's path reads left to right in an Arabic sentence too, its
+    // leading slash included.
+    function pathText(path) {
+        return "\u200E" + path + "\u200E"
+    }
+
     backgroundSource: "qrc:/assets/images/kaaba.jpg"
     title: L10n.text("About Us", "نبذة عنا")
 
@@ -61,9 +67,10 @@ PictureBackgroundPage {
         Layout.bottomMargin: 30
         heading: L10n.text("Licence", "الرخصة")
         text: [
-            L10n.compose("%1 %2", ["Vexalo Desktop", Licences.version]),
-            L10n.isEnglish ? Licences.copyright
-                           : L10n.compose("حقوق النشر %1 لمطوري %2", [Licences.copyrightYears, "Vexalo Desktop"]),
+            L10n.compose("%1 %2", ["Vexalo Desktop", Licences.version]) + "\n"
+                + (L10n.isEnglish ? Licences.copyright
+                                  : L10n.compose("حقوق النشر %1 لمطوري %2",
+                                                 [Licences.copyrightYears, "Vexalo Desktop"])),
             L10n.compose(L10n.text(
                 "This program comes with ABSOLUTELY NO WARRANTY. It is free software: you may share and "
                 + "change it under the terms of the GNU General Public License, version 3 or (at your "
@@ -75,7 +82,7 @@ PictureBackgroundPage {
                 "The licence's text is in %1 and in COPYING with the program's source; the notices and "
                 + "licences of the parts below are in %2.",
                 "نص الرخصة في %1 وفي الملف COPYING مع مصدر البرنامج، وإشعارات الأجزاء أدناه ورخصها في %2."),
-                [Licences.gplText, Licences.notices]),
+                [screen.pathText(Licences.gplText), screen.pathText(Licences.notices)]),
         ].join("\n\n")
         textFont: AppTheme.current.typography.body
     }
