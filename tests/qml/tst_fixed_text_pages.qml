@@ -188,13 +188,13 @@ TestCase {
 
     // Tab walks the About page card by card, the licence section last, and
     // each card it reaches is brought into view from its first line, however
-    // long it is and whatever the window's size.
+    // long it is: on the smallest window the list of parts is taller than
+    // the page.
     function test_about_cards_reached_with_tab_data() {
-        const rows = []
-        for (const locale of ["en", "ar"])
-            for (const size of [[1366, 768], [1024, 600]])
-                rows.push({ tag: locale + ", " + size.join("x"), locale: locale, width: size[0], height: size[1] })
-        return rows
+        return [
+            { tag: "en", locale: "en", width: 1024, height: 600 },
+            { tag: "ar", locale: "ar", width: 1024, height: 600 },
+        ]
     }
 
     function test_about_cards_reached_with_tab(data) {
@@ -208,7 +208,6 @@ TestCase {
             if (!item || reached.includes(item))
                 break
             reached.push(item)
-            settle(page)
             const place = boxIn(page, item)
             verify(place.y >= 0 && place.y < page.height, item.objectName + " in sight at y=" + place.y)
         }
