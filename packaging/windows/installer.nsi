@@ -42,14 +42,20 @@ VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} installer"
-VIAddVersionKey "LegalCopyright" "2026 The Vexalo Desktop developers"
+VIAddVersionKey "LegalCopyright" "Copyright 2026 The Vexalo Desktop developers; GPL-3.0-or-later"
 
 !define MUI_ICON "${STAGE}\vexalo.ico"
 !define MUI_UNICON "${STAGE}\vexalo.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM}"
 !define MUI_FINISHPAGE_RUN_TEXT "$(RunNow)"
 
+; The GPL is a licence to share and change the program, not a condition of
+; using it: the page shows it with Next rather than "I Agree".
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\COPYING-crlf.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -61,6 +67,8 @@ VIAddVersionKey "LegalCopyright" "2026 The Vexalo Desktop developers"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Arabic"
 
+LangString LicenceBottom ${LANG_ENGLISH} "${PRODUCT} is free software under the GNU GPL, version 3 or later, and comes with ABSOLUTELY NO WARRANTY. You need not accept this licence to use it. It is installed with the notices of the parts from others in the licenses folder."
+LangString LicenceBottom ${LANG_ARABIC} "${PRODUCT} برنامج حر بموجب رخصة جنو العمومية العامة، الإصدار 3 أو أي إصدار لاحق، ويأتي دون أي ضمان على الإطلاق. لا يلزمك قبول هذه الرخصة لاستخدامه. تُثبَّت مع إشعارات الأجزاء من آخرين في المجلد licenses."
 LangString RunNow ${LANG_ENGLISH} "Open the library now"
 LangString RunNow ${LANG_ARABIC} "افتح المكتبة الآن"
 LangString ProgramFiles ${LANG_ENGLISH} "The program"

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "about/licences.h"
 #include "constants/config.h"
 #include "accessibility/keyboard_activation.h"
 #include "bridges/engine_bridge.h"
@@ -43,6 +44,12 @@ const QCommandLineOption kExitAfter(
     QStringLiteral("exit-after"),
     QStringLiteral("Quit by itself after this many seconds (for scripted runs)."),
     QStringLiteral("SECONDS"));
+
+// Handled before any application object, so that it needs no display; named
+// here for --help.
+const QCommandLineOption kVersion(
+    QStringLiteral("version"),
+    QStringLiteral("Print the version, the licence and the third-party parts, and end."));
 
 const QCommandLineOption kUserDataFolder(
     QStringLiteral("user-data-folder"),
@@ -148,6 +155,13 @@ int shareWithoutWindow(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::fputs(vexalo::licences::versionText(vexalo::licences::kDesktop, "vexalo-desktop", VEXALO_VERSION).c_str(),
+                 stdout);
+      return 0;
+    }
+  }
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--share-library") return shareWithoutWindow(argc, argv);
 
@@ -171,7 +185,7 @@ int main(int argc, char* argv[]) {
       QStringLiteral("media-host-marker"),
       QStringLiteral("Text that marks an image reference as living on an outside media host."),
       QStringLiteral("TEXT"));
-  parser.addOptions({serverBase, mediaHostMarker, kExitAfter, kUserDataFolder});
+  parser.addOptions({serverBase, mediaHostMarker, kExitAfter, kUserDataFolder, kVersion});
   parser.process(app);
   if (const auto failure = enterAskedDataFolder(parser)) {
     // Started from the menu, there is no terminal to read stderr in.

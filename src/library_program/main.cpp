@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "about/licences.h"
 #include "constants/config.h"
 #include "database/scheduler.h"
 #include "database/synchronizer.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("%s %s\n", kProgram, VEXALO_VERSION);
+    std::fputs(vexalo::licences::versionText(vexalo::licences::kLibraryProgram, kProgram, VEXALO_VERSION).c_str(),
+               stdout);
     return 0;
   }
 

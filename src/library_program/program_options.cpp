@@ -12,7 +12,7 @@ const char* const kUsage =
     "  --port N             serve on port N (default 8471)\n"
     "  --server-base URL    the content server to download from (default: the build's)\n"
     "  --no-browser         do not open the browser at the start\n"
-    "  --version            print the version and end\n"
+    "  --version            print the version, the licence and the third-party parts, and end\n"
     "  --help               print this and end\n";
 
 std::variant<ProgramOptions, std::string> parseOptions(const std::vector<std::string>& arguments) {

@@ -69,7 +69,7 @@ TestCase {
     }
 
     function cardsOf(page) {
-        return ["aboutUsCard", "contactUsCard", "manualCard"]
+        return ["aboutUsCard", "contactUsCard", "licenceCard", "thirdPartyCard", "manualCard"]
             .map(name => findChild(page, name))
             .filter(card => card !== null)
     }
@@ -128,6 +128,91 @@ TestCase {
         // The invitation ends " : ", and the address stands on a line of its own.
         verify(paragraphs[2].endsWith(" : \n" + AppResources.makersSitesAddress), paragraphs[2])
         compare(paragraphs[2].split("\n").length, 2)
+    }
+
+    // The licence section: the program's copyright, no warranty, the
+    // licence and where its text is; then every part from others with its
+    // licence and copyright, and the notice Qt's licence asks for, in the
+    // interface's language and on its reading side.
+    function test_about_licence_section_data() {
+        return [
+            { tag: "English", locale: "en", headings: ["Licence", "Parts from others"],
+              noWarranty: "ABSOLUTELY NO WARRANTY", copyright: Licences.copyright,
+              alignment: Text.AlignLeft, notice: "noticeEnglish" },
+            { tag: "Arabic", locale: "ar", headings: ["الرخصة", "أجزاء من آخرين"],
+              noWarranty: "دون أي ضمان على الإطلاق", copyright: "حقوق النشر",
+              alignment: Text.AlignRight, notice: "noticeArabic" },
+        ]
+    }
+
+    function test_about_licence_section(data) {
+        const page = createPage(aboutComponent, 1000, 700)
+        switchLanguage(page, data.locale)
+        const licence = findChild(page, "licenceCard")
+        const parts = findChild(page, "thirdPartyCard")
+        verify(licence)
+        verify(parts)
+
+        const cards = [licence, parts]
+        for (let i = 0; i < cards.length; ++i) {
+            compare(findChild(cards[i], "cardHeading").text, data.headings[i])
+            const body = findChild(cards[i], "cardText")
+            compare(body.effectiveHorizontalAlignment, data.alignment, data.headings[i] + " on the reading side")
+            // A screen reader reads the heading, then the text.
+            compare(cards[i].Accessible.name, data.headings[i])
+            compare(cards[i].Accessible.description, body.text)
+        }
+
+        const licenceText = findChild(licence, "cardText").text
+        for (const wanted of [data.noWarranty, data.copyright, Licences.copyrightYears, "Vexalo Desktop",
+                              Licences.version, Licences.licenceName, Licences.gplText, Licences.notices,
+                              "COPYING"])
+            verify(licenceText.includes(wanted), "the licence card says " + wanted + ": " + licenceText)
+        compare(Licences.licenceName, "GPL-3.0-or-later")
+
+        const partsText = findChild(parts, "cardText").text
+        const names = Licences.parts.map(part => part.name)
+        for (const name of ["Qt 6", "Noto Sans Arabic", "Font Awesome Free", "Line Awesome", "PDF.js", "OpenJPEG"])
+            verify(names.includes(name), name + " is among the parts: " + names)
+        for (const part of Licences.parts) {
+            for (const field of ["name", "licence", "copyright", data.notice])
+                verify(partsText.includes(part[field]), part.name + ": its " + field + " is shown")
+        }
+        const qt = Licences.parts.find(part => part.name === "Qt 6")
+        compare(qt.licence, "LGPL-3.0-only")
+        verify(qt[data.notice].length > 0, "Qt's notice in the interface's language")
+        // The other language's notice is not shown beside it.
+        const other = data.notice === "noticeEnglish" ? "noticeArabic" : "noticeEnglish"
+        verify(!partsText.includes(qt[other]), "one language at a time")
+    }
+
+    // Tab walks the About page card by card, the licence section last, and
+    // each card it reaches is brought into view from its first line, however
+    // long it is: on the smallest window the list of parts is taller than
+    // the page.
+    function test_about_cards_reached_with_tab_data() {
+        return [
+            { tag: "en", locale: "en", width: 1024, height: 600 },
+            { tag: "ar", locale: "ar", width: 1024, height: 600 },
+        ]
+    }
+
+    function test_about_cards_reached_with_tab(data) {
+        const page = createPage(aboutComponent, data.width, data.height)
+        switchLanguage(page, data.locale)
+        page.Window.window.requestActivate()
+        const reached = []
+        for (let step = 0; step < 6; ++step) {
+            keyClick(Qt.Key_Tab)
+            const item = page.Window.window.activeFocusItem
+            if (!item || reached.includes(item))
+                break
+            reached.push(item)
+            const place = boxIn(page, item)
+            verify(place.y >= 0 && place.y < page.height, item.objectName + " in sight at y=" + place.y)
+        }
+        compare(reached.map(item => item.objectName),
+                ["aboutUsCard", "contactUsCard", "licenceCard", "thirdPartyCard"])
     }
 
     function test_manual_numbering_follows_the_language_data() {
@@ -233,20 +318,21 @@ TestCase {
     }
 
     function test_tall_window_spreads_about_cards_evenly() {
-        const page = createPage(aboutComponent, 1600, 3000)
+        const page = createPage(aboutComponent, 1600, 5000)
         const scroller = findChild(page, "pageScroller")
-        compare(scroller.contentHeight, 3000, "nothing to scroll")
-        const titleBottom = boxIn(page, findChild(page, "pageTitle")).bottom
-        const first = boxIn(page, findChild(page, "aboutUsCard"))
-        const second = boxIn(page, findChild(page, "contactUsCard"))
-        const gaps = [
-            first.y - 30 - titleBottom,
-            second.y - 30 - (first.bottom + 30),
-            (3000 - 80) - (second.bottom + 30),
-        ]
+        compare(scroller.contentHeight, 5000, "nothing to scroll")
+        // Each card sits 30 pixels inside its share of the spare height.
+        let above = boxIn(page, findChild(page, "pageTitle")).bottom
+        const gaps = []
+        for (const name of ["aboutUsCard", "contactUsCard", "licenceCard", "thirdPartyCard"]) {
+            const card = boxIn(page, findChild(page, name))
+            gaps.push(card.y - 30 - above)
+            above = card.bottom + 30
+        }
+        gaps.push((5000 - 80) - above)
         verify(gaps[0] > 100, "the spare height is shared out, " + gaps)
-        fuzzyCompare(gaps[1], gaps[0], 1)
-        fuzzyCompare(gaps[2], gaps[0], 1)
+        for (const gap of gaps)
+            fuzzyCompare(gap, gaps[0], 1)
     }
 
     function test_tall_window_keeps_the_manual_card_at_the_top() {

@@ -34,8 +34,9 @@ Connections {
         const minY = flickable.originY - flickable.topMargin
         const maxY = Math.max(minY, flickable.originY + flickable.contentHeight
                                     + flickable.bottomMargin - flickable.height)
-        if (top - margin < flickable.contentY)
-            flickable.contentY = Math.max(minY, top - margin)
+        // One taller than the view shows its beginning, where reading starts.
+        if (top - margin < flickable.contentY || bottom - top + 2 * margin > flickable.height)
+            flickable.contentY = Math.min(maxY, Math.max(minY, top - margin))
         else if (bottom + margin > flickable.contentY + flickable.height)
             flickable.contentY = Math.min(maxY, bottom + margin - flickable.height)
     }
