@@ -139,6 +139,7 @@ int shareWithoutWindow(int argc, char* argv[]) {
   options.readerFiles = vexalo::LibraryShare::defaultReaderFiles(
       QCoreApplication::applicationDirPath().toStdString());
   options.log = vexalo::readerLog(options.workingDirectory);
+  options.version = VEXALO_VERSION;
   vexalo::LibraryShare share(std::move(options));
   try {
     port = share.start();

@@ -23,6 +23,7 @@ std::unique_ptr<LibraryShare> Sharing::serve(bool localNetwork) {
   options.host = localNetwork ? "0.0.0.0" : "127.0.0.1";
   options.name = platform::computerName();
   options.version = VEXALO_VERSION;
+  options.program = licences::kLibraryProgram;
   options.ownerPages = pages_;
   options.readerFiles = LibraryShare::defaultReaderFiles(platform::programFolder());
   options.log = readerLog(folder_);

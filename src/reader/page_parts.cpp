@@ -79,6 +79,7 @@ Html pageFrame(Ui ui, const std::string& title, const Url& otherUi, const Html& 
       .url("homeUrl", readUrl(ui))
       .url("searchUrl", readUrl(ui).segment("search"))
       .url("otherUiUrl", otherUi)
+      .url("aboutUrl", readUrl(ui).segment("about"))
       .text("searchText", searchText)
       .markup("main", main);
   if (!title.empty()) page.text("title", title);

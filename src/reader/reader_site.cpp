@@ -185,6 +185,7 @@ struct ReaderSite::Impl {
   server::Answer content(Ui ui, std::int64_t id, const server::Request& request) const;
   server::Answer pdfReader(Ui ui, std::int64_t id, std::int64_t number) const;
   server::Answer search(Ui ui, const server::Request& request) const;
+  server::Answer about(Ui ui) const;
   server::Answer problem(Ui ui, int status, const Phrase& heading, const Phrase& detail,
                          const Phrase& action) const;
   server::Answer notFound(Ui ui) const;
@@ -234,6 +235,7 @@ std::optional<server::Answer> ReaderSite::Impl::route(const server::Request& req
   try {
     if (rest.empty()) return home(ui);
     if (rest.size() == 1 && rest[0] == "search") return search(ui, request);
+    if (rest.size() == 1 && rest[0] == "about") return about(ui);
     if (rest.size() == 2 && rest[0] == "content" && isId(rest[1]))
       return content(ui, std::stoll(rest[1]), request);
     if (rest.size() == 4 && rest[0] == "content" && isId(rest[1]) && rest[2] == "file" &&
@@ -533,6 +535,35 @@ server::Answer ReaderSite::Impl::search(Ui ui, const server::Request& request) c
   if (!query.empty()) other.param("q", query);
   if (!onlyLanguage.empty()) other.param("lang", onlyLanguage);
   return htmlAnswer(200, frame(ui, std::string(ph::searchResults.in(ui)), other, main, query));
+}
+
+// The program's licence and the parts it carries from others, as its About
+// page and --version say them.
+server::Answer ReaderSite::Impl::about(Ui ui) const {
+  const std::string_view program =
+      options.program == licences::kDesktop ? "Vexalo Desktop" : "vexalo-library";
+  std::vector<Fields> parts;
+  for (const licences::ThirdPartyPart& part : licences::partsOf(options.program)) {
+    const std::string_view notice = ui == Ui::ar ? part.noticeArabic : part.noticeEnglish;
+    Fields item;
+    item.text("name", part.name)
+        .text("licence", part.licence)
+        .text("copyright", part.copyright)
+        .flag("hasNotice", !notice.empty())
+        .text("notice", notice);
+    parts.push_back(std::move(item));
+  }
+  Fields page;
+  page.text("program", program)
+      .text("version", options.version)
+      .text("copyright", fill(ph::copyrightOf.in(ui), {licences::kCopyrightYears, "Vexalo Desktop"}))
+      .text("noWarranty", fill(ph::noWarranty.in(ui), licences::kLicenceName))
+      .url("licenceUrl", assetUrl("COPYING.txt"))
+      .text("licenceName", licences::kLicenceName)
+      .list("parts", parts);
+  return htmlAnswer(200, frame(ui, std::string(ph::aboutProgram.in(ui)),
+                               readUrl(ui == Ui::ar ? Ui::en : Ui::ar).segment("about"),
+                               renderTemplate("about", ui, page)));
 }
 
 server::Answer ReaderSite::Impl::problem(Ui ui, int status, const Phrase& heading,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reader/reader_texts.h"
+#include "about/licences.h"
 #include "server/server.h"
 
 namespace vexalo::reader {
@@ -27,6 +28,9 @@ class ReaderSite {
     std::string assetsFolder;
     // A line for the log file, when a page cannot be made.
     std::function<void(const std::string&)> log;
+    // The program that serves and its version, for the About page.
+    licences::Program program = licences::kLibraryProgram;
+    std::string version;
   };
 
   explicit ReaderSite(Options options);

@@ -99,6 +99,20 @@ inline std::string_view uiCode(Ui ui) { return ui == Ui::ar ? "ar" : "en"; }
     "أعد المحاولة بعد قليل. السبب مكتوب في الملف log.txt على الجهاز الذي يشارك المكتبة.") \
   X(tryAgain, "Try again", "أعد المحاولة") \
   X(backHome, "Back to the home page", "العودة إلى الصفحة الرئيسة") \
+  /* The program's licence and the parts it carries from others. */ \
+  X(aboutProgram, "About this program", "عن هذا البرنامج") \
+  X(licence, "Licence", "الرخصة") \
+  X(copyrightOf, "Copyright %1 The %2 developers", "حقوق النشر %1 لمطوري %2") \
+  X(noWarranty, "This program comes with ABSOLUTELY NO WARRANTY. It is free software: you may share and " \
+    "change it under the terms of the GNU General Public License, version 3 or (at your option) any " \
+    "later version (%1).", \
+    "يأتي هذا البرنامج دون أي ضمان على الإطلاق. وهو برنامج حر: لك أن تنشره وتعدّله بموجب رخصة جنو " \
+    "العمومية العامة، الإصدار 3 أو (باختيارك) أي إصدار لاحق (%1).") \
+  X(licenceTextHere, "The licence's text", "نص الرخصة") \
+  X(licenceTextElsewhere, "It is also in COPYING with the program's source, and the notices and licences of " \
+    "the parts below are installed with the program.", \
+    "وهو أيضًا في الملف COPYING مع مصدر البرنامج، وإشعارات الأجزاء أدناه ورخصها مثبّتة مع البرنامج.") \
+  X(partsFromOthers, "Parts from others", "أجزاء من آخرين") \
   /* The PDF reader. */ \
   X(zoomIn, "Zoom in", "تكبير") \
   X(zoomOut, "Zoom out", "تصغير") \

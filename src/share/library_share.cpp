@@ -104,7 +104,7 @@ int LibraryShare::start() {
   auto site = std::make_shared<const reader::ReaderSite>(reader::ReaderSite::Options{
       database, paths::storagePath(folder),
       impl_->options.readerFiles.empty() ? defaultReaderFiles({}) : impl_->options.readerFiles,
-      impl_->options.log});
+      impl_->options.log, impl_->options.program, impl_->options.version});
   server.pages = [site, owner = impl_->options.ownerPages](const cs::Request& request) {
     if (owner) {
       if (auto page = owner(request)) return page;

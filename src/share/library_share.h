@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "about/licences.h"
 #include "server/server.h"
 
 namespace vexalo {
@@ -39,6 +40,8 @@ class LibraryShare {
     std::function<void(const std::string&)> log;
     // Pages served before the reader's (the owner's, in the library program).
     std::function<std::optional<server::Answer>(const server::Request&)> ownerPages;
+    // The program that serves, whose licence and parts the About page lists.
+    licences::Program program = licences::kDesktop;
     // Called once on each thread that serves peers, before its first answer:
     // the program lowers their priority there, so that a room downloading
     // at full speed leaves the window's threads the processor first.

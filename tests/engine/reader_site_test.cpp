@@ -115,6 +115,8 @@ TEST_F(ReaderSiteTest, AnswersItsOwnAddressesAndLeavesTheRest) {
       {"/en/read/content/-1", 404, "text/html; charset=utf-8"},
       {"/en/read/content/99999999999999999999", 404, "text/html; charset=utf-8"},
       {"/en/read/search?q=title", 200, "text/html; charset=utf-8"},
+      {"/ar/read/about", 200, "text/html; charset=utf-8"},
+      {"/reader/assets/COPYING.txt", 200, "text/plain; charset=utf-8"},
       {"/reader/file/" + content + "/1", 200, "application/pdf"},
       {"/reader/file/" + content + "/0", 404, "text/plain; charset=utf-8"},
       {"/reader/picture/" + content, 200, "image/png"},
@@ -209,6 +211,41 @@ TEST_F(ReaderSiteTest, PagesSayWhatTheyHoldInBothLanguages) {
   EXPECT_NE(page("/en/read/content/" + id)
                 .find("href=\"https://video.example.invalid/watch?v=6\">Open link</a>"),
             std::string::npos);
+}
+
+// Free software says so where its readers are: every page links the About
+// page, which names the licence, links its text and lists the parts the
+// serving program carries from others with their licences.
+TEST_F(ReaderSiteTest, EveryPageLeadsToTheLicenceAndThePartsFromOthers) {
+  const std::string content = std::to_string(contentId(1));
+  for (const std::string& target : {std::string("/en/read/"), std::string("/en/read/fr/muslims"), "/en/read/content/" + content,
+                                    "/en/read/content/" + content + "/file/1", std::string("/en/read/search?q=x")})
+    EXPECT_NE(page(target).find("<footer class=\"foot\"><a href=\"/en/read/about\">About this program</a>"),
+              std::string::npos)
+        << target;
+  EXPECT_NE(page("/ar/read/").find("<a href=\"/ar/read/about\">عن هذا البرنامج</a>"), std::string::npos);
+
+  const struct {
+    std::string target;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"/en/read/about",
+       {"<h1>About this program</h1>", "Copyright 2026 The Vexalo Desktop developers", "ABSOLUTELY NO WARRANTY",
+        "GNU General Public License, version 3", "href=\"/reader/assets/COPYING.txt\"", "(GPL-3.0-or-later)",
+        "<bdi>PDF.js</bdi> <span dir=\"ltr\">(Apache-2.0)</span>", "OpenJPEG decodes JPEG 2000",
+        "<bdi>Mustache (kainjow)</bdi> <span dir=\"ltr\">(BSL-1.0)</span>", "href=\"/ar/read/about\""}},
+      {"/ar/read/about",
+       {"<h1>عن هذا البرنامج</h1>", "حقوق النشر 2026 لمطوري Vexalo Desktop", "دون أي ضمان على الإطلاق",
+        "(GPL-3.0-or-later)", "تفك OpenJPEG صور JPEG 2000", "<bdi>SQLite</bdi>"}},
+  };
+  for (const auto& c : cases) {
+    const std::string about = page(c.target);
+    for (const std::string& said : c.says) EXPECT_NE(about.find(said), std::string::npos) << c.target << ": " << said;
+    // The library program serves this reader here: no Qt among its parts.
+    EXPECT_EQ(about.find("Qt 6"), std::string::npos) << c.target;
+  }
+  const auto licence = get("/reader/assets/COPYING.txt");
+  ASSERT_TRUE(licence && licence->file);
 }
 
 TEST_F(ReaderSiteTest, TheListingSearchFoldsAsTheDesktopDoes) {
