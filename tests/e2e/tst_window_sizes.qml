@@ -55,6 +55,19 @@ TestCase {
         }
     }
 
+    // The items of `all` that the comma-separated list in the environment
+    // variable `variable` names (by `name`), or all of them when it is unset:
+    // ctest runs the walk in parts side by side, a size and a language each.
+    function chosen(all, variable, name) {
+        const wanted = EndToEnd.environment(variable)
+        if (wanted === "")
+            return all
+        const names = wanted.split(",")
+        const found = all.filter(item => names.includes(name(item)))
+        compare(found.length, names.length, variable + "=" + wanted + " names what the walk has")
+        return found
+    }
+
     // Every fault of the window as it is now, said with where it was seen.
     property var faults: []
     // Notices float over the page by design, until a person closes them:
@@ -90,10 +103,11 @@ TestCase {
         dismissNotices()
         tryVerify(() => Navigators.rootNavigator.infoBars.length === 0, 20000)
 
-        for (const size of [[1024, 600], [1366, 768], [1920, 1080]]) {
+        for (const size of chosen([[1024, 600], [1366, 768], [1920, 1080]], "VEXALO_E2E_SIZES",
+                                   size => size[0] + "x" + size[1])) {
             app.width = size[0]
             app.height = size[1]
-            for (const locale of ["en", "ar"]) {
+            for (const locale of chosen(["en", "ar"], "VEXALO_E2E_LOCALES", locale => locale)) {
                 SettingsController.updateLocale(locale)
                 const tag = size[0] + "_" + locale
                 for (const section of [0, 1, 2, 3, 4, 5]) {
