@@ -329,14 +329,16 @@ server::Answer ManageSite::Impl::page(Ui ui, const server::Request&) const {
   // The first start: the desktop's welcome choice.
   const bool anyOperation =
       db->query("SELECT 1 FROM sync_operations LIMIT 1").size() > 0;
+  const bool showWelcome = !anyOperation && !settings().contains("welcome");
   Fields page;
   page.url("readUrl", readUrl(ui))
       .markup("notices", readyNotices(ui, *db))
-      .flag("showWelcome", !anyOperation && !settings().contains("welcome"))
-      .markup("liteForm", form(ui, "welcome", "button primary", ph::liteVersion.in(ui),
-                               {{"choice", "lite"}}))
-      .markup("fullForm", form(ui, "welcome", "button", ph::fullVersion.in(ui), {{"choice", "full"}}))
-      .markup("activity", activity(ui, *db, work))
+      .flag("showWelcome", showWelcome);
+  if (showWelcome)
+    page.markup("liteForm", form(ui, "welcome", "button primary", ph::liteVersion.in(ui),
+                                 {{"choice", "lite"}}))
+        .markup("fullForm", form(ui, "welcome", "button", ph::fullVersion.in(ui), {{"choice", "full"}}));
+  page.markup("activity", activity(ui, *db, work))
       .markup("languages", languageRows(ui, *db, work))
       .markup("storage", storage(ui, *db, work))
       .markup("updateEvery", updateEvery(ui, *db))
